@@ -1,0 +1,52 @@
+#include "qvl_info.h"
+
+#include "qvl_module.h"
+#include "quorvel/gui_interf.h"
+
+namespace {
+
+// Prints reports of the module's checks as they come.
+class qvl_CEditorStreamHandler : public qvl_CUtilMsgHandler {
+public:
+    explicit qvl_CEditorStreamHandler(std::ostream& out) : m_out(out) {}
+    void MsgReport(const qvl_CUtilMsg& msg) override {
+        m_out << "report: " << qvl_UtilMsgRender(msg).GetText() << "\n";
+    }
+
+private:
+    std::ostream& m_out;
+};
+
+}  // namespace
+
+int qvl_EditorPrintModuleInfo(const std::string& modulePath, std::ostream& out, std::ostream& err) {
+    qvl_CEditorModule module;
+    std::string error;
+    if (!module.Load(modulePath, error)) {
+        err << "qvl_editor: " << error << "\n";
+        return 1;
+    }
+    qvl_CCompModuleCover* cover = module.GetCover();
+    out << "module:        " << module.GetPath() << "\n";
+    out << "interface tag: " << module.GetInterfaceTag() << "\n";
+    out << "tag size:      " << module.GetTagSize() << "\n";
+    out << "name:          " << cover->CoverGetName().GetText() << "\n";
+    out << "build tag:     " << cover->CoverGetVersion().GetText() << "\n";
+
+    qvl_CEditorStreamHandler handler(err);
+    const qvl_CUtilStr info("qvl_editor --info");
+    qvl_CUtilPtr<qvl_CCompSuppl> suppl = cover->CoverCreateSuppl(&handler, info, nullptr);
+    if (!suppl) {
+        err << "qvl_editor: the module made no supplier\n";
+        return 1;
+    }
+    // The component tag is the interface tag's first part.
+    const qvl_CUtilStr version(module.GetInterfaceTag().substr(0, 16).c_str());
+    int missing = 0;
+    for (const char* ident : {"prop_dispatch", "prop_obj", "prop_objarray"}) {
+        qvl_CUtilPtr<qvl_CGuiInterfProp> prop = suppl->SupplCreate(&handler, info, ident, version);
+        out << "component:     " << ident << (prop ? " made" : " NOT made") << "\n";
+        if (!prop) ++missing;
+    }
+    return missing == 0 ? 0 : 1;
+}

@@ -1,0 +1,178 @@
+// The host's growable array. Its operations are expanded into every library
+// that uses it, and arrays cross library boundaries in both directions, so
+// the layout (data, capacity, count), the storage rules and the growth below
+// are part of the host's interface.
+//
+// Storage is one block of `capacity` constructed slots from
+// qvl_SysNewArrayFunc; slots count..capacity-1 always hold T's default value.
+#pragma once
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include "quorvel/sys.h"
+
+class qvl_CUtilStr;
+
+// Thrown by the checked operations; defined with the message records.
+[[noreturn]] inline void qvl_UtilArrayRaiseOutOfRange(const char* op, int32_t count, int32_t index);
+[[noreturn]] inline void qvl_UtilArrayRaiseParamIsSelf(const char* op, int32_t count);
+
+template <class T>
+class qvl_CUtilArray {
+public:
+    qvl_CUtilArray() noexcept : m_data(nullptr), m_capacity(0), m_count(0) {}
+    qvl_CUtilArray(const qvl_CUtilArray& other) : m_data(nullptr), m_capacity(0), m_count(0) {
+        if (other.m_count <= 0) return;
+        SetCapacity(other.m_count);
+        for (int32_t i = 0; i < other.m_count; ++i) m_data[i] = other.m_data[i];
+        m_count = other.m_count;
+    }
+    ~qvl_CUtilArray() { FreeStorage(m_data, m_capacity); }
+
+    qvl_CUtilArray& operator=(const qvl_CUtilArray& other) {
+        if (this == &other) return *this;
+        Grow(other.m_count);
+        for (int32_t i = other.m_count; i < m_count; ++i) m_data[i] = T();
+        m_count = other.m_count;
+        for (int32_t i = 0; i < m_count; ++i) m_data[i] = other.m_data[i];
+        return *this;
+    }
+
+    int32_t GetCount() const noexcept { return m_count; }
+    int32_t GetCapacity() const noexcept { return m_capacity; }
+    T* GetData() const noexcept { return m_data; }
+    bool IsEmpty() const noexcept { return m_count == 0; }
+
+    T GetAt(int32_t index) const {
+        if (index < 0 || index >= m_count) qvl_UtilArrayRaiseOutOfRange("GetAt", m_count, index);
+        return m_data[index];
+    }
+    T operator[](int32_t index) const {
+        if (index < 0 || index >= m_count) qvl_UtilArrayRaiseOutOfRange("operator[]", m_count, index);
+        return m_data[index];
+    }
+    T FetchAt(int32_t index) const {
+        if (index < 0 || index >= m_count) return T();
+        return m_data[index];
+    }
+    // Read access without a copy, for loops over a known range.
+    const T& RefAt(int32_t index) const noexcept { return m_data[index]; }
+
+    void SetAt(int32_t index, const T& value) {
+        if (index < 0 || index >= m_count) qvl_UtilArrayRaiseOutOfRange("SetAt", m_count, index);
+        m_data[index] = value;
+    }
+    void InsertAt(int32_t index, const T& value) {
+        if (index < 0 || index > m_count) qvl_UtilArrayRaiseOutOfRange("InsertAt", m_count, index);
+        Grow(m_count + 1);
+        for (int32_t i = m_count; i > index; --i) m_data[i] = m_data[i - 1];
+        ++m_count;
+        m_data[index] = value;
+    }
+    void InsertAtArray(int32_t index, const qvl_CUtilArray& other) {
+        if (&other == this) qvl_UtilArrayRaiseParamIsSelf("InsertAtArray", m_count);
+        if (index < 0 || index > m_count) qvl_UtilArrayRaiseOutOfRange("InsertAtArray", m_count, index);
+        InsertEmptyAt(index, other.m_count);
+        for (int32_t i = 0; i < other.m_count; ++i) m_data[index + i] = other.m_data[i];
+    }
+    void InsertBack(const T& value) {
+        Grow(m_count + 1);
+        m_data[m_count] = value;
+        ++m_count;
+    }
+    void InsertEmptyAt(int32_t index, int32_t n) {
+        if (n <= 0) return;
+        index = Clamp(index);
+        Grow(m_count + n);
+        for (int32_t i = m_count - 1; i >= index; --i) m_data[i + n] = m_data[i];
+        m_count += n;
+        for (int32_t i = index; i < index + n; ++i) m_data[i] = T();
+    }
+    void RemoveAt(int32_t index, int32_t n) {
+        index = Clamp(index);
+        if (n > m_count - index) n = m_count - index;
+        if (n <= 0) return;
+        for (int32_t i = index + n; i < m_count; ++i) m_data[i - n] = m_data[i];
+        m_count -= n;
+        for (int32_t i = m_count; i < m_count + n; ++i) m_data[i] = T();
+    }
+    void SetCapacity(int32_t size) {
+        const int32_t capacity = size > m_count ? size : m_count;
+        if (capacity == m_capacity) return;
+        T* data = capacity > 0 ? MakeStorage(capacity) : nullptr;
+        for (int32_t i = 0; i < m_count; ++i) data[i] = m_data[i];
+        FreeStorage(m_data, m_capacity);
+        m_data = data;
+        m_capacity = capacity;
+    }
+    // Empties the array and frees its storage.
+    void Clear() {
+        FreeStorage(m_data, m_capacity);
+        m_data = nullptr;
+        m_capacity = 0;
+        m_count = 0;
+    }
+
+    // Ascending heap sort by U::Compare (not stable). A member template, so
+    // that arrays of types without Compare can still be instantiated.
+    template <class U = T>
+    static void SortHeap(qvl_CUtilArray<U>& array) {
+        const int32_t n = array.m_count;
+        U* d = array.m_data;
+        for (int32_t p = n / 2 - 1; p >= 0; --p) SiftDown(d, p, n);
+        for (int32_t end = n - 1; end >= 1; --end) {
+            Exchange(d[0], d[end]);
+            SiftDown(d, 0, end);
+        }
+    }
+
+private:
+    template <class U>
+    static void SiftDown(U* d, int32_t p, int32_t m) {
+        int32_t k = 2 * p + 1;
+        while (k < m) {
+            if (k + 1 < m && d[k].Compare(d[k + 1]) < 0) ++k;
+            if (d[p].Compare(d[k]) >= 0) return;
+            Exchange(d[p], d[k]);
+            p = k;
+            k = 2 * p + 1;
+        }
+    }
+    template <class U>
+    static void Exchange(U& a, U& b) {
+        U temp(a);
+        a = b;
+        b = temp;
+    }
+
+    int32_t Clamp(int32_t index) const noexcept {
+        if (index < 0) return 0;
+        return index > m_count ? m_count : index;
+    }
+    void Grow(int32_t needed) {
+        if (m_capacity >= needed) return;
+        const int64_t doubled = int64_t(m_capacity) * 2;
+        SetCapacity(doubled > needed ? int32_t(doubled) : needed);
+    }
+    static T* MakeStorage(int32_t capacity) {
+        void* raw = qvl_SysNewArrayFunc(std::size_t(capacity) * sizeof(T));
+        T* data = static_cast<T*>(raw);
+        for (int32_t i = 0; i < capacity; ++i) new (data + i) T();
+        return data;
+    }
+    static void FreeStorage(T* data, int32_t capacity) noexcept {
+        if (!data) return;
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            for (int32_t i = capacity - 1; i >= 0; --i) data[i].~T();
+        }
+        qvl_SysDeleteArrayFunc(data);
+    }
+
+public:
+    T* m_data;
+    int32_t m_capacity;
+    int32_t m_count;
+};
+
+#include "quorvel/util_msg.h"

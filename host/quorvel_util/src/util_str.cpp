@@ -1,0 +1,61 @@
+#include "quorvel/util_str.h"
+
+#include <cstdio>
+#include <cstring>
+
+qvl_CUtilStrEntry* qvl_CUtilStrEntry::Make(const char* text, int32_t len) {
+    void* raw = qvl_SysNewArrayFunc(offsetof(qvl_CUtilStrEntry, m_text) + std::size_t(len) + 1);
+    auto* entry = static_cast<qvl_CUtilStrEntry*>(raw);
+    entry->m_refCnt = 1;
+    entry->m_len = len;
+    std::memcpy(entry->m_text, text, std::size_t(len));
+    entry->m_text[len] = '\0';
+    return entry;
+}
+
+void qvl_CUtilStrEntry::Free(qvl_CUtilStrEntry* entry) { qvl_SysDeleteArrayFunc(entry); }
+
+qvl_CUtilStr::qvl_CUtilStr(const char* text) : m_body(nullptr) {
+    if (!text || !*text) return;
+    m_body = qvl_CUtilStrEntry::Make(text, int32_t(std::strlen(text)));
+}
+
+qvl_CUtilStr::qvl_CUtilStr(const char* text, std::size_t len) : m_body(nullptr) {
+    if (!text || len == 0) return;
+    m_body = qvl_CUtilStrEntry::Make(text, int32_t(len));
+}
+
+int qvl_CUtilStr::Compare(const qvl_CUtilStr& other) const noexcept {
+    if (m_body == other.m_body) return 0;
+    const int32_t la = GetLen(), lb = other.GetLen();
+    const int c = std::memcmp(GetText(), other.GetText(), std::size_t(la < lb ? la : lb));
+    if (c != 0) return c;
+    return la < lb ? -1 : (la > lb ? 1 : 0);
+}
+
+int qvl_CUtilStr::Compare(const char* text) const noexcept {
+    if (!text) text = "";
+    const int32_t la = GetLen();
+    const std::size_t lb = std::strlen(text);
+    const std::size_t n = std::size_t(la) < lb ? std::size_t(la) : lb;
+    const int c = std::memcmp(GetText(), text, n);
+    if (c != 0) return c;
+    return std::size_t(la) < lb ? -1 : (std::size_t(la) > lb ? 1 : 0);
+}
+
+qvl_CUtilStr qvl_CUtilStr::operator+(const qvl_CUtilStr& tail) const {
+    if (tail.IsEmpty()) return *this;
+    if (IsEmpty()) return tail;
+    const int32_t la = GetLen(), lb = tail.GetLen();
+    qvl_CUtilStr out;
+    out.m_body = qvl_CUtilStrEntry::Make(GetText(), la + lb);
+    std::memcpy(out.m_body->m_text + la, tail.GetText(), std::size_t(lb));
+    out.m_body->m_text[la + lb] = '\0';
+    return out;
+}
+
+qvl_CUtilStr qvl_CUtilStrUtil::StrOfIntps(int64_t value, int, int) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value));
+    return qvl_CUtilStr(buf);
+}

@@ -1,0 +1,41 @@
+// Building and showing data-tree chunks in tests.
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "quorvel/util_snk.h"
+
+namespace qvl_test {
+
+// Builds a chunk field by field:
+//   ChunkBuilder().Str("label", {"Target"}).Sub("tbl", ChunkBuilder().Str(...)).Build()
+class ChunkBuilder {
+public:
+    ChunkBuilder();
+    // A field holding these strings (info: "test:<name>" unless given).
+    ChunkBuilder& Str(const char* name, std::initializer_list<const char*> values,
+                      const char* info = nullptr);
+    ChunkBuilder& Strs(const char* name, const std::vector<std::string>& values);
+    // A field holding one chunk value (or several with repeated calls of
+    // Add on the same name: each call makes a new field).
+    ChunkBuilder& Sub(const char* name, const ChunkBuilder& sub);
+    // A field holding these chunk values.
+    ChunkBuilder& Subs(const char* name, const std::vector<ChunkBuilder>& subs);
+    ChunkBuilder& Info(const char* info);
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> Build() const;
+
+private:
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> m_chunk;
+};
+
+// A compact, deterministic view of a chunk for comparisons:
+//   name=[a,b]{...}{...}; other=[x]
+std::string Dump(const qvl_CUtilSnkChunk* chunk);
+std::string DumpField(const qvl_CUtilSnkField* field);
+
+// The strings of a host array.
+std::vector<std::string> Strings(const qvl_CUtilArray<qvl_CUtilStr>& arr);
+qvl_CUtilArray<qvl_CUtilStr> MakeArray(const std::vector<std::string>& strs);
+
+}  // namespace qvl_test

@@ -1,0 +1,48 @@
+// The main of tests with real windows: starts the toolkit once per process
+// (unless only listing tests), with an active event loop, then runs them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+namespace {
+
+class qvl_CTestApp : public wxApp {
+public:
+    bool OnInit() override {
+        wxInitAllImageHandlers();
+        return true;
+    }
+};
+
+bool OnlyListing(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (OnlyListing(argc, argv)) return RUN_ALL_TESTS();
+
+    wxApp::SetInstance(new qvl_CTestApp());
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        fprintf(stderr, "cannot start the toolkit (is there an X display?)\n");
+        return 1;
+    }
+    int rc = 0;
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        rc = RUN_ALL_TESTS();
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}
