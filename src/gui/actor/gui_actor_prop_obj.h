@@ -27,6 +27,13 @@ public:
     static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
 
 private:
+    // The handler for one host call, asked anew each time.
+    qvl_CUtilMsgHandler* Handler() const;
+    // Shows the field's value (or the default) in the combo.
+    void LoadField();
+    // Writes the combo's value into the field, or removes the field.
+    void StoreField();
+
     qvl_CUtilEye<qvl_CGuiInterfEnv> m_env;
     qvl_CUtilStr m_info;
     qvl_CUtilStr m_helpText;
@@ -38,7 +45,9 @@ private:
     qvl_CUtilStr m_actorFieldPath;
     qvl_CUtilStr m_resFieldPath;
     qvl_CUtilStr m_collectFieldName;
-    qvl_CGuiActorObjCombo* m_combo = nullptr;  // owned by the parent window
+    // Owned by the parent window, which may destroy it while this component
+    // is still held; watched, so that it then reads as absent.
+    qvl_CUtilEye<qvl_CGuiActorObjCombo> m_combo;
     qvl_CUtilEye<qvl_CGuiInterfOwn> m_owner;
     qvl_CUtilPtr<qvl_CUtilSnkChunk> m_chunk;
 };

@@ -1,0 +1,85 @@
+#include "gui_actor_obj_combo.h"
+
+#include "gui_actor_collect.h"
+#include "quorvel/gui_util.h"
+
+qvl_CGuiActorObjCombo::qvl_CGuiActorObjCombo(wxWindow* parent, qvl_CGuiInterfEnv* env,
+                                             const qvl_CUtilStr& info,
+                                             const qvl_CUtilStr& actorFieldPath,
+                                             const qvl_CUtilStr& resFieldPath,
+                                             const qvl_CUtilStr& collectFieldName) {
+    // Style 0: an editable drop-down whose list keeps the order it is given,
+    // since the candidates arrive sorted already.
+    Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+           wxDefaultValidator, wxComboBoxNameStr);
+    m_env.Set(env);
+    m_info = info;
+    m_actorFieldPath = actorFieldPath;
+    m_resFieldPath = resFieldPath;
+    m_collectFieldName = collectFieldName;
+}
+
+wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjCombo, wxComboBox)
+    EVT_SET_FOCUS(qvl_CGuiActorObjCombo::OnSetFocus)
+    EVT_TEXT(wxID_ANY, qvl_CGuiActorObjCombo::OnTextUpdated)
+wxEND_EVENT_TABLE()
+
+qvl_CGuiActorObjCombo::~qvl_CGuiActorObjCombo() {
+    // The component watches this window, which its parent may destroy first;
+    // it is told now, before the toolkit part is torn down.
+    EyeNotifDisconnect();
+}
+
+void qvl_CGuiActorObjCombo::DepSetOwn(qvl_CGuiInterfOwn* owner) { m_owner.Set(owner); }
+
+void qvl_CGuiActorObjCombo::DepSetChunk(qvl_CUtilSnkChunk* chunk) { m_chunk = chunk; }
+
+void qvl_CGuiActorObjCombo::SetCurValue(const qvl_CUtilStr& value) {
+    // The text update that SetValue sends is stored like any other, but with
+    // the owner suspended nothing is written back into the data.
+    const qvl_CGuiUtilSuspendOwn suspend(m_owner);
+    m_curValue = value;
+    SetValue(qvl_GuiInterfWxStrOfEngStr(value));
+}
+
+void qvl_CGuiActorObjCombo::OnTextUpdated(wxCommandEvent&) {
+    m_curValue = qvl_GuiInterfEngStrOfWxStr(GetValue());
+    // The owner may go away while it handles the first call; the weak
+    // reference then reads as absent.
+    if (m_owner) m_owner->OwnDepModified(this);
+    if (m_owner) m_owner->OwnDepUpdated(this);
+    // Not skipped: the change has been handled here.
+}
+
+void qvl_CGuiActorObjCombo::OnSetFocus(wxFocusEvent& event) {
+    UpdateItems(CollectSorted());
+    // Rewriting the items may have replaced the text; the stored value wins.
+    const wxString current = qvl_GuiInterfWxStrOfEngStr(m_curValue);
+    if (GetValue() != current) SetValue(current);
+    event.Skip();  // the standard focus handling goes on
+}
+
+qvl_CUtilArray<qvl_CUtilStr> qvl_CGuiActorObjCombo::CollectSorted() {
+    qvl_CUtilArray<qvl_CUtilStr> candidates;
+    // Without an environment there is no way to the resource file: no candidates.
+    if (!m_env) return candidates;
+    CollectCandidates(candidates, m_env.Get(), m_info, m_owner.Get(), m_chunk.Get(),
+                      m_actorFieldPath, m_resFieldPath, m_collectFieldName);
+    qvl_CUtilArray<qvl_CUtilStr>::SortHeap(candidates);
+    return candidates;
+}
+
+void qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates) {
+    const unsigned int count = unsigned(candidates.GetCount());
+    unsigned int old = GetCount();
+    for (unsigned int i = 0; i < count; ++i) {
+        const wxString s = qvl_GuiInterfWxStrOfEngStr(candidates.RefAt(int32_t(i)));
+        if (i >= old) {
+            Append(s);
+        } else if (GetString(i) != s) {
+            SetString(i, s);
+        }
+    }
+    // Surplus items go from the end, so the items before them keep their place.
+    while (old > count) Delete(--old);
+}
