@@ -19,7 +19,10 @@ int main(int argc, char** argv) {
         {wxCMD_LINE_PARAM, nullptr, nullptr, "module", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
     wxCmdLineParser parser(desc, argc, argv);
-    if (parser.Parse() != 0) return 2;
+    // -1: the help was asked for and shown; above 0: the usage was wrong.
+    const int parsed = parser.Parse();
+    if (parsed < 0) return 0;
+    if (parsed > 0) return 2;
     std::string module = qvl_CEditorModule::DefaultPath();
     if (parser.GetParamCount() > 0) module = parser.GetParam(0).utf8_string();
     return qvl_EditorPrintModuleInfo(module, std::cout, std::cerr);

@@ -1,6 +1,7 @@
 // The array operations as this module expands them, for every element type
 // it uses. Arrays cross into the host and back, so the layout is fixed.
 #include <cstddef>
+#include <type_traits>
 #include <wx/accel.h>
 #include <wx/string.h>
 #include "quorvel/util_array.h"
@@ -16,3 +17,8 @@ static_assert(offsetof(qvl_CGuiActorStrArray, m_capacity) == sizeof(void*), "the
 static_assert(offsetof(qvl_CGuiActorStrArray, m_count) == sizeof(void*) + sizeof(int32_t),
               "then the count");
 static_assert(sizeof(qvl_CGuiActorStrArray) == sizeof(void*) + 2 * sizeof(int32_t), "nothing else");
+
+// The accelerator entry has no destructor, so its slots are not destroyed
+// when the storage is returned; the host frees arrays it filled the same way.
+static_assert(std::is_trivially_destructible_v<wxAcceleratorEntry>,
+              "accelerator slots need no destruction");

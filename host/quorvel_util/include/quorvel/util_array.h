@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include "quorvel/sys.h"
@@ -84,7 +85,7 @@ public:
     void InsertEmptyAt(int32_t index, int32_t n) {
         if (n <= 0) return;
         index = Clamp(index);
-        Grow(m_count + n);
+        Grow(int64_t(m_count) + n);
         for (int32_t i = m_count - 1; i >= index; --i) m_data[i + n] = m_data[i];
         m_count += n;
         for (int32_t i = index; i < index + n; ++i) m_data[i] = T();
@@ -150,13 +151,18 @@ private:
         if (index < 0) return 0;
         return index > m_count ? m_count : index;
     }
-    void Grow(int32_t needed) {
+    // Counts are 32-bit: a request past that cannot be held, and checking it
+    // here keeps a wrapped count from writing past the storage.
+    void Grow(int64_t needed) {
         if (m_capacity >= needed) return;
+        if (needed > INT32_MAX) throw std::length_error("qvl_CUtilArray: more than INT32_MAX elements");
         const int64_t doubled = int64_t(m_capacity) * 2;
-        SetCapacity(doubled > needed ? int32_t(doubled) : needed);
+        SetCapacity(int32_t(doubled > needed && doubled <= INT32_MAX ? doubled : needed));
     }
     static T* MakeStorage(int32_t capacity) {
         void* raw = qvl_SysNewArrayFunc(std::size_t(capacity) * sizeof(T));
+        // A replaced hook may answer null; the array then stays as it was.
+        if (!raw) throw std::bad_alloc();
         T* data = static_cast<T*>(raw);
         for (int32_t i = 0; i < capacity; ++i) new (data + i) T();
         return data;
