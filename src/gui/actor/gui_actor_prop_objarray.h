@@ -27,6 +27,9 @@ public:
     static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
 
 private:
+    // The environment's handler, or none once the environment is gone.
+    qvl_CUtilMsgHandler* MsgHandler() const;
+
     qvl_CUtilEye<qvl_CGuiInterfEnv> m_env;
     qvl_CUtilStr m_info;
     qvl_CUtilStr m_helpText;
@@ -39,7 +42,9 @@ private:
     qvl_CUtilStr m_actorFieldPath;
     qvl_CUtilStr m_resFieldPath;
     qvl_CUtilStr m_collectFieldName;
-    qvl_CGuiActorObjArrayList* m_list = nullptr;  // owned by the parent window
+    // Owned by the parent window, which may destroy it before this
+    // component goes: watched, so that it then reads as absent.
+    qvl_CUtilEye<qvl_CGuiActorObjArrayList> m_list;
     qvl_CUtilEye<qvl_CGuiInterfOwn> m_owner;
     qvl_CUtilPtr<qvl_CUtilSnkChunk> m_chunk;
 };

@@ -1,0 +1,325 @@
+#include "gui_actor_objarray_list.h"
+
+#include <memory>
+#include <utility>
+
+#include <wx/accel.h>
+#include <wx/sizer.h>
+
+#include "gui_actor_collect.h"
+#include "quorvel/gui_util.h"
+
+namespace {
+
+// Report view, items drawn on demand, no header; several lines may be
+// selected and labels are not editable in place.
+constexpr long kListStyle = wxLC_REPORT | wxLC_VIRTUAL | wxLC_NO_HEADER | wxLC_NO_SORT_HEADER;
+static_assert(kListStyle == 0x1A20, "the style the editor's layout expects");
+
+constexpr int kColumnWidth = 145;
+constexpr int kListWidth = 150;
+constexpr int kListHeight = 100;
+
+}  // namespace
+
+// ---- construction ---------------------------------------------------------
+
+qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(
+    wxWindow* parent, const qvl_CUtilStr& info, qvl_CGuiInterfEnv* env, const qvl_CUtilStr& newStr,
+    const qvl_CUtilStr& emptyStr, const qvl_CUtilStr& actorFieldPath,
+    const qvl_CUtilStr& resFieldPath, const qvl_CUtilStr& collectFieldName)
+    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kListStyle,
+                 wxDefaultValidator, "wxListCtrl"),
+      m_info(info),
+      m_actorFieldPath(actorFieldPath),
+      m_resFieldPath(resFieldPath),
+      m_collectFieldName(collectFieldName),
+      m_newStr(newStr),
+      m_emptyStr(emptyStr) {
+    m_env.Set(env);
+
+    InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, -1);
+    SetColumnWidth(0, kColumnWidth);
+
+    SetSize(kListWidth, kListHeight);
+    // The sizer takes an item's minimum from its window when the window is
+    // added, which happens after construction; the parent's sizer is asked
+    // as well for a control that is already in it.
+    SetMinSize(wxSize(kListWidth, kListHeight));
+    if (wxSizer* sizer = parent ? parent->GetSizer() : nullptr)
+        sizer->SetItemMinSize(this, kListWidth, kListHeight);
+
+    InstallStdAccel();
+}
+
+wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjArrayList, wxListCtrl)
+    EVT_LIST_COL_RIGHT_CLICK(wxID_ANY, qvl_CGuiActorObjArrayList::OnItemRightClick)
+    EVT_LIST_ITEM_RIGHT_CLICK(wxID_ANY, qvl_CGuiActorObjArrayList::OnItemRightClick)
+    EVT_LIST_END_LABEL_EDIT(wxID_ANY, qvl_CGuiActorObjArrayList::OnEndLabelEdit)
+    EVT_LIST_COL_BEGIN_DRAG(wxID_ANY, qvl_CGuiActorObjArrayList::OnColBeginDrag)
+    EVT_RIGHT_DOWN(qvl_CGuiActorObjArrayList::OnRightDown)
+    EVT_MENU(wxID_ANY, qvl_CGuiActorObjArrayList::OnMenuSelected)
+wxEND_EVENT_TABLE()
+
+qvl_CGuiActorObjArrayList::~qvl_CGuiActorObjArrayList() = default;
+
+void qvl_CGuiActorObjArrayList::InstallStdAccel() {
+    qvl_CUtilArray<wxAcceleratorEntry> entries;
+    qvl_CGuiUtilAccel::AppendStdAccel(entries);
+    const wxAcceleratorTable table(entries.GetCount(), entries.GetData());
+    SetAcceleratorTable(table);
+}
+
+// ---- Dep ------------------------------------------------------------------
+
+void qvl_CGuiActorObjArrayList::DepSetOwn(qvl_CGuiInterfOwn* owner) { m_owner.Set(owner); }
+
+void qvl_CGuiActorObjArrayList::DepSetChunk(qvl_CUtilSnkChunk* chunk) { m_chunk = chunk; }
+
+// ---- the list model -------------------------------------------------------
+
+void qvl_CGuiActorObjArrayList::LoadList(const qvl_CUtilArray<qvl_CUtilStr>& strings) {
+    const qvl_CGuiUtilSuspendOwn quiet(m_owner);
+    m_entries = strings;
+    SetItemCount(m_entries.GetCount());
+    // The toolkit refuses to scroll to a line that an empty list lacks.
+    if (m_entries.GetCount() > 0) EnsureVisible(0);
+}
+
+wxString qvl_CGuiActorObjArrayList::OnGetItemText(long item, long) const {
+    const qvl_CUtilStr s = m_entries.FetchAt(int32_t(item));
+    return qvl_GuiInterfWxStrOfEngStr(s.IsEmpty() ? m_emptyStr : s);
+}
+
+int qvl_CGuiActorObjArrayList::OnGetItemImage(long) const { return 0; }
+
+wxItemAttr* qvl_CGuiActorObjArrayList::OnGetItemAttr(long) const { return nullptr; }
+
+void qvl_CGuiActorObjArrayList::NotifyChange() {
+    SetItemCount(m_entries.GetCount());
+    if (!m_owner) return;
+    m_owner->OwnDepModified(this);
+    // The first call may have cut the owner loose.
+    if (m_owner) m_owner->OwnDepUpdated(this);
+}
+
+qvl_CUtilMsgHandler* qvl_CGuiActorObjArrayList::MsgHandler() const {
+    return m_env ? m_env->EnvGetMsgHandler() : nullptr;
+}
+
+// ---- events ---------------------------------------------------------------
+
+void qvl_CGuiActorObjArrayList::OnItemRightClick(wxListEvent& event) {
+    const wxPoint point = event.GetPoint();
+    if (IsEarlyNoticeOfLinePress(event)) return;
+    HandleCmdAt(CtxCmdPopup, point.x, point.y);
+}
+
+bool qvl_CGuiActorObjArrayList::IsEarlyNoticeOfLinePress(const wxListEvent& event) const {
+    // While no line is current, the toolkit reports a press on a line twice:
+    // first as a press beside the lines (no index), then as the press on the
+    // line. Only the second opens the menu, so that one press opens one menu.
+    if (event.GetEventType() != wxEVT_LIST_ITEM_RIGHT_CLICK || event.GetIndex() != -1) return false;
+    int flags = 0;
+    return HitTest(event.GetPoint(), flags) != wxNOT_FOUND;
+}
+
+void qvl_CGuiActorObjArrayList::OnEndLabelEdit(wxListEvent& event) {
+    const long index = event.GetIndex();
+    // A stray event for a line the list lacks would otherwise end in an
+    // exception thrown into the toolkit's event loop, which takes the editor
+    // down; it is reported instead and nothing changes.
+    if (index < 0 || index >= m_entries.GetCount()) {
+        const qvl_CUtilStr args[] = {qvl_CUtilStrUtil::StrOfIntps(index, 0, 0),
+                                     qvl_CUtilStrUtil::StrOfIntps(m_entries.GetCount(), 0, 0)};
+        qvl_UtilMsgReport(MsgHandler(), "gui/actor/objarray.label_edit_out_of_range",
+                          "Label edit of line [1] ignored: the list has [2] entries.", m_info, args,
+                          2);
+        return;
+    }
+    const qvl_CUtilStr value =
+        qvl_CUtilStrLit::Parse(qvl_GuiInterfEngStrOfWxStr(event.GetLabel()));
+    m_entries.SetAt(int32_t(index), value);
+    NotifyChange();
+}
+
+void qvl_CGuiActorObjArrayList::OnColBeginDrag(wxListEvent& event) { event.Veto(); }
+
+void qvl_CGuiActorObjArrayList::OnRightDown(wxMouseEvent& event) {
+    // On lines, the native control turns the press into an item right-click.
+    if (!m_entries.IsEmpty()) {
+        event.Skip();
+        return;
+    }
+    HandleCmdAt(CtxCmdNewBefore, 0, 0);
+}
+
+void qvl_CGuiActorObjArrayList::OnMenuSelected(wxCommandEvent& event) {
+    HandleCmdAt(event.GetId(), 0, 0);
+}
+
+// ---- commands -------------------------------------------------------------
+
+void qvl_CGuiActorObjArrayList::HandleCmdAt(int id, int x, int y) {
+    switch (id) {
+    case CtxCmdPopup:
+        PopupAt(x, y);
+        return;
+    case CtxCmdEdit: {
+        const int sel = GetSingleSel();
+        if (sel != -1) EditEntry(sel);
+        return;
+    }
+    case CtxCmdClipClear:
+        if (m_env) m_env->EnvClipClear();
+        return;
+    case CtxCmdCopy:
+        CopySelected(false);
+        return;
+    case CtxCmdCut:
+        CopySelected(true);
+        return;
+    case CtxCmdPasteBefore: {
+        const int pos = PosBefore();
+        if (pos != -1) PasteEntries(pos);
+        return;
+    }
+    case CtxCmdPasteAfter:
+        PasteEntries(PosAfter());
+        return;
+    case CtxCmdNewBefore: {
+        const int pos = PosBefore();
+        if (pos != -1) NewEntry(pos);
+        return;
+    }
+    case CtxCmdNewAfter:
+        NewEntry(PosAfter());
+        return;
+    case CtxCmdDelete:
+        RemoveSelected();
+        return;
+    default:
+        // A dismissed menu and ids of other commands.
+        return;
+    }
+}
+
+int qvl_CGuiActorObjArrayList::PosBefore() const {
+    return m_entries.IsEmpty() ? 0 : GetSingleSel();
+}
+
+int qvl_CGuiActorObjArrayList::PosAfter() const {
+    // Without a single selection this is the top of the list, not the end.
+    return m_entries.IsEmpty() ? 0 : GetSingleSel() + 1;
+}
+
+void qvl_CGuiActorObjArrayList::PopupAt(int x, int y) {
+    if (!m_env) return;
+    const std::unique_ptr<qvl_CGuiActorHooked<qvl_CGuiUtilCtxMenu>> menu(
+        new qvl_CGuiActorHooked<qvl_CGuiUtilCtxMenu>());
+    qvl_CGuiUtilCtxMenu::AppendEdit(m_env.Get(), menu.get());
+    qvl_CGuiUtilCtxMenu::AppendListBasic(m_env.Get(), menu.get());
+    qvl_CGuiUtilCtxMenu::AppendListNew(m_env.Get(), menu.get());
+    const int chosen = menu->Popup(this, wxPoint(x, y));
+    HandleCmdAt(chosen, 0, 0);
+}
+
+int qvl_CGuiActorObjArrayList::GetSingleSel() const {
+    const long n = GetSelectedItemCount();
+    const long first = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    return n == 1 && first != -1 ? int(first) : -1;
+}
+
+void qvl_CGuiActorObjArrayList::GatherCandidates(qvl_CUtilArray<qvl_CUtilStr>& candidates) {
+    CollectCandidates(candidates, m_env.Get(), m_info, m_owner.Get(), m_chunk.Get(),
+                      m_actorFieldPath, m_resFieldPath, m_collectFieldName);
+    qvl_CUtilArray<qvl_CUtilStr>::SortHeap(candidates);
+}
+
+void qvl_CGuiActorObjArrayList::EditEntry(int pos) {
+    if (!m_env) return;
+    qvl_CUtilStr value = m_entries.GetAt(pos);
+    qvl_CUtilArray<qvl_CUtilStr> candidates;
+    GatherCandidates(candidates);
+    const qvl_CUtilStr prompt = m_env->EnvGetText("", "dlg_edit_text");
+    const qvl_CUtilStr title = m_env->EnvGetText("", "dlg_edit_title");
+    if (!qvl_CGuiUtilStdDlg::DoComboBoxDlg(this, value, candidates, title, prompt)) return;
+    // Stored as the dialog gives it: unchanged, empty and repeated names too.
+    m_entries.SetAt(pos, value);
+    NotifyChange();
+}
+
+void qvl_CGuiActorObjArrayList::NewEntry(int pos) {
+    if (!m_env) return;
+    qvl_CUtilStr value = m_newStr;
+    if (GetSelectedItemCount() == 1) {
+        const long first = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        if (first != -1) value = m_entries.GetAt(int32_t(first));
+    }
+    qvl_CUtilArray<qvl_CUtilStr> candidates;
+    GatherCandidates(candidates);
+    const qvl_CUtilStr prompt = m_env->EnvGetText("", "dlg_newname_text");
+    const qvl_CUtilStr title = m_env->EnvGetText("", "dlg_newname_title");
+    if (!qvl_CGuiUtilStdDlg::DoComboBoxDlg(this, value, candidates, title, prompt)) return;
+    m_entries.InsertAt(pos, value);
+    NotifyChange();
+}
+
+void qvl_CGuiActorObjArrayList::RemoveSelected() {
+    // One pass: the selection comes in ascending order, so every kept entry
+    // moves down over the removed ones before it, and each entry is moved at
+    // most once, whatever the number of selected entries.
+    const int32_t count = m_entries.GetCount();
+    qvl_CUtilStr* const data = m_entries.GetData();
+    const long n = GetSelectedItemCount();
+    int32_t read = 0;
+    int32_t write = 0;
+    long item = -1;
+    for (long i = 0; i < n; ++i) {
+        item = GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        if (item == -1 || item >= count) break;
+        for (; read < item; ++read, ++write)
+            if (write != read) data[write] = std::move(data[read]);
+        read = int32_t(item) + 1;
+    }
+    if (read > write) {
+        for (; read < count; ++read, ++write) data[write] = std::move(data[read]);
+        m_entries.RemoveAt(write, count - write);
+    }
+    NotifyChange();
+}
+
+void qvl_CGuiActorObjArrayList::CollectSelected(qvl_CUtilArray<qvl_CUtilStr>& strings) const {
+    const long n = GetSelectedItemCount();
+    if (n <= 0) return;
+    long item = -1;
+    for (long i = 0; i < n; ++i) {
+        item = GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        if (item == -1) return;
+        strings.InsertBack(m_entries.GetAt(int32_t(item)));
+    }
+}
+
+void qvl_CGuiActorObjArrayList::CopySelected(bool cut) {
+    if (!m_env) return;
+    // Emptied first, also when nothing turns out to be selected.
+    m_env->EnvClipClear();
+    qvl_CUtilArray<qvl_CUtilStr> strings;
+    CollectSelected(strings);
+    if (strings.IsEmpty()) return;
+    for (int32_t i = 0; i < strings.GetCount(); ++i) {
+        // The clipboard takes its own reference; ours ends with the loop step.
+        const qvl_CUtilPtr<qvl_CGuiInterfDataStr> obj(new qvl_CGuiInterfDataStr(strings.RefAt(i)));
+        m_env->EnvClipAppendStr(obj.Get());
+    }
+    if (cut) RemoveSelected();
+}
+
+void qvl_CGuiActorObjArrayList::PasteEntries(int pos) {
+    if (!m_env) return;
+    qvl_CUtilArray<qvl_CUtilStr> strings;
+    m_env->EnvClipGetStr(strings);
+    if (strings.IsEmpty()) return;
+    m_entries.InsertAtArray(pos, strings);
+    NotifyChange();
+}
