@@ -52,8 +52,17 @@ void qvl_CGuiActorObjCombo::OnTextUpdated(wxCommandEvent&) {
 }
 
 void qvl_CGuiActorObjCombo::OnSetFocus(wxFocusEvent& event) {
-    UpdateItems(CollectSorted());
-    // Rewriting the items may have replaced the text; the stored value wins.
+    const qvl_CUtilArray<qvl_CUtilStr> candidates = CollectSorted();
+    {
+        // Rewriting the item that the text came from also rewrites the text,
+        // with a text update of its own (GTK). That is no edit: it must not
+        // become the stored value, nor be written into the data.
+        const qvl_CUtilStr kept = m_curValue;
+        const qvl_CGuiUtilSuspendOwn suspend(m_owner);
+        UpdateItems(candidates);
+        m_curValue = kept;
+    }
+    // The stored value wins over whatever the rewrite left in the text.
     const wxString current = qvl_GuiInterfWxStrOfEngStr(m_curValue);
     if (GetValue() != current) SetValue(current);
     event.Skip();  // the standard focus handling goes on
