@@ -83,18 +83,23 @@ bool qvl_CGuiActorPropObjArray::DepJumpToInfo(qvl_CUtilStr info) {
 }
 
 void qvl_CGuiActorPropObjArray::OwnDepModified(qvl_CGuiInterfDep*) {
-    // Without the list or a chunk there is nothing to write; writing its
-    // absence would remove the field.
+    WriteField();
+    if (m_owner) m_owner->OwnDepModified(this);
+}
+
+void qvl_CGuiActorPropObjArray::WriteField() {
+    // Without the list there is nothing to write (writing its absence would
+    // remove the field), without a chunk nowhere to write it.
     if (!m_list || !m_chunk) return;
     const qvl_CUtilArray<qvl_CUtilStr> strings = m_list->GetEntries();
     if (!m_required && strings.IsEmpty()) {
         qvl_CUtilSnkAccessTree::DeleteField(MsgHandler(), m_info, m_chunk.Get(), m_fieldPath);
-    } else {
-        const qvl_CUtilPtr<qvl_CUtilSnkField> field = qvl_CUtilSnkAccessTree::AccessFieldVal(
-            MsgHandler(), m_info, m_chunk.Get(), m_fieldPath, false, true);
-        qvl_CUtilSnkAccess::SetStrArray(field.Get(), strings);
+        return;
     }
-    if (m_owner) m_owner->OwnDepModified(this);
+    // The field's old values are replaced as a whole.
+    const qvl_CUtilPtr<qvl_CUtilSnkField> field = qvl_CUtilSnkAccessTree::AccessFieldVal(
+        MsgHandler(), m_info, m_chunk.Get(), m_fieldPath, false, true);
+    qvl_CUtilSnkAccess::SetStrArray(field.Get(), strings);
 }
 
 void qvl_CGuiActorPropObjArray::OwnDepUpdated(qvl_CGuiInterfDep*) {

@@ -29,6 +29,8 @@ public:
 private:
     // The environment's handler, or none once the environment is gone.
     qvl_CUtilMsgHandler* MsgHandler() const;
+    // The commit: the list's entries become the field's values.
+    void WriteField();
 
     qvl_CUtilEye<qvl_CGuiInterfEnv> m_env;
     qvl_CUtilStr m_info;
