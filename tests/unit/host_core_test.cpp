@@ -1,5 +1,6 @@
-// The host pieces every editor relies on: weak references, the owner
-// suspension guard, counted pointers, string conversions, message rendering.
+// The host pieces every editor relies on: weak references, counted
+// pointers, string conversions, message rendering. (The owner suspension
+// guard has its own test file.)
 #include <gtest/gtest.h>
 
 #include <wx/string.h>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "quorvel/gui_interf.h"
-#include "quorvel/gui_util.h"
 #include "quorvel/util_eye.h"
 #include "quorvel/util_msg.h"
 #include "quorvel/util_ptr.h"
@@ -61,60 +61,6 @@ TEST(UtilEye, SettingAnewOrNullDetaches) {
     eye.Set(nullptr);
     EXPECT_FALSE(second.EyeHasRefs());
     EXPECT_TRUE(eye.IsNull());
-}
-
-// ---- owner suspension ------------------------------------------------------
-
-struct Owner : qvl_CGuiInterfOwn {};
-
-TEST(SuspendOwn, AbsentWhileAliveAndBackAfterwards) {
-    Owner owner;
-    qvl_CUtilEye<qvl_CGuiInterfOwn> ref(&owner);
-    {
-        qvl_CGuiUtilSuspendOwn guard(ref);
-        EXPECT_TRUE(ref.IsNull());
-    }
-    EXPECT_EQ(ref.Get(), &owner);
-}
-
-TEST(SuspendOwn, Nests) {
-    Owner owner;
-    qvl_CUtilEye<qvl_CGuiInterfOwn> ref(&owner);
-    {
-        qvl_CGuiUtilSuspendOwn outer(ref);
-        {
-            qvl_CGuiUtilSuspendOwn inner(ref);
-            EXPECT_TRUE(ref.IsNull());
-        }
-        EXPECT_TRUE(ref.IsNull()) << "the outer guard still holds";
-    }
-    EXPECT_EQ(ref.Get(), &owner);
-}
-
-TEST(SuspendOwn, AnOwnerDestroyedMeanwhileStaysAbsent) {
-    auto owner = std::make_unique<Owner>();
-    qvl_CUtilEye<qvl_CGuiInterfOwn> ref(owner.get());
-    {
-        qvl_CGuiUtilSuspendOwn guard(ref);
-        owner.reset();
-    }
-    EXPECT_TRUE(ref.IsNull());
-}
-
-TEST(SuspendOwn, AnOwnerSetMeanwhileIsKept) {
-    Owner first, second;
-    qvl_CUtilEye<qvl_CGuiInterfOwn> ref(&first);
-    {
-        qvl_CGuiUtilSuspendOwn guard(ref);
-        ref = &second;
-    }
-    EXPECT_EQ(ref.Get(), &second);
-}
-
-TEST(SuspendOwn, NoOwnerStaysNoOwner) {
-    qvl_CUtilEye<qvl_CGuiInterfOwn> ref;
-    { qvl_CGuiUtilSuspendOwn guard(ref); }
-    EXPECT_TRUE(ref.IsNull());
 }
 
 // ---- counted pointers ------------------------------------------------------
