@@ -1,0 +1,78 @@
+#include "qvl_validate_alloc.h"
+
+#include <cstdlib>
+#include <new>
+#include <unordered_map>
+
+#include "quorvel/sys.h"
+
+namespace qvl_validate {
+namespace {
+
+enum class Kind : uint8_t { Object, Array };
+
+AllocTally g_tally;
+// The map's own storage comes from the global operator new, which is not one
+// of the hooks, so counting never counts itself.
+std::unordered_map<const void*, Kind>* g_live = nullptr;
+
+void* Take(std::size_t size, Kind kind) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    (*g_live)[p] = kind;
+    return p;
+}
+
+// Storage from before the hooks were installed came from the default hooks,
+// which use malloc as well, so free() is right for it too.
+void Give(void* p, Kind kind) {
+    if (!p) return;
+    const auto it = g_live->find(p);
+    if (it == g_live->end()) {
+        ++g_tally.foreign;
+    } else {
+        if (it->second != kind) ++g_tally.wrongHook;
+        if (it->second == Kind::Object) ++g_tally.objDelete;
+        else ++g_tally.arrDelete;
+        g_live->erase(it);
+    }
+    std::free(p);
+}
+
+void* NewObj(std::size_t size) {
+    void* p = Take(size, Kind::Object);
+    ++g_tally.objNew;
+    return p;
+}
+
+void* NewArr(std::size_t size) {
+    void* p = Take(size, Kind::Array);
+    ++g_tally.arrNew;
+    return p;
+}
+
+void DeleteObj(void* p) { Give(p, Kind::Object); }
+void DeleteArr(void* p) { Give(p, Kind::Array); }
+
+}  // namespace
+
+AllocHooks::AllocHooks() {
+    g_tally = AllocTally();
+    g_live = new std::unordered_map<const void*, Kind>();
+    qvl_SysNewFunc = NewObj;
+    qvl_SysNewArrayFunc = NewArr;
+    qvl_SysDeleteFunc = DeleteObj;
+    qvl_SysDeleteArrayFunc = DeleteArr;
+}
+
+// Storage still live keeps its malloc block; the default hooks free it with
+// free() when it is released later, so switching back is safe.
+AllocHooks::~AllocHooks() {
+    qvl_SysResetAllocHooks();
+    delete g_live;
+    g_live = nullptr;
+}
+
+AllocTally AllocHooks::Tally() { return g_tally; }
+
+}  // namespace qvl_validate

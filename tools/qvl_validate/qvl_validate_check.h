@@ -1,0 +1,46 @@
+// What every check gets and how it reports: the run's options, and a log
+// that collects failures. A check runs in a child process of its own; its
+// exit status is 0 when the log holds no failure.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "qvl_validate_alloc.h"
+
+namespace qvl_validate {
+
+struct Options {
+    std::string module;         // path of the module under test
+    uint64_t seed = 20250909;   // base of every pseudo-random sequence
+    int loadCycles = 100;       // dlopen/dlclose cycles
+    int lifeRounds = 1000;      // make/init/windows/chunk/release rounds per ident
+    int descRounds = 200;       // random descriptions per ident
+    int steps = 3000;           // random command steps per editor
+    int timeoutSec = 300;       // per check
+};
+
+class CheckLog {
+public:
+    explicit CheckLog(const char* check) : m_check(check) {}
+    // Records a failure; the first kMaxShown are printed, the rest counted.
+    void Fail(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    // Prints a line of information (figures, the seed).
+    void Note(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    bool Failed() const { return m_failures > 0; }
+    int Failures() const { return m_failures; }
+    // The child's exit status.
+    int Finish() const;
+
+    // Fails unless the hooks' live counts equal those of base; what names the
+    // moment (e.g. "after round 17").
+    bool ExpectBalanced(const AllocTally& base, const AllocTally& now, const std::string& what);
+    // Fails when anything was freed through the wrong hook since base.
+    bool ExpectNoWrongHook(const AllocTally& base, const AllocTally& now);
+
+private:
+    static constexpr int kMaxShown = 20;
+    const char* m_check;
+    int m_failures = 0;
+};
+
+}  // namespace qvl_validate

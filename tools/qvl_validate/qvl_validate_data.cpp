@@ -1,0 +1,120 @@
+#include "qvl_validate_data.h"
+
+#include "qvl_validate_host.h"
+
+namespace qvl_validate {
+
+qvl_CUtilPtr<qvl_CUtilSnkChunk> NewChunk(const std::string& info) {
+    return qvl_CUtilPtr<qvl_CUtilSnkChunk>(new qvl_CUtilSnkChunk(Host(info)));
+}
+
+qvl_CUtilSnkField* AddField(qvl_CUtilSnkChunk* chunk, const std::string& name, const std::vector<std::string>& strs,
+                            const std::vector<qvl_CUtilSnkChunk*>& chunks) {
+    const qvl_CUtilPtr<qvl_CUtilSnkField> field(new qvl_CUtilSnkField(Host(name)));
+    field->m_info = Host(Std(chunk->m_info) + "/" + name);
+    for (const std::string& s : strs) field->m_strs.InsertBack(Host(s));
+    for (qvl_CUtilSnkChunk* c : chunks) field->AddChunk(c);
+    chunk->AddField(field.Get());
+    return field.Get();
+}
+
+std::vector<std::string> Strings(const qvl_CUtilArray<qvl_CUtilStr>& arr) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < arr.GetCount(); ++i) out.push_back(Std(arr.RefAt(i)));
+    return out;
+}
+
+namespace {
+
+std::string DumpStr(const std::string& s) {
+    if (s.find_first_of(",];\"{}") == std::string::npos) return s;
+    std::string q = "\"";
+    for (const char c : s) q += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    return q + "\"";
+}
+
+}  // namespace
+
+std::string DumpField(const qvl_CUtilSnkField* field) {
+    if (!field) return "(none)";
+    std::string out = Std(field->m_name) + "=[";
+    for (int32_t i = 0; i < field->m_strs.GetCount(); ++i) {
+        if (i) out += ",";
+        out += DumpStr(Std(field->m_strs.RefAt(i)));
+    }
+    out += "]";
+    for (int32_t i = 0; i < field->m_chunks.GetCount(); ++i)
+        out += "{" + Dump(static_cast<const qvl_CUtilSnkChunk*>(field->m_chunks.FetchAt(i))) + "}";
+    return out;
+}
+
+std::string Dump(const qvl_CUtilSnkChunk* chunk) {
+    if (!chunk) return "null";
+    std::string out;
+    for (int32_t i = 0; i < chunk->FieldCount(); ++i) {
+        if (i) out += "; ";
+        out += DumpField(chunk->FieldAt(i));
+    }
+    return out;
+}
+
+const std::vector<KeySpec>& DescriptionKeys(const std::string& ident) {
+    static const std::vector<KeySpec> obj = {
+        {"help", KeyKind::Str, true},
+        {"label", KeyKind::Str, true},
+        {"field_path", KeyKind::Str, true},
+        {"req", KeyKind::Bool, false},
+        {"default", KeyKind::Str, false},
+        {"select_field_path_actor", KeyKind::Str, true},
+        {"select_field_path_res", KeyKind::Str, true},
+        {"select_field_name_collect", KeyKind::Str, true},
+    };
+    static const std::vector<KeySpec> dispatch = {
+        {"help", KeyKind::Str, true},
+        {"label", KeyKind::Str, true},
+        {"field_path", KeyKind::Str, true},
+        {"rows", KeyKind::Int, false},
+    };
+    static const std::vector<KeySpec> objarray = {
+        {"help", KeyKind::Str, true},
+        {"label", KeyKind::Str, true},
+        {"field_path", KeyKind::Str, true},
+        {"newstr", KeyKind::Str, false},
+        {"emptystr", KeyKind::Str, false},
+        {"req", KeyKind::Bool, false},
+        {"select_field_path_actor", KeyKind::Str, true},
+        {"select_field_path_res", KeyKind::Str, true},
+        {"select_field_name_collect", KeyKind::Str, true},
+    };
+    if (ident == "prop_obj") return obj;
+    if (ident == "prop_dispatch") return dispatch;
+    return objarray;
+}
+
+namespace {
+
+std::string SoundValue(const KeySpec& k) {
+    const std::string key = k.key;
+    if (k.kind == KeyKind::Bool) return "false";
+    if (k.kind == KeyKind::Int) return "4";
+    if (key == "field_path") return "edited";
+    if (key == "select_field_path_actor") return "actor";
+    if (key == "select_field_path_res") return "res";
+    if (key == "select_field_name_collect") return "name";
+    if (key == "default" || key == "newstr" || key == "emptystr") return "";
+    return key + " of the validator";
+}
+
+}  // namespace
+
+qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeDescription(const std::string& ident,
+                                                const std::map<std::string, std::string>& values) {
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> desc = NewChunk("validate:desc:" + ident);
+    for (const KeySpec& k : DescriptionKeys(ident)) {
+        const auto it = values.find(k.key);
+        AddField(desc.Get(), k.key, {it == values.end() ? SoundValue(k) : it->second});
+    }
+    return desc;
+}
+
+}  // namespace qvl_validate

@@ -1,0 +1,132 @@
+// Every ident, over and over: made, initialised with a sound description,
+// given windows, an owner and a chunk, then released with its windows. The
+// hooks must give back every round what the round took.
+#include <string>
+
+#include "qvl_validate_data.h"
+#include "qvl_validate_gui.h"
+#include "qvl_validate_gui_checks.h"
+#include "qvl_validate_host.h"
+#include "qvl_validate_module.h"
+
+namespace qvl_validate {
+namespace {
+
+// The toolkit sets a few things up lazily the first time a kind of window is
+// made (class registrations, GTK style and font caches, the grid's default
+// renderers and editors). None of it goes through the module's hooks, but a
+// module object can be kept alive by one of those caches for a round (a cell
+// attribute held until the next idle time, say), so the balance is taken
+// after these rounds and must then hold exactly after every round.
+constexpr int kWarmupRounds = 3;
+
+// The edited field of each ident, already in the form the editor writes, so
+// that loading it changes nothing.
+qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeData(const std::string& ident) {
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> data = NewChunk("validate:data:" + ident);
+    if (ident == "prop_obj") {
+        AddField(data.Get(), "edited", {"target_a"});
+    } else if (ident == "prop_objarray") {
+        AddField(data.Get(), "edited", {"a", "b", "c"});
+    } else {
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> e1 = NewChunk("validate:entry1");
+        AddField(e1.Get(), "cmds", {"A"});
+        AddField(e1.Get(), "targets", {"t1", "t2"});
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> e2 = NewChunk("validate:entry2");
+        AddField(e2.Get(), "cmds", {"B"});
+        AddField(e2.Get(), "targets", {"t2"});
+        AddField(e2.Get(), "newcmd", {"X"});
+        AddField(data.Get(), "edited", {}, {e1.Get(), e2.Get()});
+    }
+    return data;
+}
+
+struct Round {
+    const Module& module;
+    Env& env;
+    Owner& owner;
+    const std::string& ident;
+    qvl_CUtilSnkChunk* desc;
+    qvl_CUtilSnkChunk* data;
+};
+
+// One round; answers false when something was wrong (and logged).
+bool RunRound(const Round& r, int number, CheckLog& log) {
+    const std::string before = Dump(r.data);
+    const int notified = r.owner.modified + r.owner.updated;
+    r.env.handler.Clear();
+    qvl_CUtilPtr<qvl_CGuiInterfProp> comp = r.module.Make(r.ident.c_str(), &r.env.handler);
+    if (!comp) {
+        log.Fail("%s round %d: the supplier made no component", r.ident.c_str(), number);
+        return false;
+    }
+    comp->PropInit(&r.env, r.desc);
+    Stage stage;
+    comp->PropCreateWindow(stage.Panel(), stage.Sizer());
+    comp->DepSetOwn(&r.owner);
+    comp->DepSetChunk(r.data);
+    stage.Panel()->Layout();
+    Pump();
+
+    bool ok = true;
+    if (const std::string wrong = DescribeWrongWindows(stage, r.ident); !wrong.empty()) {
+        log.Fail("%s round %d: %s", r.ident.c_str(), number, wrong.c_str());
+        ok = false;
+    }
+    if (!r.env.handler.reports.empty()) {
+        log.Fail("%s round %d: a sound description and data were reported: %s", r.ident.c_str(), number,
+                 r.env.handler.Summary().c_str());
+        ok = false;
+    }
+    if (Dump(r.data) != before || r.owner.modified + r.owner.updated != notified) {
+        log.Fail("%s round %d: loading changed the data or told the owner (%s -> %s)", r.ident.c_str(), number,
+                 before.c_str(), Dump(r.data).c_str());
+        ok = false;
+    }
+    // Both orders happen in an editor: a page closed with its windows first,
+    // or the component dropped while its page is rebuilt.
+    if (number % 2) {
+        stage.Destroy();
+        comp.Reset();
+    } else {
+        comp.Reset();
+        stage.Destroy();
+    }
+    Pump();
+    return ok;
+}
+
+}  // namespace
+
+int CheckLifecycle(const Options& options, CheckLog& log) {
+    AllocHooks hooks;
+    Toolkit toolkit(log);
+    if (!toolkit.Started()) return log.Finish();
+    Module module;
+    std::string error;
+    if (!module.Open(options.module, error)) {
+        log.Fail("cannot load: %s", error.c_str());
+        return log.Finish();
+    }
+    Env env;
+    Owner owner;
+    for (const char* ident : kIdents) {
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> desc = MakeDescription(ident);
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = MakeData(ident);
+        const Round round{module, env, owner, ident, desc.Get(), data.Get()};
+        bool ok = true;
+        for (int i = 1; i <= kWarmupRounds && ok; ++i) ok = RunRound(round, -i, log);
+        const AllocTally base = AllocHooks::Tally();
+        for (int i = 1; i <= options.lifeRounds && ok; ++i) {
+            ok = RunRound(round, i, log);
+            ok = ok && log.ExpectBalanced(base, AllocHooks::Tally(), std::string(ident) + " round " + std::to_string(i));
+        }
+        const AllocTally end = AllocHooks::Tally();
+        log.ExpectNoWrongHook(base, end);
+        log.Note("%s: %d rounds after %d warm-up rounds, %lld objects through the hooks", ident, options.lifeRounds,
+                 kWarmupRounds, (long long)(end.objNew - base.objNew));
+    }
+    return log.Finish();
+}
+
+}  // namespace qvl_validate

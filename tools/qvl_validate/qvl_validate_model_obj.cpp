@@ -1,0 +1,257 @@
+// Random edits on "prop_obj", each checked against a reference model of the
+// edited field: after typed text the field holds that text, or is removed
+// when the text equals the description's "default" and "req" is false;
+// loading a chunk shows the field (or the default) and writes nothing.
+#include <wx/combobox.h>
+
+#include <string>
+#include <vector>
+
+#include "qvl_validate_data.h"
+#include "qvl_validate_drive.h"
+#include "qvl_validate_gui_checks.h"
+
+namespace qvl_validate {
+namespace {
+
+const char kPath[] = "obj/ref";
+
+struct Config {
+    bool req;
+    std::string def;
+};
+
+struct FieldState {
+    bool present = false;
+    std::string value;
+    std::string info;  // the original field's info; empty once the editor made it anew
+};
+
+class ObjRun {
+public:
+    ObjRun(const Module& module, CheckLog& log, const Config& config, uint64_t seed, int steps)
+        : m_module(module), m_log(log), m_config(config), m_rng(seed), m_steps(steps),
+          m_step(log, "prop_obj req=" + std::string(config.req ? "true" : "false") + " default=\"" + config.def + "\"",
+                 seed) {}
+
+    // Answers the number of steps made.
+    int Run();
+
+private:
+    bool Setup();
+    void MakePool();
+    void Step();
+    void Type(const std::string& text);
+    void Switch(int index);
+    void Focus();
+    void Jump();
+    void Verify(const char* after, int notifiedBefore, int expectNotify);
+    FieldState Commit(const FieldState& was, const std::string& text) const;
+    FieldState Read(int index) const;
+    qvl_CUtilSnkChunk* Current() const { return m_cur < 0 ? nullptr : m_pool[std::size_t(m_cur)].Get(); }
+    std::string Shown() const { return Std(qvl_GuiInterfEngStrOfWxStr(m_combo->GetValue())); }
+
+    const Module& m_module;
+    CheckLog& m_log;
+    const Config m_config;
+    Rng m_rng;
+    const int m_steps;
+    StepLog m_step;
+    Bench m_bench;
+    Candidates m_candidates;
+    wxComboBox* m_combo = nullptr;
+    std::vector<qvl_CUtilPtr<qvl_CUtilSnkChunk>> m_pool;
+    std::vector<FieldState> m_model;
+    int m_cur = -1;
+    std::string m_value;  // what the combo must show and would commit
+};
+
+void ObjRun::MakePool() {
+    const char* values[] = {"lamp", nullptr, "door"};
+    for (int i = 0; i < 3; ++i) {
+        qvl_CUtilPtr<qvl_CUtilSnkChunk> c = NewChunk("validate:pool" + std::to_string(i));
+        if (i != 2) AddField(c.Get(), "actor", {"actor1"});
+        FieldState s;
+        if (values[i]) {
+            const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub = NewChunk("validate:pool" + std::to_string(i) + ":obj");
+            qvl_CUtilSnkField* f = AddField(sub.Get(), "ref", {values[i]});
+            AddField(c.Get(), "obj", {}, {sub.Get()});
+            s = FieldState{true, values[i], Std(f->m_info)};
+        }
+        m_pool.push_back(c);
+        m_model.push_back(s);
+    }
+}
+
+bool ObjRun::Setup() {
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> desc = MakeDescription(
+        "prop_obj", {{"field_path", kPath}, {"req", m_config.req ? "true" : "false"}, {"default", m_config.def}});
+    if (!m_candidates.Make(m_rng, m_bench.env, m_bench.owner, m_log)) return false;
+    if (!m_bench.Build(m_module, "prop_obj", desc.Get(), m_log)) return false;
+    m_combo = dynamic_cast<wxComboBox*>(FindControl(m_bench.stage, "prop_obj"));
+    MakePool();
+    m_bench.AttachOwner(true);
+    Switch(0);
+    return true;
+}
+
+FieldState ObjRun::Commit(const FieldState& was, const std::string& text) const {
+    if (!m_config.req && text == m_config.def) return FieldState();
+    FieldState now;
+    now.present = true;
+    now.value = text;
+    now.info = was.present ? was.info : std::string();
+    return now;
+}
+
+FieldState ObjRun::Read(int index) const {
+    FieldState s;
+    const qvl_CUtilSnkField* f = FindPath(m_pool[std::size_t(index)].Get(), kPath);
+    if (!f) return s;
+    s.present = true;
+    s.value = f->m_strs.GetCount() == 1 ? Std(f->m_strs.RefAt(0)) : "<" + std::to_string(f->m_strs.GetCount()) + " strings>";
+    s.info = Std(f->m_info);
+    return s;
+}
+
+// expectNotify: the number of owner calls, or -1 for "an even number, at
+// least two" (the toolkit may report one text change as two updates).
+void ObjRun::Verify(const char* after, int notifiedBefore, int expectNotify) {
+    for (std::size_t i = 0; i < m_pool.size() && !m_step.Broken(); ++i) {
+        const FieldState got = Read(int(i));
+        const FieldState& want = m_model[i];
+        if (got.present != want.present || (want.present && got.value != want.value))
+            m_step.Diverged("after %s chunk %zu holds %s, the model %s", after, i,
+                            got.present ? ("\"" + got.value + "\"").c_str() : "no field",
+                            want.present ? ("\"" + want.value + "\"").c_str() : "no field");
+        const qvl_CUtilSnkField* actor = FindPath(m_pool[i].Get(), "actor");
+        if ((i != 2) != (actor != nullptr)) m_step.Diverged("after %s chunk %zu lost or gained its actor", after, i);
+    }
+    if (Shown() != m_value) m_step.Diverged("after %s the combo shows \"%s\", expected \"%s\"", after, Shown().c_str(),
+                                            m_value.c_str());
+    const int told = m_bench.Notified() - notifiedBefore;
+    const bool even = told % 2 == 0 && m_bench.owner.order.size() >= std::size_t(told) &&
+                      (told == 0 || m_bench.owner.order.compare(m_bench.owner.order.size() - 2, 2, "MU") == 0);
+    if (expectNotify >= 0 ? told != expectNotify : (told < 2 || !even))
+        m_step.Diverged("after %s the owner was told %d times, expected %s", after, told,
+                        expectNotify >= 0 ? std::to_string(expectNotify).c_str() : "an even number from 2");
+}
+
+void ObjRun::Type(const std::string& text) {
+    const int before = m_bench.Notified();
+    m_combo->SetValue(wxString::FromUTF8(text.data(), text.size()));
+    Pump();
+    m_value = text;
+    if (m_cur >= 0) m_model[std::size_t(m_cur)] = Commit(m_model[std::size_t(m_cur)], text);
+    // With no chunk there is nowhere to write and nothing to report.
+    Verify("typing", before, m_cur >= 0 && m_bench.ownerAttached ? -1 : 0);
+}
+
+void ObjRun::Switch(int index) {
+    const int before = m_bench.Notified();
+    m_cur = index;
+    m_bench.comp->DepSetChunk(Current());
+    Pump();
+    const FieldState& s = m_cur >= 0 ? m_model[std::size_t(m_cur)] : FieldState();
+    m_value = s.present ? s.value : m_config.def;
+    Verify("a chunk switch", before, 0);
+}
+
+// A gain of focus refills the list from the resource file; the text stays.
+// Should refilling disturb the text, the combo puts its value back, which is
+// then written like an edit: the owner's calls tell which of the two it was.
+void ObjRun::Focus() {
+    const int before = m_bench.Notified();
+    wxFocusEvent event(wxEVT_SET_FOCUS, m_combo->GetId());
+    event.SetEventObject(m_combo);
+    m_combo->GetEventHandler()->ProcessEvent(event);
+    Pump();
+    const bool reached = m_bench.ownerAttached && m_cur >= 0 && m_cur != 2;
+    const std::vector<std::string> want = reached ? m_candidates.sorted : std::vector<std::string>();
+    std::vector<std::string> got;
+    for (unsigned i = 0; i < m_combo->GetCount(); ++i) got.push_back(Std(qvl_GuiInterfEngStrOfWxStr(m_combo->GetString(i))));
+    if (got != want)
+        m_step.Diverged("after a focus gain the list holds %zu items, the resource file offers %zu (sorted)", got.size(),
+                        want.size());
+    const bool rewrote = m_bench.Notified() != before;
+    if (rewrote && m_cur >= 0) m_model[std::size_t(m_cur)] = Commit(m_model[std::size_t(m_cur)], m_value);
+    Verify("a focus gain", before, rewrote ? -1 : 0);
+}
+
+void ObjRun::Jump() {
+    const int before = m_bench.Notified();
+    const FieldState& s = m_cur >= 0 ? m_model[std::size_t(m_cur)] : FieldState();
+    const bool own = s.present && !s.info.empty() && m_rng.Chance(60);
+    const bool got = m_bench.comp->DepJumpToInfo(Host(own ? s.info : "validate:elsewhere"));
+    Pump();
+    if (got != own) m_step.Diverged("DepJumpToInfo answered %s, expected %s", got ? "true" : "false", own ? "true" : "false");
+    Verify("a jump", before, 0);
+}
+
+void ObjRun::Step() {
+    const uint32_t roll = m_rng.Below(100);
+    if (roll < 50) {
+        const std::string text = m_rng.Chance(20) ? m_config.def : RandomName(m_rng);
+        m_step.Begin(m_step.Steps() + 1, "type \"" + text + "\"");
+        Type(text);
+    } else if (roll < 62) {
+        const int index = m_rng.Chance(8) ? -1 : int(m_rng.Below(3));
+        m_step.Begin(m_step.Steps() + 1, "DepSetChunk(" + (index < 0 ? std::string("null") : "chunk " + std::to_string(index)) + ")");
+        Switch(index);
+    } else if (roll < 75) {
+        m_step.Begin(m_step.Steps() + 1, "focus");
+        Focus();
+    } else if (roll < 82) {
+        const bool attach = !m_bench.ownerAttached;
+        m_step.Begin(m_step.Steps() + 1, attach ? "DepSetOwn(owner)" : "DepSetOwn(null)");
+        m_bench.AttachOwner(attach);
+    } else if (roll < 90) {
+        m_step.Begin(m_step.Steps() + 1, "DepJumpToInfo");
+        Jump();
+    } else {
+        m_step.Begin(m_step.Steps() + 1, "type the shown text again");
+        Type(m_value);
+    }
+}
+
+int ObjRun::Run() {
+    if (!Setup()) return 0;
+    while (m_step.Steps() < m_steps && !m_step.Broken()) Step();
+    m_bench.Tear();
+    return m_step.Steps();
+}
+
+}  // namespace
+
+int CheckModelObj(const Options& options, CheckLog& log) {
+    AllocHooks hooks;
+    Toolkit toolkit(log);
+    if (!toolkit.Started()) return log.Finish();
+    Module module;
+    std::string error;
+    if (!module.Open(options.module, error)) {
+        log.Fail("cannot load: %s", error.c_str());
+        return log.Finish();
+    }
+    ModalAnswers answers;
+    const Config configs[] = {{false, "default"}, {true, "default"}, {false, ""}};
+    const int steps = (options.steps + 2) / 3;
+    int made = 0;
+    for (const Config& config : configs) {
+        const uint64_t seed = DeriveSeed(options.seed, std::string("model_obj:") + (config.req ? "req:" : "") + config.def);
+        made += ObjRun(module, log, config, seed, steps).Run();
+    }
+    log.Note("%d steps in 3 configurations (run seed %llu)", made, (unsigned long long)options.seed);
+    return log.Finish();
+}
+
+int CheckModelObjArray(const Options&, CheckLog& log) {
+    log.Fail("not yet");
+    return log.Finish();
+}
+int CheckModelDispatch(const Options&, CheckLog& log) {
+    log.Fail("not yet");
+    return log.Finish();
+}
+
+}  // namespace qvl_validate

@@ -1,0 +1,42 @@
+// The module under test, loaded as a host loads it: dlopen with RTLD_NOW |
+// RTLD_LOCAL, then its one entrance, its cover and a supplier.
+#pragma once
+#include <string>
+
+#include "quorvel/comp.h"
+#include "quorvel/gui_interf.h"
+
+namespace qvl_validate {
+
+// The component tag every request must name, and the three idents.
+constexpr const char kComponentTag[] = "quorvel_c164x12u";
+constexpr const char* kIdents[] = {"prop_obj", "prop_dispatch", "prop_objarray"};
+
+class Module {
+public:
+    Module() = default;
+    ~Module() { Close(); }
+    Module(const Module&) = delete;
+    Module& operator=(const Module&) = delete;
+
+    // False with the loader's or the lookup's reason in error.
+    bool Open(const std::string& path, std::string& error);
+    // 0 on success, else dlclose's result.
+    int Close();
+    bool IsOpen() const { return m_handle != nullptr; }
+
+    qvl_CompModuleEntrance Entrance() const { return m_entrance; }
+    qvl_CCompModuleCover* Cover() const;
+    qvl_CUtilPtr<qvl_CCompSuppl> Suppl() const;
+    // A component of ident in the right version; reports go to handler.
+    qvl_CUtilPtr<qvl_CGuiInterfProp> Make(const char* ident, qvl_CUtilMsgHandler* handler) const;
+
+    // Whether the library at path is still mapped in this process.
+    static bool IsLoaded(const std::string& path);
+
+private:
+    void* m_handle = nullptr;
+    qvl_CompModuleEntrance m_entrance = nullptr;
+};
+
+}  // namespace qvl_validate
