@@ -1,29 +1,60 @@
 // qvl_editor: the demo host editor.
-#include <wx/cmdline.h>
+#include <wx/app.h>
 #include <wx/init.h>
 
+#include <clocale>
 #include <iostream>
 
+#include "qvl_editor_app.h"
+#include "qvl_editor_args.h"
+#include "qvl_editor_env.h"
+#include "qvl_editor_project.h"
 #include "qvl_info.h"
 #include "qvl_module.h"
 
 int main(int argc, char** argv) {
-    wxInitializer init(argc, argv);
-    if (!init.IsOk()) {
-        std::cerr << "qvl_editor: the toolkit could not start\n";
+    // Arguments are converted with the user's character set.
+    std::setlocale(LC_CTYPE, "");
+    qvl_CEditorArgs args;
+    const int parsed = qvl_EditorParseArgs(argc, argv, args);
+    if (parsed >= 0) return parsed;
+    const std::string modulePath = args.module.empty() ? qvl_CEditorModule::DefaultPath() : args.module;
+
+    if (args.info) {
+        wxInitializer init(argc, argv);
+        if (!init.IsOk()) {
+            std::cerr << "qvl_editor: the toolkit could not start\n";
+            return 1;
+        }
+        return qvl_EditorPrintModuleInfo(modulePath, std::cout, std::cerr);
+    }
+
+    // Everything that can be wrong with the arguments is said before any
+    // window opens.
+    const std::string project = args.project.empty() ? qvl_EditorDefaultProject() : args.project;
+    std::string error;
+    if (!qvl_CEditorProject::CheckFolder(project, error)) {
+        std::cerr << "qvl_editor: " << error << "\n";
         return 1;
     }
-    static const wxCmdLineEntryDesc desc[] = {
-        {wxCMD_LINE_SWITCH, "h", "help", "show this help", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
-        {wxCMD_LINE_SWITCH, nullptr, "info", "print what the module says about itself and exit", wxCMD_LINE_VAL_NONE, 0},
-        {wxCMD_LINE_PARAM, nullptr, nullptr, "module", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
-        {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
-    wxCmdLineParser parser(desc, argc, argv);
-    // -1: the help was asked for and shown; above 0: the usage was wrong.
-    const int parsed = parser.Parse();
-    if (parsed < 0) return 0;
-    if (parsed > 0) return 2;
-    std::string module = qvl_CEditorModule::DefaultPath();
-    if (parser.GetParamCount() > 0) module = parser.GetParam(0).utf8_string();
-    return qvl_EditorPrintModuleInfo(module, std::cout, std::cerr);
+    qvl_CEditorModule module;
+    if (!module.Load(modulePath, error)) {
+        std::cerr << "qvl_editor: " << error << "\n";
+        return 1;
+    }
+    // Reports of the cover go to standard error, as no window is up yet.
+    qvl_CEditorEnv startEnv;
+    qvl_CUtilPtr<qvl_CCompSuppl> suppl =
+        module.GetCover()->CoverCreateSuppl(startEnv.EnvGetMsgHandler(), qvl_CUtilStr("qvl_editor"), nullptr);
+    if (!suppl) {
+        std::cerr << "qvl_editor: the module \"" << modulePath << "\" made no component supplier\n";
+        return 1;
+    }
+    const std::string tag = module.GetComponentTag();
+    wxApp::SetInstance(new qvl_CEditorApp(suppl.Get(), qvl_CUtilStr(tag.c_str()), project));
+    const int rc = wxEntry(argc, argv);
+    // The application has released the components and the supplier; the
+    // module is unloaded after the last reference to anything of it.
+    suppl.Reset();
+    return rc;
 }

@@ -40,8 +40,7 @@ int qvl_EditorPrintModuleInfo(const std::string& modulePath, std::ostream& out, 
         err << "qvl_editor: the module made no supplier\n";
         return 1;
     }
-    // The component tag is the interface tag's first part.
-    const qvl_CUtilStr version(module.GetInterfaceTag().substr(0, 16).c_str());
+    const qvl_CUtilStr version(module.GetComponentTag().c_str());
     int missing = 0;
     for (const char* ident : {"prop_dispatch", "prop_obj", "prop_objarray"}) {
         qvl_CUtilPtr<qvl_CGuiInterfProp> prop = suppl->SupplCreate(&handler, info, ident, version);

@@ -61,6 +61,12 @@ void qvl_CEditorModule::Unload() {
     m_handle = nullptr;
 }
 
+std::string qvl_CEditorModule::GetComponentTag() const {
+    const std::size_t first = m_tag.find('_');
+    const std::size_t second = first == std::string::npos ? first : m_tag.find('_', first + 1);
+    return m_tag.substr(0, second);
+}
+
 std::string qvl_CEditorModule::DefaultPath() {
     char self[PATH_MAX] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

@@ -23,6 +23,9 @@ public:
     const std::string& GetInterfaceTag() const noexcept { return m_tag; }
     int32_t GetTagSize() const noexcept { return m_tagSize; }
     const std::string& GetPath() const noexcept { return m_path; }
+    // The tag every component request names: the interface tag up to its
+    // second '_' ("quorvel_c164x12u").
+    std::string GetComponentTag() const;
 
     // The module next to the running program.
     static std::string DefaultPath();

@@ -1,0 +1,54 @@
+#include "qvl_editor_args.h"
+
+#include <sys/stat.h>
+
+#include <wx/cmdline.h>
+#include <wx/msgout.h>
+
+namespace {
+
+constexpr const char kSampleProject[] = "examples/demo";
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int qvl_EditorParseArgs(int argc, char** argv, qvl_CEditorArgs& args) {
+    static const wxCmdLineEntryDesc desc[] = {
+        {wxCMD_LINE_SWITCH, "h", "help", "show this help", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
+        {wxCMD_LINE_SWITCH, nullptr, "info", "print what the module says about itself and exit",
+         wxCMD_LINE_VAL_NONE, 0},
+        {wxCMD_LINE_OPTION, nullptr, "module", "the module to load (default: gui_actor.so next to the editor)",
+         wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_PARAM, nullptr, nullptr, "project folder (with --info: the module)", wxCMD_LINE_VAL_STRING,
+         wxCMD_LINE_PARAM_OPTIONAL},
+        {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
+    // The toolkit is not started yet: usage and errors go to standard error.
+    if (!wxMessageOutput::Get()) wxMessageOutput::Set(new wxMessageOutputStderr);
+    wxCmdLineParser parser(desc, argc, argv);
+    switch (parser.Parse(true)) {
+        case -1: return 0;
+        case 0: break;
+        default: return 2;
+    }
+    args.info = parser.Found("info");
+    wxString module;
+    if (parser.Found("module", &module)) args.module = module.utf8_string();
+    const std::string param = parser.GetParamCount() > 0 ? parser.GetParam(0).utf8_string() : std::string();
+    // --info has always taken the module as its one argument.
+    if (args.info && args.module.empty()) args.module = param;
+    else args.project = param;
+    return -1;
+}
+
+std::string qvl_EditorDefaultProject() {
+    if (IsFolder(kSampleProject)) return kSampleProject;
+#ifdef QVL_SOURCE_DIR
+    const std::string inSource = std::string(QVL_SOURCE_DIR) + "/" + kSampleProject;
+    if (IsFolder(inSource)) return inSource;
+#endif
+    return kSampleProject;
+}

@@ -1,0 +1,79 @@
+// The editor's main window: the project's objects on the left, the shown
+// object's property panel on the right, the message pane below.
+#pragma once
+#include <string>
+
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+
+#include "qvl_editor_env.h"
+#include "qvl_editor_msgpane.h"
+#include "qvl_editor_owner.h"
+#include "qvl_editor_project.h"
+#include "qvl_editor_props.h"
+#include "quorvel/comp.h"
+
+class qvl_CEditorFrame : public wxFrame, public qvl_CEditorMsgSink {
+public:
+    // suppl makes the components, asked with componentTag.
+    qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& componentTag);
+    ~qvl_CEditorFrame() override;
+
+    // Reads the project folder and lists its objects; false with a sentence
+    // in error when the folder cannot be used (the frame then shows nothing).
+    bool OpenProject(const std::string& dir, std::string& error);
+    // Shows the object at index in the property panel (-1: none).
+    void ShowObject(int index);
+    // Commits open edits and writes every changed file. False when a file
+    // could not be written (it is reported).
+    bool SaveProject();
+    // Reads the files again, dropping unsaved changes, and shows the same
+    // object again when it is still there.
+    void ReloadProject();
+
+    void MsgShow(const qvl_CUtilMsg& msg) override;
+    // Shows the place a report points at: its object, then its control.
+    bool JumpToReport(const qvl_CEditorReport& report);
+
+    qvl_CEditorProject& GetProject() noexcept { return m_project; }
+    qvl_CEditorEnv& GetEnv() noexcept { return m_env; }
+    qvl_CEditorOwner& GetOwner() noexcept { return m_owner; }
+    qvl_CEditorPropPanel* GetProps() const noexcept { return m_props; }
+    qvl_CEditorMsgPane* GetMessages() const noexcept { return m_messages; }
+    wxListCtrl* GetObjectList() const noexcept { return m_objects; }
+    // The window title for the project's state: "qvl_editor: NAME", and " *"
+    // after it while there are unsaved changes.
+    wxString MakeTitle() const;
+
+    static constexpr int kIdReload = wxID_HIGHEST + 1;
+
+private:
+    void BuildMenu();
+    void FillObjectList();
+    void UpdateState();
+    bool AskToSave();
+
+    void OnSave(wxCommandEvent& event);
+    void OnReload(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnObjectSelected(wxListEvent& event);
+    void OnIdle(wxIdleEvent& event);
+
+    // Declared first: the components of the panel use them until the frame
+    // releases them in its destructor.
+    qvl_CEditorProject m_project;
+    qvl_CEditorEnv m_env;
+    qvl_CEditorOwner m_owner;
+
+    wxListCtrl* m_objects = nullptr;
+    wxStaticText* m_header = nullptr;
+    qvl_CEditorPropPanel* m_props = nullptr;
+    qvl_CEditorMsgPane* m_messages = nullptr;
+    bool m_filling = false;  // the object list is being filled: selections are not the user's
+    std::string m_layoutFile;  // QVL_EDITOR_LAYOUT: where the layout is written for scripted driving
+    std::string m_layoutWritten;
+
+    wxDECLARE_EVENT_TABLE();
+};

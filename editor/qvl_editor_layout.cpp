@@ -1,0 +1,78 @@
+#include "qvl_editor_layout.h"
+
+#include <functional>
+#include <sstream>
+
+#include "qvl_editor_frame.h"
+
+namespace {
+
+void Rect(std::ostringstream& out, const wxRect& r) {
+    out << r.x << ' ' << r.y << ' ' << r.width << ' ' << r.height;
+}
+
+// The rows of a report-view list that are inside its client area.
+void ListRows(std::ostringstream& out, const char* kind, wxListCtrl* list,
+              const std::function<std::string(long)>& suffix) {
+    const wxRect client(wxPoint(0, 0), list->GetClientSize());
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        wxRect r;
+        if (!list->GetItemRect(row, r) || !client.Intersects(r)) continue;
+        r.SetPosition(list->ClientToScreen(r.GetPosition()));
+        out << kind << ' ' << row << ' ';
+        Rect(out, r);
+        out << suffix(row) << '\n';
+    }
+}
+
+const char* PartName(std::size_t index) {
+    static const char* const kParts[] = {"help", "label", "control"};
+    return index < 3 ? kParts[index] : nullptr;
+}
+
+}  // namespace
+
+std::string qvl_EditorDescribeLayout(qvl_CEditorFrame& frame) {
+    std::ostringstream out;
+    out << "title " << frame.GetTitle().utf8_string() << '\n';
+    const int shown = frame.GetOwner().GetShown();
+    out << "shown " << (shown >= 0 ? frame.GetProject().ObjectAt(std::size_t(shown)).name : std::string("-"))
+        << '\n';
+
+    const std::pair<const char*, wxWindow*> windows[] = {{"frame", &frame},
+                                                         {"objects", frame.GetObjectList()},
+                                                         {"properties", frame.GetProps()},
+                                                         {"messages", frame.GetMessages()}};
+    for (const auto& [name, window] : windows) {
+        out << "window " << name << ' ';
+        Rect(out, window->GetScreenRect());
+        out << '\n';
+    }
+
+    qvl_CEditorProject& project = frame.GetProject();
+    ListRows(out, "object", frame.GetObjectList(),
+             [&project](long row) { return ' ' + project.ObjectAt(std::size_t(row)).name; });
+
+    const std::vector<qvl_CEditorPropPanel::Shown>& props = frame.GetProps()->GetShown();
+    for (std::size_t i = 0; i < props.size(); ++i) {
+        for (std::size_t w = 0; w < props[i].windows.size(); ++w) {
+            wxWindow* window = props[i].windows[w].get();
+            if (!window) continue;
+            out << "prop " << i << ' ';
+            if (const char* part = PartName(w)) out << part;
+            else out << "window" << w;
+            out << ' ';
+            Rect(out, window->GetScreenRect());
+            out << ' ' << props[i].ident << '\n';
+        }
+    }
+
+    ListRows(out, "message", frame.GetMessages(), [](long) { return std::string(); });
+
+    if (wxWindow* focus = wxWindow::FindFocus()) {
+        out << "focus ";
+        Rect(out, focus->GetScreenRect());
+        out << '\n';
+    }
+    return out.str();
+}

@@ -1,0 +1,19 @@
+// The editor's layout as text: where on the screen its parts are, so that a
+// script can drive the editor with real input events (the frame writes it
+// to the file named by QVL_EDITOR_LAYOUT whenever it changes).
+//
+// One line per part, rectangles in screen pixels as X Y W H:
+//   title TEXT
+//   shown NAME                       ("-" when no object is shown)
+//   window frame|objects|properties|messages X Y W H
+//   object INDEX X Y W H NAME        (rows of the objects list)
+//   prop INDEX PART X Y W H IDENT    (PART: help, label, control, or
+//                                     window3... for further windows)
+//   message INDEX X Y W H            (rows of the message pane)
+//   focus X Y W H                    (the window with the keyboard focus)
+#pragma once
+#include <string>
+
+class qvl_CEditorFrame;
+
+std::string qvl_EditorDescribeLayout(qvl_CEditorFrame& frame);

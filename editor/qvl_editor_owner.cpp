@@ -1,0 +1,25 @@
+#include "qvl_editor_owner.h"
+
+qvl_CEditorOwner::qvl_CEditorOwner(qvl_CEditorProject& project) : m_project(project) {}
+qvl_CEditorOwner::~qvl_CEditorOwner() = default;
+
+void qvl_CEditorOwner::OwnDepModified(qvl_CGuiInterfDep*) {
+    if (m_shown < 0) return;
+    m_project.MarkChanged(std::size_t(m_shown));
+    if (m_onModified) m_onModified();
+}
+
+bool qvl_CEditorOwner::OwnIsDirty() { return m_project.IsChanged(); }
+
+void qvl_CEditorOwner::OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>& refs, qvl_CGuiInterfDep*, bool) {
+    for (std::size_t i = 0; i < m_project.ObjectCount(); ++i) {
+        const std::string& name = m_project.ObjectAt(i).name;
+        refs.InsertBack(qvl_CUtilStr(name.data(), name.size()));
+    }
+}
+
+qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_CEditorOwner::OwnGetDepChunk(qvl_CUtilStr name) {
+    const int index = m_project.FindObject(std::string(name.GetText(), std::size_t(name.GetLen())));
+    if (index < 0) return {};
+    return m_project.ObjectAt(std::size_t(index)).chunk;
+}

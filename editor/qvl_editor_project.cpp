@@ -1,0 +1,289 @@
+#include "qvl_editor_project.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "qvl_editor_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Report(qvl_CUtilMsgHandler* handler, const char* id, const char* text,
+            const qvl_CUtilStr& context, std::initializer_list<std::string> args = {}) {
+    std::vector<qvl_CUtilStr> values;
+    for (const std::string& a : args) values.emplace_back(a.c_str(), a.size());
+    qvl_UtilMsgReport(handler, id, text, context, values.data(), int(values.size()));
+}
+
+std::string Std(const qvl_CUtilStr& s) { return std::string(s.GetText(), std::size_t(s.GetLen())); }
+
+// Reports collected while a candidate text is read back, so that a save can
+// tell whether the writer's text reads as the tree it came from.
+class qvl_CEditorCountingHandler : public qvl_CUtilMsgHandler {
+public:
+    void MsgReport(const qvl_CUtilMsg&) override { ++count; }
+    int count = 0;
+};
+
+bool SameChunk(const qvl_CUtilSnkChunk* a, const qvl_CUtilSnkChunk* b) {
+    if (a->FieldCount() != b->FieldCount()) return false;
+    for (int32_t i = 0; i < a->FieldCount(); ++i)
+        if (!qvl_CUtilSnkWork::IsFieldEqual(a->FieldAt(i), b->FieldAt(i))) return false;
+    return true;
+}
+
+bool LocateIn(const qvl_CUtilSnkChunk* chunk, const qvl_CUtilStr& info, std::vector<std::string>& chain) {
+    for (int32_t i = 0; i < chunk->FieldCount(); ++i) {
+        const qvl_CUtilSnkField* field = chunk->FieldAt(i);
+        bool found = field->m_info == info;
+        for (int32_t c = 0; !found && c < field->m_chunks.GetCount(); ++c) {
+            const qvl_CUtilSnkChunk* sub = field->ChunkAt(c);
+            found = sub && (sub->m_info == info || LocateIn(sub, info, chain));
+        }
+        if (!found) continue;
+        chain.push_back(Std(field->m_info));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_EditorReadDataFile(qvl_CUtilMsgHandler* handler,
+                                                       const std::string& path,
+                                                       const std::string& source) {
+    std::string text, error;
+    if (!qvl_EditorReadWholeFile(path, text, error)) {
+        Report(handler, "editor/project.unreadable", "The file cannot be read: [1].",
+               qvl_CUtilStr(source.c_str()), {error});
+        return {};
+    }
+    return qvl_CUtilSnkText::ReadText(handler, qvl_CUtilStr(source.c_str()), text.data(), text.size());
+}
+
+bool qvl_CEditorProject::CheckFolder(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        error = "the project folder \"" + dir + "\" does not exist";
+        return false;
+    }
+    if (!fs::is_regular_file(fs::path(dir) / kClassFile, ec)) {
+        error = "the project folder \"" + dir + "\" has no class file " + kClassFile;
+        return false;
+    }
+    return true;
+}
+
+bool qvl_CEditorProject::Load(const std::string& dir, qvl_CUtilMsgHandler* handler, std::string& error) {
+    if (!CheckFolder(dir, error)) return false;
+    std::error_code ec;
+    const fs::path folder = fs::absolute(dir, ec);
+    const fs::path classFile = folder / kClassFile;
+    std::string text;
+    if (!qvl_EditorReadWholeFile(classFile.string(), text, error)) return false;
+
+    qvl_CEditorProject fresh;
+    fresh.m_dir = folder.lexically_normal().string();
+    while (fresh.m_dir.size() > 1 && fresh.m_dir.back() == '/') fresh.m_dir.pop_back();
+    fresh.ReadSettings(handler);
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> classes =
+        qvl_CUtilSnkText::ReadText(handler, kClassFile, text.data(), text.size());
+    fresh.ReadClasses(handler, classes.Get());
+
+    std::vector<fs::path> objectFiles;
+    const fs::path root(fresh.m_dir);
+    for (const fs::directory_entry& entry : fs::directory_iterator(root / kObjectDir, ec)) {
+        if (entry.path().extension() == ".qvl" && entry.is_regular_file(ec)) objectFiles.push_back(entry.path());
+    }
+    std::sort(objectFiles.begin(), objectFiles.end());
+    for (const fs::path& path : objectFiles) fresh.ReadObjectFile(handler, path.string());
+
+    *this = std::move(fresh);
+    return true;
+}
+
+bool qvl_CEditorProject::Reload(qvl_CUtilMsgHandler* handler, std::string& error) {
+    const std::string dir = m_dir;
+    return Load(dir, handler, error);
+}
+
+void qvl_CEditorProject::ReadSettings(qvl_CUtilMsgHandler* handler) {
+    std::error_code ec;
+    const fs::path path = fs::path(m_dir) / kSettingsFile;
+    if (!fs::exists(path, ec)) return;
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> root = qvl_EditorReadDataFile(handler, path.string(), kSettingsFile);
+    if (!root) return;
+    qvl_CUtilSnkExtract extract;
+    extract.Assign(handler, root.Get());
+    qvl_CUtilStr extInfo;
+    qvl_CUtilStr ext;
+    extract.ExtractStr(ext, extInfo, "resource_ext", false, "qvl");
+    extract.CheckForUnknown();
+    const std::string value = Std(ext);
+    // The extension becomes part of file names: letters, digits and '_' only.
+    const bool plain = std::all_of(value.begin(), value.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_';
+    });
+    if (!plain) {
+        Report(handler, "editor/project.bad_extension",
+               "The resource extension \"[1]\" may hold only letters, digits and '_'; \"qvl\" is used.",
+               extInfo, {value});
+        return;
+    }
+    m_resourceExt = value;
+}
+
+void qvl_CEditorProject::ReadClasses(qvl_CUtilMsgHandler* handler, qvl_CUtilSnkChunk* root) {
+    for (int32_t i = 0; i < root->FieldCount(); ++i) {
+        const qvl_CUtilSnkField* field = root->FieldAt(i);
+        const std::string name = Std(field->m_name);
+        if (field->m_chunks.GetCount() != 1 || field->m_strs.GetCount() != 0) {
+            Report(handler, "editor/project.bad_class",
+                   "The class \"[1]\" must hold exactly one chunk of descriptions; it is left out.",
+                   field->m_info, {name});
+            continue;
+        }
+        if (FindClass(name)) {
+            Report(handler, "editor/project.duplicate_class",
+                   "The class \"[1]\" is described twice; the first description is used.", field->m_info,
+                   {name});
+            continue;
+        }
+        qvl_CEditorClass cls;
+        cls.name = name;
+        const qvl_CUtilSnkChunk* body = field->ChunkAt(0);
+        for (int32_t d = 0; d < body->FieldCount(); ++d) {
+            const qvl_CUtilSnkField* desc = body->FieldAt(d);
+            if (desc->m_chunks.GetCount() != 1 || desc->m_strs.GetCount() != 0) {
+                Report(handler, "editor/project.bad_description",
+                       "The description \"[1]\" of class \"[2]\" must be exactly one chunk; it is left out.",
+                       desc->m_info, {Std(desc->m_name), name});
+                continue;
+            }
+            cls.descs.push_back({Std(desc->m_name), qvl_CUtilPtr<qvl_CUtilSnkChunk>(desc->ChunkAt(0))});
+        }
+        m_classes.push_back(std::move(cls));
+    }
+}
+
+void qvl_CEditorProject::ReadObjectFile(qvl_CUtilMsgHandler* handler, const std::string& path) {
+    qvl_CEditorObjectFile file;
+    file.path = path;
+    file.relName = fs::path(path).lexically_relative(m_dir).string();
+    file.root = qvl_EditorReadDataFile(handler, path, file.relName);
+    if (!file.root) return;
+    m_files.push_back(std::move(file));
+    AddObjects(handler, m_files.size() - 1);
+}
+
+void qvl_CEditorProject::AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fileIndex) {
+    qvl_CUtilSnkChunk* root = m_files[fileIndex].root.Get();
+    for (int32_t i = 0; i < root->FieldCount(); ++i) {
+        qvl_CUtilSnkField* field = root->FieldAt(i);
+        if (field->m_name != "object") {
+            Report(handler, "editor/project.not_an_object",
+                   "The field \"[1]\" is no object; it is kept as it is.", field->m_info,
+                   {Std(field->m_name)});
+            continue;
+        }
+        if (field->m_strs.GetCount() != 2 || field->m_chunks.GetCount() > 1) {
+            Report(handler, "editor/project.bad_object",
+                   "An object holds its name, its class and at most one data chunk; this one is left out.",
+                   field->m_info);
+            continue;
+        }
+        qvl_CEditorObject object;
+        object.name = Std(field->m_strs.RefAt(0));
+        object.className = Std(field->m_strs.RefAt(1));
+        object.file = fileIndex;
+        object.info = field->m_info;
+        if (object.name.empty()) {
+            Report(handler, "editor/project.unnamed_object", "An object has an empty name; it is left out.",
+                   field->m_info);
+            continue;
+        }
+        if (FindObject(object.name) >= 0)
+            Report(handler, "editor/project.duplicate_object",
+                   "The object name \"[1]\" is used twice; references find the first.", field->m_info,
+                   {object.name});
+        if (!FindClass(object.className))
+            Report(handler, "editor/project.unknown_class",
+                   "The object \"[1]\" has the class \"[2]\", which the class file does not describe.",
+                   field->m_info, {object.name, object.className});
+        // An object written without data gets a chunk now, so edits have a place.
+        if (field->m_chunks.GetCount() == 0) {
+            qvl_CUtilPtr<qvl_CUtilSnkChunk> data(new qvl_CUtilSnkChunk(field->m_info));
+            field->AddChunk(data.Get());
+        }
+        object.chunk = field->ChunkAt(0);
+        m_objects.push_back(std::move(object));
+    }
+}
+
+qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* handler) {
+    SaveResult result;
+    for (qvl_CEditorObjectFile& file : m_files) {
+        if (!file.changed) continue;
+        const qvl_CUtilStr context(file.relName.c_str());
+        const qvl_CUtilStr text = qvl_CUtilSnkText::Write(file.root.Get());
+        // The text must read back as the tree: a writer fault never reaches the disk.
+        qvl_CEditorCountingHandler check;
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> back =
+            qvl_CUtilSnkText::ReadText(&check, context, text.GetText(), std::size_t(text.GetLen()));
+        if (check.count != 0 || !SameChunk(back.Get(), file.root.Get())) {
+            Report(handler, "editor/project.write_mismatch",
+                   "The file is not saved: its text would not read back as the data.", context);
+            ++result.failed;
+            continue;
+        }
+        std::string error;
+        if (!qvl_EditorWriteFileAtomic(file.path, Std(text), error)) {
+            Report(handler, "editor/project.save_failed", "The file is not saved: [1].", context, {error});
+            ++result.failed;
+            continue;
+        }
+        file.changed = false;
+        ++result.written;
+    }
+    return result;
+}
+
+std::string qvl_CEditorProject::GetName() const { return fs::path(m_dir).filename().string(); }
+
+int qvl_CEditorProject::FindObject(const std::string& name) const {
+    for (std::size_t i = 0; i < m_objects.size(); ++i)
+        if (m_objects[i].name == name) return int(i);
+    return -1;
+}
+
+const qvl_CEditorClass* qvl_CEditorProject::FindClass(const std::string& name) const {
+    for (const qvl_CEditorClass& cls : m_classes)
+        if (cls.name == name) return &cls;
+    return nullptr;
+}
+
+void qvl_CEditorProject::MarkChanged(std::size_t objectIndex) {
+    if (objectIndex < m_objects.size()) m_files[m_objects[objectIndex].file].changed = true;
+}
+
+bool qvl_CEditorProject::IsChanged() const {
+    return std::any_of(m_files.begin(), m_files.end(), [](const qvl_CEditorObjectFile& f) { return f.changed; });
+}
+
+qvl_CEditorProject::InfoPlace qvl_CEditorProject::LocateInfo(const std::string& info) const {
+    InfoPlace place;
+    if (info.empty()) return place;
+    const qvl_CUtilStr wanted(info.c_str(), info.size());
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        const qvl_CEditorObject& object = m_objects[i];
+        if (object.info == wanted || object.chunk->m_info == wanted ||
+            LocateIn(object.chunk.Get(), wanted, place.enclosing)) {
+            place.object = int(i);
+            return place;
+        }
+    }
+    return place;
+}

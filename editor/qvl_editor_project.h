@@ -1,0 +1,113 @@
+// The editor's document: one project folder of data files.
+//
+//   PROJECT/classes.qvl   each object class and its property descriptions
+//   PROJECT/objects/*.qvl the objects, each with a name, a class and its data
+//   PROJECT/resources/    the resource files candidate names come from
+//   PROJECT/project.qvl   optional settings ("resource_ext")
+//
+// The document owns the trees read from the files. An object's data chunk is
+// the chunk value of its "object" field inside its file's tree, so edits made
+// to it are what the file's next save writes.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "quorvel/util_msg.h"
+#include "quorvel/util_snk.h"
+
+// One property description of a class: the component ident and its keys.
+struct qvl_CEditorDesc {
+    std::string ident;
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk;
+};
+
+struct qvl_CEditorClass {
+    std::string name;
+    std::vector<qvl_CEditorDesc> descs;  // in the order the class file gives them
+};
+
+struct qvl_CEditorObject {
+    std::string name;
+    std::string className;
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk;  // the data the components edit
+    std::size_t file = 0;                   // index into the document's files
+    qvl_CUtilStr info;                      // where its "object" field stands
+};
+
+struct qvl_CEditorObjectFile {
+    std::string path;     // absolute
+    std::string relName;  // relative to the project folder, used in infos
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> root;
+    bool changed = false;
+};
+
+class qvl_CEditorProject {
+public:
+    static constexpr const char* kClassFile = "classes.qvl";
+    static constexpr const char* kSettingsFile = "project.qvl";
+    static constexpr const char* kObjectDir = "objects";
+    static constexpr const char* kResourceDir = "resources";
+
+    // Whether dir is a folder with a class file; false with a sentence in error.
+    static bool CheckFolder(const std::string& dir, std::string& error);
+    // Reads the project folder dir. Problems inside the files are reported
+    // through handler and what can be used is kept. Answers false, with a
+    // sentence in error and the document unchanged, when dir is no folder or
+    // has no readable class file.
+    bool Load(const std::string& dir, qvl_CUtilMsgHandler* handler, std::string& error);
+    // Reads the same folder again; unsaved changes are dropped.
+    bool Reload(qvl_CUtilMsgHandler* handler, std::string& error);
+
+    struct SaveResult {
+        int written = 0;
+        int failed = 0;
+    };
+    // Writes every changed object file, each atomically. A file that cannot
+    // be written is reported and stays changed.
+    SaveResult Save(qvl_CUtilMsgHandler* handler);
+
+    const std::string& GetDir() const noexcept { return m_dir; }
+    // The folder's own name, for the window title.
+    std::string GetName() const;
+    const std::string& GetResourceExt() const noexcept { return m_resourceExt; }
+
+    std::size_t ObjectCount() const noexcept { return m_objects.size(); }
+    const qvl_CEditorObject& ObjectAt(std::size_t index) const { return m_objects.at(index); }
+    // The first object of that name, or -1.
+    int FindObject(const std::string& name) const;
+    // The class of that name, or null.
+    const qvl_CEditorClass* FindClass(const std::string& name) const;
+    std::size_t FileCount() const noexcept { return m_files.size(); }
+    const qvl_CEditorObjectFile& FileAt(std::size_t index) const { return m_files.at(index); }
+
+    // The object at index was edited: its file is written at the next save.
+    void MarkChanged(std::size_t objectIndex);
+    bool IsChanged() const;
+
+    // Where something with this info stands in the objects' data: the object
+    // holding it (-1: none) and the infos of the fields enclosing it, the
+    // innermost first (the field itself when the info is a field's own).
+    struct InfoPlace {
+        int object = -1;
+        std::vector<std::string> enclosing;
+    };
+    InfoPlace LocateInfo(const std::string& info) const;
+
+private:
+    void ReadSettings(qvl_CUtilMsgHandler* handler);
+    void ReadClasses(qvl_CUtilMsgHandler* handler, qvl_CUtilSnkChunk* root);
+    void ReadObjectFile(qvl_CUtilMsgHandler* handler, const std::string& path);
+    void AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fileIndex);
+
+    std::string m_dir;
+    std::string m_resourceExt = "qvl";
+    std::vector<qvl_CEditorClass> m_classes;
+    std::vector<qvl_CEditorObject> m_objects;
+    std::vector<qvl_CEditorObjectFile> m_files;
+};
+
+// Reads a data file into a tree whose infos start with source. A file that
+// cannot be read is reported (context: source) and gives null.
+qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_EditorReadDataFile(qvl_CUtilMsgHandler* handler,
+                                                       const std::string& path,
+                                                       const std::string& source);
