@@ -1,0 +1,221 @@
+// The editor's main window on a copy of the sample project, with the real
+// module: panels built per class, what switching objects gives back, edits
+// reaching the owner and the files, reports and the places they point at,
+// and exceptions that escape a component while a panel is built.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <wx/combobox.h>
+#include <wx/menu.h>
+
+#include "alloc_counter.h"
+#include "gui_test.h"
+#include "qvl_editor_frame.h"
+#include "qvl_module.h"
+#include "temp_tree.h"
+
+namespace {
+
+using qvl_test::Pump;
+using qvl_test::WaitFor;
+
+std::string Std(const qvl_CUtilStr& s) { return std::string(s.GetText(), std::size_t(s.GetLen())); }
+
+class EditorFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(module.Load(QVL_MODULE_PATH, error)) << error;
+        tree.CopyFrom(QVL_SOURCE_DIR "/examples/demo");
+        suppl = module.GetCover()->CoverCreateSuppl(nullptr, "test", nullptr);
+        ASSERT_TRUE(suppl);
+        Open(suppl.Get());
+    }
+    void TearDown() override {
+        // The windows of the module's classes go before the module does.
+        delete frame;
+        frame = nullptr;
+        suppl.Reset();
+    }
+    void Open(qvl_CCompSuppl* from) {
+        delete frame;
+        frame = new qvl_CEditorFrame(from, qvl_CUtilStr(module.GetComponentTag().c_str()));
+        std::string error;
+        ASSERT_TRUE(frame->OpenProject(tree.Path(), error)) << error;
+        frame->Show();
+        Pump(50);
+    }
+    int Show(const char* name) {
+        const int index = frame->GetProject().FindObject(name);
+        EXPECT_GE(index, 0) << name;
+        frame->ShowObject(index);
+        Pump(30);
+        return index;
+    }
+    wxComboBox* Combo(std::size_t prop) {
+        const auto& shown = frame->GetProps()->GetShown();
+        if (prop >= shown.size() || shown[prop].windows.size() != 3) return nullptr;
+        return dynamic_cast<wxComboBox*>(shown[prop].windows[2].get());
+    }
+    int ReportsWith(const std::string& part) {
+        int n = 0;
+        for (std::size_t i = 0; i < frame->GetMessages()->ReportCount(); ++i)
+            n += frame->GetMessages()->ReportAt(i).text.find(part) != std::string::npos;
+        return n;
+    }
+
+    qvl_test::TempTree tree{"qvl_editor_frame"};
+    qvl_CEditorModule module;
+    qvl_CUtilPtr<qvl_CCompSuppl> suppl;
+    qvl_CEditorFrame* frame = nullptr;
+};
+
+TEST_F(EditorFrame, EachObjectShowsOneComponentPerDescription) {
+    qvl_CEditorProject& project = frame->GetProject();
+    for (std::size_t i = 0; i < project.ObjectCount(); ++i) {
+        const qvl_CEditorObject& object = project.ObjectAt(i);
+        SCOPED_TRACE(object.name);
+        frame->ShowObject(int(i));
+        const qvl_CEditorClass* cls = project.FindClass(object.className);
+        ASSERT_NE(cls, nullptr);
+        const auto& shown = frame->GetProps()->GetShown();
+        ASSERT_EQ(shown.size(), cls->descs.size());
+        for (std::size_t d = 0; d < shown.size(); ++d) {
+            EXPECT_EQ(shown[d].ident, cls->descs[d].ident);
+            EXPECT_EQ(shown[d].windows.size(), 3u) << "help button, label, control";
+        }
+        EXPECT_EQ(frame->GetProps()->GetSizer()->GetItemCount(), 3 * shown.size()) << "one row each";
+        EXPECT_EQ(frame->GetOwner().GetShown(), int(i));
+    }
+    EXPECT_FALSE(project.IsChanged()) << "showing is no edit";
+    EXPECT_EQ(frame->GetTitle(), "qvl_editor: " + project.GetName());
+}
+
+// The components, their controls and whatever they made for the shown data
+// go through the host's allocation hooks; after one round over every object
+// (the first showing may rewrite a table in its own form) a second round
+// ends with exactly what was live before it.
+TEST_F(EditorFrame, SwitchingObjectsGivesBackWhatTheComponentsTook) {
+    const std::size_t objects = frame->GetProject().ObjectCount();
+    for (std::size_t i = 0; i < objects; ++i) frame->ShowObject(int(i));
+    frame->ShowObject(-1);
+    Pump(30);
+
+    qvl_test::AllocCounter counter;
+    for (std::size_t i = 0; i < objects; ++i) {
+        frame->ShowObject(int(i));
+        Pump(10);
+    }
+    EXPECT_GT(counter.Counts().objNew, 0) << "the components were made through the hooks";
+    frame->ShowObject(-1);
+    Pump(30);
+    EXPECT_EQ(counter.Counts().LiveObjects(), 0);
+    EXPECT_EQ(counter.Counts().LiveArrays(), 0);
+    EXPECT_TRUE(frame->GetProps()->GetShown().empty());
+    EXPECT_TRUE(frame->GetProps()->GetChildren().empty()) << "the controls are destroyed";
+}
+
+TEST_F(EditorFrame, AnEditMarksTheProjectAndSaveWritesIt) {
+    Show("main_gate");
+    wxComboBox* combo = Combo(0);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetValue(), "gate_lever");
+    const std::string guards = tree.Read("objects/guards.qvl");
+
+    combo->SetValue("postern_lever");
+    Pump(20);
+    EXPECT_TRUE(frame->GetProject().IsChanged());
+    EXPECT_EQ(frame->GetTitle(), "qvl_editor: " + frame->GetProject().GetName() + " *");
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_SAVE));
+
+    EXPECT_TRUE(frame->SaveProject());
+    EXPECT_FALSE(frame->GetProject().IsChanged());
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_SAVE));
+    EXPECT_EQ(frame->GetTitle(), "qvl_editor: " + frame->GetProject().GetName());
+    EXPECT_NE(tree.Read("objects/gates.qvl").find("opened_by postern_lever;"), std::string::npos)
+        << tree.Read("objects/gates.qvl");
+    EXPECT_EQ(tree.Read("objects/guards.qvl"), guards) << "unchanged files are not written";
+}
+
+TEST_F(EditorFrame, ReloadDropsTheEditAndShowsTheSameObject) {
+    Show("main_gate");
+    Combo(0)->SetValue("nobody");
+    Pump(20);
+    ASSERT_TRUE(frame->GetProject().IsChanged());
+    frame->ReloadProject();
+    Pump(20);
+    EXPECT_FALSE(frame->GetProject().IsChanged());
+    EXPECT_EQ(frame->GetOwner().GetShown(), frame->GetProject().FindObject("main_gate"));
+    ASSERT_NE(Combo(0), nullptr);
+    EXPECT_EQ(Combo(0)->GetValue(), "gate_lever");
+}
+
+TEST_F(EditorFrame, ADescriptionsReportLeadsToItsControl) {
+    Show("main_gate");
+    ASSERT_EQ(ReportsWith("\"tooltip\""), 1) << "the sample's deliberate unknown key";
+    const qvl_CEditorReport report = frame->GetMessages()->ReportAt(0);
+    ASSERT_FALSE(report.infos.empty());
+    EXPECT_EQ(report.infos[0].rfind("classes.qvl:", 0), 0u) << report.infos[0];
+    EXPECT_EQ(report.object, "main_gate");
+
+    Show("castle_gate");
+    EXPECT_TRUE(frame->JumpToReport(report));
+    EXPECT_EQ(frame->GetOwner().GetShown(), frame->GetProject().FindObject("main_gate"));
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == Combo(0); })) << "the \"Opened by\" box";
+}
+
+// A data field the component cannot read is reported with the field's own
+// info; opening the report asks the components (DepJumpToInfo) for it.
+TEST_F(EditorFrame, ADataReportLeadsToTheControlThatEditsTheField) {
+    tree.Write("objects/gates.qvl", "object main_gate gate { opened_by gate_lever old_lever; };\n");
+    frame->ReloadProject();
+    Show("main_gate");
+    std::size_t at = frame->GetMessages()->ReportCount();
+    for (std::size_t i = 0; i < frame->GetMessages()->ReportCount(); ++i)
+        for (const std::string& info : frame->GetMessages()->ReportAt(i).infos)
+            if (info.rfind("objects/gates.qvl:", 0) == 0) at = i;
+    ASSERT_LT(at, frame->GetMessages()->ReportCount()) << "a report about the data field";
+    const qvl_CEditorReport report = frame->GetMessages()->ReportAt(at);
+
+    frame->GetObjectList()->SetFocus();
+    Pump(20);
+    EXPECT_TRUE(frame->JumpToReport(report));
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == Combo(0); }));
+
+    const qvl_CEditorReport nowhere{"text", {"elsewhere.qvl:1:1"}, "", {"elsewhere.qvl:1:1"}};
+    EXPECT_FALSE(frame->JumpToReport(nowhere));
+}
+
+// A supplier whose components fail while they are made.
+class ThrowingSuppl : public qvl_CCompSuppl {
+public:
+    qvl_CUtilPtr<qvl_CGuiInterfProp> SupplCreate(qvl_CUtilMsgHandler*, const qvl_CUtilStr&,
+                                                 const qvl_CUtilStr& ident, const qvl_CUtilStr&) override {
+        ++calls;
+        if (ident == "prop_obj") qvl_UtilArrayRaiseOutOfRange("GetAt", 2, 5);
+        throw std::runtime_error("no " + Std(ident) + " today");
+    }
+    int calls = 0;
+};
+
+TEST_F(EditorFrame, AComponentThatFailsIsReportedAndTheRestGoesOn) {
+    qvl_CUtilPtr<ThrowingSuppl> failing(new ThrowingSuppl);
+    Open(failing.Get());
+    const std::size_t before = frame->GetMessages()->ReportCount();
+    const int callsBefore = failing->calls;
+    const int dispatchBefore = ReportsWith("no prop_dispatch today");
+    Show("gate_lever");  // prop_obj, prop_obj, prop_dispatch
+    EXPECT_EQ(failing->calls - callsBefore, 3) << "every description is tried";
+    EXPECT_EQ(frame->GetMessages()->ReportCount() - before, 3u);
+    EXPECT_EQ(ReportsWith("Index 5 is out of range"), 2);
+    EXPECT_EQ(ReportsWith("no prop_dispatch today") - dispatchBefore, 1);
+    EXPECT_TRUE(frame->GetProps()->GetShown().empty());
+    Show("main_gate");  // prop_obj, prop_objarray
+    EXPECT_EQ(failing->calls - callsBefore, 5) << "and the editor goes on";
+    delete frame;
+    frame = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The editor's atomic file replacement: content, permissions, links, and
+// what is left behind when the write fails half-way.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "qvl_editor_file.h"
+#include "temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int FileCount(const std::string& folder) {
+    int n = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) n += e.is_regular_file() ? 1 : 0;
+    return n;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(EditorFile, ReplacesTheContentAndKeepsThePermissions) {
+    qvl_test::TempTree tree("qvl_file");
+    tree.Write("objects/a.qvl", "old content that is longer than the new one\n");
+    chmod(tree.At("objects/a.qvl").c_str(), 0640);
+
+    std::string error;
+    ASSERT_TRUE(qvl_EditorWriteFileAtomic(tree.At("objects/a.qvl"), "new\n", error)) << error;
+    EXPECT_EQ(tree.Read("objects/a.qvl"), "new\n");
+    EXPECT_EQ(ModeOf(tree.At("objects/a.qvl")), mode_t(0640));
+    EXPECT_EQ(FileCount(tree.At("objects")), 1) << "no temporary file stays";
+}
+
+TEST(EditorFile, MakesANewFileAndFollowsALink) {
+    qvl_test::TempTree tree("qvl_file");
+    std::string error;
+    ASSERT_TRUE(qvl_EditorWriteFileAtomic(tree.At("fresh.qvl"), "x;\n", error)) << error;
+    EXPECT_EQ(tree.Read("fresh.qvl"), "x;\n");
+
+    tree.Write("real/target.qvl", "before\n");
+    fs::create_symlink(tree.At("real/target.qvl"), tree.At("link.qvl"));
+    ASSERT_TRUE(qvl_EditorWriteFileAtomic(tree.At("link.qvl"), "after\n", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(tree.At("link.qvl"))) << "the link stays a link";
+    EXPECT_EQ(tree.Read("real/target.qvl"), "after\n");
+}
+
+// A file-size limit makes the write fail part of the way through, as a full
+// disk does: the old file must be untouched and no temporary file left.
+TEST(EditorFile, AFailingWriteLeavesTheOldFileWhole) {
+    qvl_test::TempTree tree("qvl_file");
+    const std::string old = "object a thing { keep me; };\n";
+    tree.Write("objects/a.qvl", old);
+
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    std::string error;
+    const bool written = qvl_EditorWriteFileAtomic(tree.At("objects/a.qvl"), std::string(4096, 'x'), error);
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_EQ(tree.Read("objects/a.qvl"), old);
+    EXPECT_EQ(FileCount(tree.At("objects")), 1) << "no temporary file stays";
+}
+
+TEST(EditorFile, AFolderThatCannotTakeTheTemporaryFileIsAClearError) {
+    qvl_test::TempTree tree("qvl_file");
+    tree.Write("plain", "a file where a folder should be\n");
+    std::string error;
+    EXPECT_FALSE(qvl_EditorWriteFileAtomic(tree.At("plain/a.qvl"), "new\n", error));
+    EXPECT_NE(error.find("temporary file"), std::string::npos) << error;
+    EXPECT_EQ(tree.Read("plain"), "a file where a folder should be\n");
+}
+
+TEST(EditorFile, ReadsWholeFilesAndSaysWhyNot) {
+    qvl_test::TempTree tree("qvl_file");
+    tree.Write("a.qvl", std::string("with a zero\0inside", 18));
+    std::string data, error;
+    ASSERT_TRUE(qvl_EditorReadWholeFile(tree.At("a.qvl"), data, error)) << error;
+    EXPECT_EQ(data, std::string("with a zero\0inside", 18));
+    EXPECT_FALSE(qvl_EditorReadWholeFile(tree.At("missing.qvl"), data, error));
+    EXPECT_NE(error.find("missing.qvl"), std::string::npos) << error;
+}
+
+}  // namespace

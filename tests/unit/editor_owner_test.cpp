@@ -1,0 +1,59 @@
+// The editor's owner of the shown components: changes mark the shown
+// object's file, reference names are all objects, data goes by name.
+#include <gtest/gtest.h>
+
+#include "chunk_util.h"
+#include "qvl_editor_owner.h"
+#include "recording_env.h"
+#include "temp_tree.h"
+
+namespace {
+
+class EditorOwner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.Write("classes.qvl", "door {}; lamp {};\n");
+        tree.Write("objects/a.qvl", "object door_1 door { key brass; }; object door_2 door;\n");
+        tree.Write("objects/b.qvl", "object lamp_1 lamp;\n");
+        std::string error;
+        ASSERT_TRUE(project.Load(tree.Path(), &handler, error)) << error;
+        owner.SetOnModified([this] { ++modified; });
+    }
+
+    qvl_test::TempTree tree{"qvl_owner"};
+    qvl_test::RecordingHandler handler;
+    qvl_CEditorProject project;
+    qvl_CEditorOwner owner{project};
+    int modified = 0;
+};
+
+TEST_F(EditorOwner, AChangeMarksTheShownObjectsFile) {
+    owner.OwnDepModified(nullptr);
+    EXPECT_FALSE(project.IsChanged()) << "nothing shown, nothing to mark";
+    EXPECT_EQ(modified, 0);
+
+    owner.SetShown(2);
+    owner.OwnDepModified(nullptr);
+    owner.OwnDepUpdated(nullptr);
+    EXPECT_EQ(modified, 1);
+    EXPECT_TRUE(owner.OwnIsDirty());
+    EXPECT_TRUE(project.FileAt(project.ObjectAt(2).file).changed);
+    EXPECT_FALSE(project.FileAt(project.ObjectAt(0).file).changed);
+}
+
+TEST_F(EditorOwner, ReferenceNamesAreAllObjects) {
+    qvl_CUtilArray<qvl_CUtilStr> refs;
+    owner.OwnGetRefList(refs, nullptr, false);
+    EXPECT_EQ(qvl_test::Strings(refs), (std::vector<std::string>{"door_1", "door_2", "lamp_1"}));
+}
+
+TEST_F(EditorOwner, DataGoesByName) {
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> door = owner.OwnGetDepChunk("door_1");
+    ASSERT_TRUE(door);
+    EXPECT_EQ(door.Get(), project.ObjectAt(0).chunk.Get()) << "the document's own chunk, not a copy";
+    EXPECT_EQ(qvl_test::Dump(door.Get()), "key=[brass]");
+    EXPECT_FALSE(owner.OwnGetDepChunk("door_9"));
+    EXPECT_FALSE(owner.OwnGetDepChunk(""));
+}
+
+}  // namespace
