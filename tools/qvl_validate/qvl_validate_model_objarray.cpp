@@ -479,9 +479,4 @@ int CheckModelObjArray(const Options& options, CheckLog& log) {
     return log.Finish();
 }
 
-int CheckModelDispatch(const Options&, CheckLog& log) {
-    log.Fail("not yet");
-    return log.Finish();
-}
-
 }  // namespace qvl_validate
