@@ -202,16 +202,24 @@ qvl_CUtilPtr<qvl_CUtilSnkField> qvl_CUtilSnkAccessTree::AccessFieldVal(
     const qvl_CUtilStr& path, bool required, bool create) {
     const qvl_CUtilArray<qvl_CUtilStr> steps = SplitPath(path);
     if (steps.IsEmpty()) {
-        ReportPath(handler, "util/snk/access.empty_path", "The field path \"[1]\" names no field.",
-                   info, path);
+        // A reading access finds nothing; one that needs a field (to write into or
+        // because it must be there) is told that the path leads nowhere. The
+        // empty path itself comes from a description key reported already, so a
+        // plain read stays quiet instead of repeating that at every access.
+        if (required || create)
+            ReportPath(handler, "util/snk/access.empty_path", "The field path \"[1]\" names no field.",
+                       info, path);
         return create ? qvl_CUtilPtr<qvl_CUtilSnkField>(new qvl_CUtilSnkField()) : nullptr;
     }
     if (!chunk) {
         if (required)
             ReportPath(handler, "util/snk/access.missing_field",
                        "The required field \"[1]\" is missing.", info, path);
-        return create ? qvl_CUtilPtr<qvl_CUtilSnkField>(new qvl_CUtilSnkField(steps.RefAt(0)))
-                      : nullptr;
+        // Without a chunk a creating access still answers the field the path
+        // names, detached: what is written into it goes nowhere.
+        if (!create) return nullptr;
+        const qvl_CUtilStr& last = steps.RefAt(steps.GetCount() - 1);
+        return qvl_CUtilPtr<qvl_CUtilSnkField>(new qvl_CUtilSnkField(last));
     }
     qvl_CUtilSnkChunk* at = chunk;
     for (int32_t i = 0;; ++i) {
@@ -286,7 +294,10 @@ qvl_CUtilPtr<qvl_CUtilSnkField> qvl_CUtilSnkAccess::GetField(qvl_CUtilMsgHandler
 qvl_CUtilStr qvl_CUtilSnkAccess::GetStr(qvl_CUtilMsgHandler* handler, qvl_CUtilSnkField* field,
                                         const qvl_CUtilStr& def) {
     if (!field) return def;
-    if (field->m_strs.GetCount() == 1 && field->m_chunks.GetCount() == 0) return field->m_strs.RefAt(0);
+    const int32_t strs = field->m_strs.GetCount(), chunks = field->m_chunks.GetCount();
+    if (strs == 1 && chunks == 0) return field->m_strs.RefAt(0);
+    // A field without any value (a list emptied, a value cleared) reads as the default.
+    if (strs == 0 && chunks == 0) return def;
     const qvl_CUtilStr args[] = {field->m_name};
     qvl_UtilMsgReport(handler, "util/snk/access.not_a_string",
                       "The field \"[1]\" must hold exactly one string.", field->m_info, args, 1);

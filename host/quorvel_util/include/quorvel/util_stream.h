@@ -17,7 +17,8 @@ public:
 };
 
 // A file opened for reading and streamed in blocks. A missing or unreadable
-// file is reported through the handler with the given info and reads as empty.
+// file is reported through the handler with the given info and reads as empty;
+// so is a read error later on, which is why the handler must outlive reading.
 class QVL_API qvl_CUtilCachedFile : public qvl_CUtilStream {
 public:
     // base: a folder fileName is relative to ("" for none); mode 2: read;
@@ -33,8 +34,12 @@ public:
     bool IsOpen() const noexcept { return m_file != nullptr; }
 
 private:
+    void ReportProblem(const char* id, const char* text, const char* reason);
+
     void* m_file;  // FILE*
     qvl_CUtilStr m_name;
+    qvl_CUtilMsgHandler* m_handler;  // for reports of a later read error
+    qvl_CUtilStr m_info;
 };
 
 // A stream over text in memory (the text is copied).

@@ -1,0 +1,485 @@
+#include <cstring>
+#include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "util_snk_seqread_text.h"
+#include "util_text_syntax.h"
+
+qvl_CUtilSnkSeqRead::~qvl_CUtilSnkSeqRead() = default;
+
+qvl_CUtilPtr<qvl_CUtilSnkSeqRead> qvl_CUtilSnkWork::CreateSeqReadStreamSimple(
+    qvl_CUtilMsgHandler* handler, const qvl_CUtilStr& info, qvl_CUtilStream* stream, bool) {
+    return qvl_CUtilPtr<qvl_CUtilSnkSeqRead>(new qvl_CUtilSnkSeqReadText(handler, info, stream));
+}
+
+namespace {
+
+inline bool IsWordByte(int c) {
+    return c >= 0 && qvl_UtilTextIs((unsigned char)c, qvl_kUtilTextWord);
+}
+inline bool IsNameHead(int c) {
+    return c >= 0 && qvl_UtilTextIs((unsigned char)c, qvl_kUtilTextIdentHead);
+}
+
+// The first byte of [p, end) that ends a plain run inside a quoted string: a
+// quote, a backslash, a control character or a byte of a multi-byte UTF-8
+// sequence. Sixteen bytes may be loaded from any p < end.
+inline const char* ScanPlain(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    // As signed bytes, both controls (< 0x20) and bytes >= 0x80 are below 0x20.
+    const __m128i low = _mm_set1_epi8(0x20);
+    for (; p < end; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                         _mm_cmplt_epi8(v, low));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+        if (mask != 0) {
+            p += __builtin_ctz(mask);
+            return p < end ? p : end;
+        }
+    }
+    return end;
+#else
+    for (; p < end; ++p) {
+        const auto c = (unsigned char)*p;
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
+    }
+    return end;
+#endif
+}
+
+}  // namespace
+
+qvl_CUtilSnkSeqReadText::qvl_CUtilSnkSeqReadText(qvl_CUtilMsgHandler* handler,
+                                                 const qvl_CUtilStr& info, qvl_CUtilStream* stream)
+    : m_handler(handler), m_info(info), m_stream(stream) {
+    if (stream) m_source = stream->GetSourceName();
+    m_buf = static_cast<char*>(qvl_SysNewArrayFunc(kBlock + kPad));
+    // The bytes past a block's end are loaded (and ignored) by the scans.
+    std::memset(m_buf, 0, kBlock + kPad);
+    m_p = m_end = m_trackFrom = m_buf;
+    // A byte order mark, as some editors write, is not part of the text.
+    Ensure(3);
+    if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0) m_p += 3;
+    m_trackFrom = m_p;
+}
+
+qvl_CUtilSnkSeqReadText::~qvl_CUtilSnkSeqReadText() { qvl_SysDeleteArrayFunc(m_buf); }
+
+// ---- the reader's operations --------------------------------------------------
+
+int32_t qvl_CUtilSnkSeqReadText::GetFieldAvail() {
+    if (m_state != State::Fields) return 0;
+    const int c = Peek();
+    if (c == '"' || IsNameHead(c)) return 1;
+    if ((c == '}' && m_depth > 0) || (c == kEnd && m_depth == 0)) return 0;
+    FailAtToken(c);
+    return 0;
+}
+
+qvl_CUtilStr qvl_CUtilSnkSeqReadText::BeginField() {
+    if (GetFieldAvail() <= 0) return qvl_CUtilStr();
+    qvl_CUtilStr name;
+    const bool ok = *m_p == '"' ? ScanQuoted(&name, true) : ScanName(&name);
+    if (!ok) return qvl_CUtilStr();
+    m_state = State::Strs;
+    return name;
+}
+
+void qvl_CUtilSnkSeqReadText::EndField() {
+    if (m_state != State::Strs && m_state != State::Chunks) return;
+    SkipTo(m_depth, State::Fields);
+}
+
+int32_t qvl_CUtilSnkSeqReadText::GetStrAvail() {
+    if (m_state != State::Strs) return 0;
+    const int c = Peek();
+    if (c == '"' || IsWordByte(c)) return 1;
+    if (c == '{' || c == ';') return 0;
+    FailAtToken(c);
+    return 0;
+}
+
+qvl_CUtilStr qvl_CUtilSnkSeqReadText::ReadStr() {
+    if (GetStrAvail() <= 0) return qvl_CUtilStr();
+    qvl_CUtilStr value;
+    const bool ok = *m_p == '"' ? ScanQuoted(&value, false) : ScanWord(&value);
+    return ok ? value : qvl_CUtilStr();
+}
+
+int32_t qvl_CUtilSnkSeqReadText::GetChunkAvail() {
+    if (m_state != State::Strs && m_state != State::Chunks) return 0;
+    int c = Peek();
+    // String values come first; those not read are passed over.
+    while (m_state == State::Strs && (c == '"' || IsWordByte(c))) {
+        if (!(c == '"' ? ScanQuoted(nullptr, false) : ScanWord(nullptr))) return 0;
+        c = Peek();
+    }
+    if (c == '{') return 1;
+    if (c == ';') return 0;
+    FailAtToken(c);
+    return 0;
+}
+
+void qvl_CUtilSnkSeqReadText::BeginChunk() {
+    if (GetChunkAvail() <= 0) return;
+    Open();
+}
+
+void qvl_CUtilSnkSeqReadText::EndChunk() {
+    if (m_depth == 0 || m_state == State::Failed) return;
+    SkipTo(m_depth - 1, State::Chunks);
+}
+
+qvl_CUtilStr qvl_CUtilSnkSeqReadText::TokenInfo() {
+    if (m_tokStart) {
+        TrackTo(m_tokStart);
+        return PosText(m_pos.Line(), m_pos.Column());
+    }
+    return PosText(m_tokLine, m_tokColumn);
+}
+
+// ---- grammar ------------------------------------------------------------------
+
+// Consumes one token without keeping anything, moving through the grammar;
+// false once the input failed.
+bool qvl_CUtilSnkSeqReadText::Step() {
+    const int c = Peek();
+    switch (m_state) {
+        case State::Fields:
+            if (c == '"' || IsNameHead(c)) {
+                if (!(c == '"' ? ScanQuoted(nullptr, true) : ScanName(nullptr))) return false;
+                m_state = State::Strs;
+                return true;
+            }
+            if (c == '}' && m_depth > 0) {
+                ++m_p;
+                --m_depth;
+                m_state = State::Chunks;
+                return true;
+            }
+            break;
+        case State::Strs:
+            if (c == '"') return ScanQuoted(nullptr, false);
+            if (IsWordByte(c)) return ScanWord(nullptr);
+            [[fallthrough]];
+        case State::Chunks:
+            if (c == '{') return Open();
+            if (c == ';') {
+                ++m_p;
+                m_state = State::Fields;
+                return true;
+            }
+            break;
+        case State::Failed: return false;
+    }
+    FailAtToken(c);
+    return false;
+}
+
+// Skipping needs no stack: inside any chunk the reader is always within the
+// field that holds it, so the state at each level is known from the depth.
+bool qvl_CUtilSnkSeqReadText::SkipTo(int32_t depth, State state) {
+    while (m_depth != depth || m_state != state)
+        if (!Step()) return false;
+    return true;
+}
+
+// Enters the chunk whose '{' is next. The depth is bounded so that every walk
+// over a file (which recurses once per level) stays bounded too.
+bool qvl_CUtilSnkSeqReadText::Open() {
+    if (m_depth >= kMaxDepth) {
+        FailTokenAt("util/snk/text.too_deep",
+                    "chunks are nested deeper than 256 levels; the rest is not read.");
+        return false;
+    }
+    ++m_p;
+    ++m_depth;
+    m_state = State::Fields;
+    return true;
+}
+
+// Reports the token c (from Peek) that the grammar does not allow here.
+void qvl_CUtilSnkSeqReadText::FailAtToken(int c) {
+    if (c == kBad || m_state == State::Failed) return;
+    if (c == kEnd) {
+        if (m_state == State::Fields)
+            FailTokenAt("util/snk/text.truncated", "the data ends inside a chunk; '}' is missing.");
+        else
+            FailTokenAt("util/snk/text.truncated", "the data ends inside a field; ';' is missing.");
+        return;
+    }
+    if (c >= 0x80 && qvl_UtilTextUtf8Len(reinterpret_cast<const unsigned char*>(m_p),
+                                         reinterpret_cast<const unsigned char*>(m_end)) == 0) {
+        Ensure(qvl_kUtilTextUtf8Max);
+        if (qvl_UtilTextUtf8Len(reinterpret_cast<const unsigned char*>(m_p),
+                                reinterpret_cast<const unsigned char*>(m_end)) == 0) {
+            FailTokenAt("util/snk/text.not_utf8", "these bytes are not UTF-8 text.");
+            return;
+        }
+    }
+    const bool notation = c == '"' || c == '{' || c == '}' || c == ';' || IsWordByte(c);
+    if (!notation) {
+        FailTokenAt("util/snk/text.unexpected_char",
+                    "this character has no meaning here; text belongs in quotes.");
+        return;
+    }
+    if (m_state == State::Fields) {
+        if (c == '}')
+            FailTokenAt("util/snk/text.stray_close", "'}' closes no chunk.");
+        else
+            FailTokenAt("util/snk/text.name_expected",
+                        "a field name is expected here ([A-Za-z_][A-Za-z0-9_]* or quoted).");
+        return;
+    }
+    if (m_state == State::Chunks && c != '}') {
+        FailTokenAt("util/snk/text.missing_semicolon",
+                    "';' is missing: a field's string values come before its chunk values.");
+        return;
+    }
+    FailTokenAt("util/snk/text.missing_semicolon", "';' is missing at the end of the field.");
+}
+
+// ---- bytes and tokens -----------------------------------------------------------
+
+// Passes over white space and comments; answers the next byte (the current
+// token's first), kEnd at the end of the input or kBad once a comment failed.
+int qvl_CUtilSnkSeqReadText::Peek() {
+    for (;;) {
+        while (m_p < m_end && qvl_UtilTextIs((unsigned char)*m_p, qvl_kUtilTextSpace)) ++m_p;
+        if (m_p == m_end) {
+            if (Refill()) continue;
+            m_tokStart = m_p;
+            return kEnd;
+        }
+        if (*m_p != '#') {
+            m_tokStart = m_p;
+            return (unsigned char)*m_p;
+        }
+        if (!SkipComment()) return kBad;
+    }
+}
+
+// A comment runs from '#' to the end of the line; it must be UTF-8 too.
+bool qvl_CUtilSnkSeqReadText::SkipComment() {
+    for (;;) {
+        while (m_p < m_end && (unsigned char)*m_p < 0x80 && *m_p != '\n') ++m_p;
+        if (m_p == m_end) {
+            if (Refill()) continue;
+            return true;
+        }
+        if (*m_p == '\n') {
+            ++m_p;
+            return true;
+        }
+        Ensure(qvl_kUtilTextUtf8Max);
+        const std::size_t n = qvl_UtilTextUtf8Len(reinterpret_cast<const unsigned char*>(m_p),
+                                                  reinterpret_cast<const unsigned char*>(m_end));
+        if (n == 0) {
+            Fail("util/snk/text.not_utf8", "these bytes are not UTF-8 text.", m_p);
+            return false;
+        }
+        m_p += n;
+    }
+}
+
+// A quoted string (or name) from its opening quote; its value goes to out
+// when given.
+bool qvl_CUtilSnkSeqReadText::ScanQuoted(qvl_CUtilStr* out, bool isName) {
+    ++m_p;
+    BeginKeep(out);
+    for (;;) {
+        m_p = ScanPlain(m_p, m_end);
+        if (m_p == m_end) {
+            if (Refill()) continue;
+            FailTokenAt("util/snk/text.unterminated_string", "the string is not terminated.");
+            return false;
+        }
+        const auto c = (unsigned char)*m_p;
+        if (c == '"') break;
+        if (c == '\\') {
+            Ensure(qvl_kUtilTextEscapeMax);
+            uint32_t cp = 0;
+            const char* next = qvl_UtilTextDecodeEscape(m_p, m_end, cp);
+            if (!next) {
+                Fail("util/snk/text.bad_escape",
+                     "unknown escape; the escapes are \\\" \\\\ \\n \\r \\t and \\u{hex}.", m_p);
+                return false;
+            }
+            if (out) {
+                m_scratch.append(m_keepFrom, std::size_t(m_p - m_keepFrom));
+                qvl_UtilTextAppendUtf8(m_scratch, cp);
+                m_scratchUsed = true;
+                m_keepFrom = next;
+            }
+            m_p = next;
+            continue;
+        }
+        if (c >= 0x80) {
+            Ensure(qvl_kUtilTextUtf8Max);
+            const std::size_t n =
+                qvl_UtilTextUtf8Len(reinterpret_cast<const unsigned char*>(m_p),
+                                    reinterpret_cast<const unsigned char*>(m_end));
+            if (n == 0) {
+                Fail("util/snk/text.not_utf8", "these bytes are not UTF-8 text.", m_p);
+                return false;
+            }
+            m_p += n;
+            continue;
+        }
+        if (qvl_UtilTextIsRawControl(c)) {
+            Fail("util/snk/text.control_char",
+                 "a control character inside a string; write it as an escape (\\u{hex}).", m_p);
+            return false;
+        }
+        ++m_p;  // a tab or a line end, kept as it stands
+    }
+    if (out) *out = TakeKept(isName);
+    ++m_p;
+    return true;
+}
+
+bool qvl_CUtilSnkSeqReadText::ScanWord(qvl_CUtilStr* out) {
+    BeginKeep(out);
+    for (;;) {
+        while (m_p < m_end && qvl_UtilTextIs((unsigned char)*m_p, qvl_kUtilTextWord)) ++m_p;
+        if (m_p < m_end || !Refill()) break;
+    }
+    if (out) *out = TakeKept(false);
+    return true;
+}
+
+// A bare name: a word that must also be an identifier, so that a typo such as
+// "a.b" is reported instead of being read as the name "a" and a value ".b".
+bool qvl_CUtilSnkSeqReadText::ScanName(qvl_CUtilStr* out) {
+    BeginKeep(out);
+    bool ident = true;
+    for (;;) {
+        while (m_p < m_end) {
+            const uint8_t cls = qvl_kUtilTextClasses.m_bits[(unsigned char)*m_p];
+            if (!(cls & qvl_kUtilTextWord)) break;
+            ident = ident && (cls & qvl_kUtilTextIdent);
+            ++m_p;
+        }
+        if (m_p < m_end || !Refill()) break;
+    }
+    if (!ident) {
+        FailTokenAt("util/snk/text.name_expected",
+                    "a field name may hold only letters, digits and '_' (or be quoted).");
+        return false;
+    }
+    if (out) *out = TakeKept(true);
+    return true;
+}
+
+void qvl_CUtilSnkSeqReadText::BeginKeep(qvl_CUtilStr* out) {
+    if (!out) return;
+    m_keepFrom = m_p;
+    m_scratchUsed = false;
+    m_scratch.clear();
+}
+
+// The kept string, up to m_p. Without escapes and within one block it is made
+// straight from the block.
+qvl_CUtilStr qvl_CUtilSnkSeqReadText::TakeKept(bool isName) {
+    const char* from = m_keepFrom;
+    m_keepFrom = nullptr;
+    if (!m_scratchUsed)
+        return isName ? MakeName(from, std::size_t(m_p - from))
+                      : qvl_CUtilStr(from, std::size_t(m_p - from));
+    m_scratch.append(from, std::size_t(m_p - from));
+    return isName ? MakeName(m_scratch.data(), m_scratch.size())
+                  : qvl_CUtilStr(m_scratch.data(), m_scratch.size());
+}
+
+qvl_CUtilStr qvl_CUtilSnkSeqReadText::MakeName(const char* text, std::size_t len) {
+    if (len == 0 || len > kNameMaxLen) return qvl_CUtilStr(text, len);
+    uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < len; ++i) hash = (hash ^ (unsigned char)text[i]) * 16777619u;
+    qvl_CUtilStr& slot = m_names[hash % kNameSlots];
+    if (std::size_t(slot.GetLen()) != len || std::memcmp(slot.GetText(), text, len) != 0)
+        slot = qvl_CUtilStr(text, len);
+    return slot;
+}
+
+// Moves the unread bytes to the block's start and reads behind them. What
+// lies before m_p is given up: its positions are counted and the run of a
+// string being kept is saved first. False when nothing more came.
+bool qvl_CUtilSnkSeqReadText::Refill() {
+    if (m_eof) return false;
+    if (m_tokStart) {
+        TrackTo(m_tokStart);
+        m_tokLine = m_pos.Line();
+        m_tokColumn = m_pos.Column();
+        m_tokStart = nullptr;
+    }
+    TrackTo(m_p);
+    if (m_keepFrom) {
+        m_scratch.append(m_keepFrom, std::size_t(m_p - m_keepFrom));
+        m_scratchUsed = true;
+    }
+    const std::size_t kept = std::size_t(m_end - m_p);
+    std::memmove(m_buf, m_p, kept);
+    m_p = m_trackFrom = m_buf;
+    m_end = m_buf + kept;
+    if (m_keepFrom) m_keepFrom = m_buf;
+    const int32_t n = m_stream ? m_stream->Read(m_buf + kept, int32_t(kBlock - kept)) : 0;
+    if (n <= 0) {
+        m_eof = true;
+        return false;
+    }
+    m_end += n;
+    return true;
+}
+
+// Makes n bytes readable at m_p, unless the input ends first.
+void qvl_CUtilSnkSeqReadText::Ensure(std::size_t n) {
+    while (std::size_t(m_end - m_p) < n && Refill()) {
+    }
+}
+
+// ---- positions and reports --------------------------------------------------------
+
+void qvl_CUtilSnkSeqReadText::TrackTo(const char* p) {
+    m_pos.Advance(m_trackFrom, p);
+    m_trackFrom = p;
+}
+
+qvl_CUtilStr qvl_CUtilSnkSeqReadText::PosText(int64_t line, int64_t column) const {
+    const std::string tail = ":" + std::to_string(line) + ":" + std::to_string(column);
+    return m_source + qvl_CUtilStr(tail.c_str());
+}
+
+// Reports the first fault only; the reader then offers nothing further.
+void qvl_CUtilSnkSeqReadText::Fail(const char* id, const char* what, const char* at) {
+    if (m_state == State::Failed) return;
+    TrackTo(at);
+    Report(id, what, m_pos.Line(), m_pos.Column());
+}
+
+// Reports at the start of the current token (an unterminated string is
+// reported where it opens, not where the input ended).
+void qvl_CUtilSnkSeqReadText::FailTokenAt(const char* id, const char* what) {
+    if (m_tokStart) {
+        Fail(id, what, m_tokStart);
+        return;
+    }
+    // The token began in an earlier block: its position was saved then.
+    if (m_state != State::Failed) Report(id, what, m_tokLine, m_tokColumn);
+}
+
+void qvl_CUtilSnkSeqReadText::Report(const char* id, const char* what, int64_t line,
+                                     int64_t column) {
+    m_state = State::Failed;
+    m_keepFrom = nullptr;
+    const qvl_CUtilStr pos = PosText(line, column);
+    std::string text = std::string("[1]: ") + what;
+    if (!m_info.IsEmpty()) text += " (read for [2])";
+    const qvl_CUtilStr args[] = {pos, m_info};
+    qvl_UtilMsgReport(m_handler, id, text.c_str(), pos, args, m_info.IsEmpty() ? 1 : 2);
+}

@@ -1,0 +1,106 @@
+// The sequential reader of the text data format: walks a stream block by
+// block in constant memory, builds only the strings it is asked for and
+// passes over the rest while still checking it. The tree reader is built on
+// it, so both accept exactly the same files.
+#pragma once
+#include <string>
+
+#include "quorvel/util_snk.h"
+#include "quorvel/util_stream.h"
+#include "util_text_pos.h"
+
+class qvl_CUtilSnkSeqReadText : public qvl_CUtilSnkSeqRead {
+public:
+    // Reports go to handler, naming the stream's source and, when given, info
+    // (who reads). A null stream reads as empty.
+    qvl_CUtilSnkSeqReadText(qvl_CUtilMsgHandler* handler, const qvl_CUtilStr& info,
+                            qvl_CUtilStream* stream);
+    ~qvl_CUtilSnkSeqReadText() override;
+    qvl_CUtilSnkSeqReadText(const qvl_CUtilSnkSeqReadText&) = delete;
+    qvl_CUtilSnkSeqReadText& operator=(const qvl_CUtilSnkSeqReadText&) = delete;
+
+    int32_t GetFieldAvail() override;
+    qvl_CUtilStr BeginField() override;
+    void EndField() override;
+    bool HasFailed() const override { return m_state == State::Failed; }
+    int32_t GetStrAvail() override;
+    int32_t GetChunkAvail() override;
+    qvl_CUtilStr ReadStr() override;
+    void BeginChunk() override;
+    void EndChunk() override;
+
+    // "SOURCE:LINE:COLUMN" of what the last positive Avail answer announced
+    // (a field's name, a chunk's '{'): the infos of a tree being built.
+    qvl_CUtilStr TokenInfo();
+
+private:
+    // Where the reader is in the grammar. Strs: inside a field, before its
+    // chunk values; Chunks: inside a field, after a chunk value.
+    enum class State { Fields, Strs, Chunks, Failed };
+    // What Peek answers besides a byte.
+    static constexpr int kEnd = -1;
+    static constexpr int kBad = -2;
+
+    static constexpr std::size_t kBlock = 64 * 1024;
+    // Room behind a block, so that sixteen bytes may be loaded at any point
+    // of it.
+    static constexpr std::size_t kPad = 16;
+
+    // Grammar.
+    bool Step();
+    bool SkipTo(int32_t depth, State state);
+    bool Open();
+    void FailAtToken(int c);
+
+    // Bytes and tokens.
+    int Peek();
+    bool SkipComment();
+    bool ScanQuoted(qvl_CUtilStr* out, bool isName);
+    bool ScanWord(qvl_CUtilStr* out);
+    bool ScanName(qvl_CUtilStr* out);
+    void BeginKeep(qvl_CUtilStr* out);
+    qvl_CUtilStr TakeKept(bool isName);
+    qvl_CUtilStr MakeName(const char* text, std::size_t len);
+    bool Refill();
+    void Ensure(std::size_t n);
+
+    // Positions and reports.
+    void TrackTo(const char* p);
+    qvl_CUtilStr PosText(int64_t line, int64_t column) const;
+    void Fail(const char* id, const char* what, const char* at);
+    void FailTokenAt(const char* id, const char* what);
+    void Report(const char* id, const char* what, int64_t line, int64_t column);
+
+    qvl_CUtilMsgHandler* m_handler;
+    qvl_CUtilStr m_info;
+    qvl_CUtilStr m_source;
+    qvl_CUtilPtr<qvl_CUtilStream> m_stream;
+
+    State m_state = State::Fields;
+    int32_t m_depth = 0;  // chunks open
+
+    char* m_buf;
+    const char* m_p;
+    const char* m_end;
+    bool m_eof = false;
+
+    // The string being built: its unescaped run starts at m_keepFrom (null
+    // when nothing is kept); what came before the run is in m_scratch.
+    const char* m_keepFrom = nullptr;
+    bool m_scratchUsed = false;
+    std::string m_scratch;
+
+    // Line and column up to m_trackFrom; the current token starts at
+    // m_tokStart, or, once its block was left, at m_tokLine:m_tokColumn.
+    qvl_CUtilTextPos m_pos;
+    const char* m_trackFrom;
+    const char* m_tokStart = nullptr;
+    int64_t m_tokLine = 1;
+    int64_t m_tokColumn = 1;
+
+    // Field names repeat all through a file: the last ones are kept and shared,
+    // so that most fields cost no allocation.
+    static constexpr int kNameSlots = 64;
+    static constexpr std::size_t kNameMaxLen = 64;
+    qvl_CUtilStr m_names[kNameSlots];
+};

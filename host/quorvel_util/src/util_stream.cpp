@@ -1,0 +1,3 @@
+#include "quorvel/util_stream.h"
+
+qvl_CUtilStream::~qvl_CUtilStream() = default;
