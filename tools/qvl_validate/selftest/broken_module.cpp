@@ -1,0 +1,35 @@
+// A module that breaks the rules on purpose, so that the validator's own test
+// can see its checks fail: it exports a second symbol, crashes in the entrance
+// when asked for the whole tag, and its supplier never returns.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "quorvel/comp.h"
+
+namespace {
+
+class BrokenCover : public qvl_CCompModuleCover {
+public:
+    qvl_CUtilStr CoverGetName() override { return qvl_CUtilStr("broken"); }
+    qvl_CUtilStr CoverGetVersion() override { return qvl_CUtilStr(); }
+    qvl_CUtilPtr<qvl_CCompSuppl> CoverCreateSuppl(qvl_CUtilMsgHandler*, const qvl_CUtilStr&, void*) override {
+        for (;;) pause();
+    }
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int qvl_broken_extra() { return 1; }
+
+extern "C" __attribute__((visibility("default"))) void Quorvel_Module_Entrance(int32_t* tagSize, int32_t bufSize,
+                                                                              char* buf, qvl_CCompModuleCover** cover) {
+    static BrokenCover s_cover;
+    if (tagSize) *tagSize = 36;
+    if (bufSize == 36) {
+        volatile char* nowhere = nullptr;
+        *nowhere = *buf;
+    }
+    if (cover) *cover = &s_cover;
+}
