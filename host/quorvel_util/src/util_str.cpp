@@ -3,13 +3,24 @@
 #include <cstdio>
 #include <cstring>
 
-qvl_CUtilStrEntry* qvl_CUtilStrEntry::Make(const char* text, int32_t len) {
+namespace {
+
+// A body of count 1 with room for len bytes, already terminated; the caller
+// fills the text.
+qvl_CUtilStrEntry* AllocEntry(int32_t len) {
     void* raw = qvl_SysNewArrayFunc(offsetof(qvl_CUtilStrEntry, m_text) + std::size_t(len) + 1);
     auto* entry = static_cast<qvl_CUtilStrEntry*>(raw);
     entry->m_refCnt = 1;
     entry->m_len = len;
-    std::memcpy(entry->m_text, text, std::size_t(len));
     entry->m_text[len] = '\0';
+    return entry;
+}
+
+}  // namespace
+
+qvl_CUtilStrEntry* qvl_CUtilStrEntry::Make(const char* text, int32_t len) {
+    qvl_CUtilStrEntry* entry = AllocEntry(len);
+    std::memcpy(entry->m_text, text, std::size_t(len));
     return entry;
 }
 
@@ -47,10 +58,11 @@ qvl_CUtilStr qvl_CUtilStr::operator+(const qvl_CUtilStr& tail) const {
     if (tail.IsEmpty()) return *this;
     if (IsEmpty()) return tail;
     const int32_t la = GetLen(), lb = tail.GetLen();
+    // Each part is copied from its own body: the head has only la bytes.
     qvl_CUtilStr out;
-    out.m_body = qvl_CUtilStrEntry::Make(GetText(), la + lb);
+    out.m_body = AllocEntry(la + lb);
+    std::memcpy(out.m_body->m_text, GetText(), std::size_t(la));
     std::memcpy(out.m_body->m_text + la, tail.GetText(), std::size_t(lb));
-    out.m_body->m_text[la + lb] = '\0';
     return out;
 }
 
