@@ -39,7 +39,7 @@ void ObjArrayHarness::Create(const ChunkBuilder& desc, const qvl_CUtilPtr<qvl_CU
     if (data) prop->DepSetChunk(data.Get());
     frame->Settle();
     for (wxWindow* child : frame->Panel()->GetChildren())
-        if (auto* found = wxDynamicCast(child, wxListCtrl)) list = found;
+        if (auto* found = dynamic_cast<wxListCtrl*>(child)) list = found;
     if (!list) throw std::runtime_error("no list control");
 }
 
