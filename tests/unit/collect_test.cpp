@@ -161,6 +161,12 @@ TEST_F(CollectTest, AMalformedFileGivesTheValuesReadBeforeTheFault) {
     EXPECT_EQ(env.handler.reports[0].Context(), dir.PathOf("res.qvl") + ":3:8");
     EXPECT_NE(env.handler.reports[0].rendered.find("desc.qvl:1:1"), std::string::npos);
 
+    // A string cut off by the fault is no value.
+    env.handler.Clear();
+    Resource("name a \"open");
+    EXPECT_EQ(Collect(), Strs{"a"});
+    ASSERT_EQ(env.handler.reports.size(), 1u);
+
     env.handler.Clear();
     Resource("name a; skipped { deeper { x 1 }; }; name c;");
     EXPECT_EQ(Collect(), Strs{"a"});

@@ -141,6 +141,38 @@ TEST(SnkSeqRead, PassesOverWhatIsNotRead) {
     EXPECT_TRUE(handler.reports.empty());
 }
 
+// What an Avail call announces is there: a name or string cut off by a
+// fault is reported by the Avail call, which then answers 0.
+TEST(SnkSeqRead, AvailAnswersOnlyForWholeNamesAndStrings) {
+    RecordingHandler handler;
+    auto r = Reader(handler, "a x \"cut");
+    r->BeginField();
+    EXPECT_EQ(Std(r->ReadStr()), "x");
+    EXPECT_EQ(r->GetStrAvail(), 0);
+    EXPECT_TRUE(r->HasFailed());
+    ASSERT_EQ(handler.reports.size(), 1u);
+    EXPECT_EQ(handler.reports[0].Context(), "t.qvl:1:5");
+
+    handler.Clear();
+    r = Reader(handler, "a 1; b.c 2;");
+    r->BeginField();
+    r->EndField();
+    EXPECT_EQ(r->GetFieldAvail(), 0);
+    ASSERT_EQ(handler.reports.size(), 1u);
+    EXPECT_EQ(handler.reports[0].id, "util/snk/text.name_expected");
+
+    // A name read ahead and then left: the reader is inside that field.
+    handler.Clear();
+    r = Reader(handler, "o { a 1 {x;}; b 2; }; next;");
+    r->BeginField();
+    r->BeginChunk();
+    ASSERT_GT(r->GetFieldAvail(), 0);
+    r->EndChunk();
+    r->EndField();
+    EXPECT_EQ(Std(r->BeginField()), "next");
+    EXPECT_TRUE(handler.reports.empty());
+}
+
 TEST(SnkSeqRead, CallsOutOfPlaceDoNothing) {
     RecordingHandler handler;
     const auto r = Reader(handler, "a 1; b 2;");

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -73,10 +74,15 @@ qvl_CUtilSnkSeqReadText::~qvl_CUtilSnkSeqReadText() { qvl_SysDeleteArrayFunc(m_b
 
 // ---- the reader's operations --------------------------------------------------
 
+// A positive Avail answer has already read the name or string it announces
+// (into m_pending): a fault inside it is reported by the Avail call, and the
+// walk never receives a value the input did not hold.
+
 int32_t qvl_CUtilSnkSeqReadText::GetFieldAvail() {
     if (m_state != State::Fields) return 0;
+    if (m_hasPending) return 1;
     const int c = Peek();
-    if (c == '"' || IsNameHead(c)) return 1;
+    if (c == '"' || IsNameHead(c)) return ScanPending(c, true) ? 1 : 0;
     if ((c == '}' && m_depth > 0) || (c == kEnd && m_depth == 0)) return 0;
     FailAtToken(c);
     return 0;
@@ -84,22 +90,21 @@ int32_t qvl_CUtilSnkSeqReadText::GetFieldAvail() {
 
 qvl_CUtilStr qvl_CUtilSnkSeqReadText::BeginField() {
     if (GetFieldAvail() <= 0) return qvl_CUtilStr();
-    qvl_CUtilStr name;
-    const bool ok = *m_p == '"' ? ScanQuoted(&name, true) : ScanName(&name);
-    if (!ok) return qvl_CUtilStr();
     m_state = State::Strs;
-    return name;
+    return TakePending();
 }
 
 void qvl_CUtilSnkSeqReadText::EndField() {
     if (m_state != State::Strs && m_state != State::Chunks) return;
+    DropPending();
     SkipTo(m_depth, State::Fields);
 }
 
 int32_t qvl_CUtilSnkSeqReadText::GetStrAvail() {
     if (m_state != State::Strs) return 0;
+    if (m_hasPending) return 1;
     const int c = Peek();
-    if (c == '"' || IsWordByte(c)) return 1;
+    if (c == '"' || IsWordByte(c)) return ScanPending(c, false) ? 1 : 0;
     if (c == '{' || c == ';') return 0;
     FailAtToken(c);
     return 0;
@@ -107,13 +112,12 @@ int32_t qvl_CUtilSnkSeqReadText::GetStrAvail() {
 
 qvl_CUtilStr qvl_CUtilSnkSeqReadText::ReadStr() {
     if (GetStrAvail() <= 0) return qvl_CUtilStr();
-    qvl_CUtilStr value;
-    const bool ok = *m_p == '"' ? ScanQuoted(&value, false) : ScanWord(&value);
-    return ok ? value : qvl_CUtilStr();
+    return TakePending();
 }
 
 int32_t qvl_CUtilSnkSeqReadText::GetChunkAvail() {
     if (m_state != State::Strs && m_state != State::Chunks) return 0;
+    DropPending();
     int c = Peek();
     // String values come first; those not read are passed over.
     while (m_state == State::Strs && (c == '"' || IsWordByte(c))) {
@@ -133,6 +137,7 @@ void qvl_CUtilSnkSeqReadText::BeginChunk() {
 
 void qvl_CUtilSnkSeqReadText::EndChunk() {
     if (m_depth == 0 || m_state == State::Failed) return;
+    DropPending();
     SkipTo(m_depth - 1, State::Chunks);
 }
 
@@ -375,6 +380,31 @@ bool qvl_CUtilSnkSeqReadText::ScanName(qvl_CUtilStr* out) {
     }
     if (out) *out = TakeKept(true);
     return true;
+}
+
+// Reads the name or string starting with c into m_pending.
+bool qvl_CUtilSnkSeqReadText::ScanPending(int c, bool isName) {
+    bool ok;
+    if (c == '"')
+        ok = ScanQuoted(&m_pending, isName);
+    else
+        ok = isName ? ScanName(&m_pending) : ScanWord(&m_pending);
+    m_hasPending = ok;
+    return ok;
+}
+
+qvl_CUtilStr qvl_CUtilSnkSeqReadText::TakePending() {
+    m_hasPending = false;
+    return std::move(m_pending);
+}
+
+// Gives up what an Avail call read ahead. A name read ahead was consumed, so
+// the reader is inside its field from then on.
+void qvl_CUtilSnkSeqReadText::DropPending() {
+    if (!m_hasPending) return;
+    if (m_state == State::Fields) m_state = State::Strs;
+    m_hasPending = false;
+    m_pending = qvl_CUtilStr();
 }
 
 void qvl_CUtilSnkSeqReadText::BeginKeep(qvl_CUtilStr* out) {

@@ -58,6 +58,9 @@ private:
     bool ScanQuoted(qvl_CUtilStr* out, bool isName);
     bool ScanWord(qvl_CUtilStr* out);
     bool ScanName(qvl_CUtilStr* out);
+    bool ScanPending(int c, bool isName);
+    qvl_CUtilStr TakePending();
+    void DropPending();
     void BeginKeep(qvl_CUtilStr* out);
     qvl_CUtilStr TakeKept(bool isName);
     qvl_CUtilStr MakeName(const char* text, std::size_t len);
@@ -78,6 +81,9 @@ private:
 
     State m_state = State::Fields;
     int32_t m_depth = 0;  // chunks open
+    // The name or string a positive Avail answer read ahead.
+    bool m_hasPending = false;
+    qvl_CUtilStr m_pending;
 
     char* m_buf;
     const char* m_p;

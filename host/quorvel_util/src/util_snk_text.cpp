@@ -11,20 +11,15 @@ namespace {
 
 // Reads the fields of the chunk the reader is at into chunk. The recursion
 // is bounded by the reader's nesting limit. Everything read before a fault
-// stays in the tree; the value or field the fault cut off is left out.
+// stays in the tree; a name or string that the fault cut off is never
+// offered, and a refused chunk is left out.
 void ReadFields(qvl_CUtilSnkSeqReadText& reader, qvl_CUtilSnkChunk* chunk) {
     while (reader.GetFieldAvail() > 0) {
         const qvl_CUtilStr info = reader.TokenInfo();
-        const qvl_CUtilStr name = reader.BeginField();
-        if (reader.HasFailed()) return;
-        qvl_CUtilPtr<qvl_CUtilSnkField> field(new qvl_CUtilSnkField(name));
+        qvl_CUtilPtr<qvl_CUtilSnkField> field(new qvl_CUtilSnkField(reader.BeginField()));
         field->m_info = info;
         chunk->AddField(field.Get());
-        while (reader.GetStrAvail() > 0) {
-            const qvl_CUtilStr value = reader.ReadStr();
-            if (reader.HasFailed()) return;
-            field->m_strs.InsertBack(value);
-        }
+        while (reader.GetStrAvail() > 0) field->m_strs.InsertBack(reader.ReadStr());
         while (reader.GetChunkAvail() > 0) {
             const qvl_CUtilStr chunkInfo = reader.TokenInfo();
             reader.BeginChunk();
