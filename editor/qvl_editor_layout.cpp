@@ -3,6 +3,8 @@
 #include <functional>
 #include <sstream>
 
+#include <wx/grid.h>
+
 #include "qvl_editor_frame.h"
 
 namespace {
@@ -22,6 +24,21 @@ void ListRows(std::ostringstream& out, const char* kind, wxListCtrl* list,
         out << kind << ' ' << row << ' ';
         Rect(out, r);
         out << suffix(row) << '\n';
+    }
+}
+
+// The cells of a grid control, so that a script can click into one.
+void GridCells(std::ostringstream& out, std::size_t prop, wxGrid* grid) {
+    wxWindow* cells = grid->GetGridWindow();
+    if (!cells) return;
+    for (int row = 0; row < grid->GetNumberRows(); ++row) {
+        for (int col = 0; col < grid->GetNumberCols(); ++col) {
+            wxRect r = grid->CellToRect(row, col);
+            r.SetPosition(cells->ClientToScreen(grid->CalcScrolledPosition(r.GetPosition())));
+            out << "cell " << prop << ' ' << row << ' ' << col << ' ';
+            Rect(out, r);
+            out << '\n';
+        }
     }
 }
 
@@ -64,6 +81,14 @@ std::string qvl_EditorDescribeLayout(qvl_CEditorFrame& frame) {
             out << ' ';
             Rect(out, window->GetScreenRect());
             out << ' ' << props[i].ident << '\n';
+        }
+    }
+    // Inside the controls: grid cells and list rows.
+    for (std::size_t i = 0; i < props.size(); ++i) {
+        for (const wxWeakRef<wxWindow>& ref : props[i].windows) {
+            if (auto* grid = dynamic_cast<wxGrid*>(ref.get())) GridCells(out, i, grid);
+            if (auto* list = dynamic_cast<wxListCtrl*>(ref.get()))
+                ListRows(out, ("item " + std::to_string(i)).c_str(), list, [](long) { return std::string(); });
         }
     }
 

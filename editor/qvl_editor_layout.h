@@ -9,6 +9,8 @@
 //   object INDEX X Y W H NAME        (rows of the objects list)
 //   prop INDEX PART X Y W H IDENT    (PART: help, label, control, or
 //                                     window3... for further windows)
+//   cell INDEX ROW COL X Y W H       (cells of a property's grid)
+//   item INDEX ROW X Y W H           (rows of a property's list)
 //   message INDEX X Y W H            (rows of the message pane)
 //   focus X Y W H                    (the window with the keyboard focus)
 #pragma once
