@@ -54,6 +54,16 @@ bool Until(const std::function<bool()>& cond) {
     return true;
 }
 
+// The arguments of an xdotool search for visible windows of pid whose name
+// matches nameRegex. xdotool joins its conditions with "or" unless told
+// --all, and then every window of the editor would match any name.
+std::vector<std::string> SearchArgs(pid_t pid, const std::string& nameRegex, bool sync) {
+    std::vector<std::string> args{"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name",
+                                  nameRegex};
+    if (sync) args.insert(args.begin() + 1, "--sync");
+    return args;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -211,8 +221,7 @@ std::string EditorSession::WaitForWindow(const std::string& nameRegex) {
     std::string out;
     if (!IsRunning()) return std::string();
     // --sync waits until such a window is there; the deadline of Xdo bounds it.
-    if (!Xdo({"search", "--sync", "--onlyvisible", "--pid", std::to_string(m_pid), "--name", nameRegex}, &out))
-        return std::string();
+    if (!Xdo(SearchArgs(m_pid, nameRegex, true), &out)) return std::string();
     const std::vector<std::string> ids = Lines(out);
     return ids.empty() ? std::string() : ids.front();
 }
@@ -221,7 +230,7 @@ bool EditorSession::WaitForNoWindow(const std::string& nameRegex) {
     return Until([&] {
         std::string out;
         if (!IsRunning()) return true;
-        Xdo({"search", "--onlyvisible", "--pid", std::to_string(m_pid), "--name", nameRegex}, &out);
+        Xdo(SearchArgs(m_pid, nameRegex, false), &out);
         return Lines(out).empty();
     });
 }
@@ -232,7 +241,7 @@ std::vector<std::string> EditorSession::Popups() {
     if (!IsRunning()) return popups;
     // Menus are windows of their own without a title of their own; the
     // toolkit's tiny helper windows are not menus.
-    Xdo({"search", "--onlyvisible", "--pid", std::to_string(m_pid), "--name", "^qvl_editor$"}, &out);
+    Xdo(SearchArgs(m_pid, "^qvl_editor$", false), &out);
     for (const std::string& id : Lines(out)) {
         std::string geometry;
         if (!Xdo({"getwindowgeometry", "--shell", id}, &geometry)) continue;
