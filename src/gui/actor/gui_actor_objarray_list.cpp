@@ -265,22 +265,39 @@ void qvl_CGuiActorObjArrayList::NewEntry(int pos) {
     NotifyChange();
 }
 
-void qvl_CGuiActorObjArrayList::RemoveSelected() {
-    // One pass: the selection comes in ascending order, so every kept entry
-    // moves down over the removed ones before it, and each entry is moved at
-    // most once, whatever the number of selected entries.
-    const int32_t count = m_entries.GetCount();
-    qvl_CUtilStr* const data = m_entries.GetData();
+void qvl_CGuiActorObjArrayList::SelectedLines(qvl_CUtilArray<int32_t>& lines) const {
+    // The toolkit answers each line's state by a search through its list of
+    // selected lines, so a walk costs lines times selected lines: it is made
+    // once per command.
     const long n = GetSelectedItemCount();
-    int32_t read = 0;
-    int32_t write = 0;
     long item = -1;
     for (long i = 0; i < n; ++i) {
         item = GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-        if (item == -1 || item >= count) break;
-        for (; read < item; ++read, ++write)
+        if (item == -1) return;
+        lines.InsertBack(int32_t(item));
+    }
+}
+
+void qvl_CGuiActorObjArrayList::RemoveSelected() {
+    qvl_CUtilArray<int32_t> lines;
+    SelectedLines(lines);
+    RemoveLines(lines);
+}
+
+void qvl_CGuiActorObjArrayList::RemoveLines(const qvl_CUtilArray<int32_t>& lines) {
+    // One pass: the lines are ascending, so every kept entry moves down over
+    // the removed ones before it, and each entry moves at most once, however
+    // many lines go.
+    const int32_t count = m_entries.GetCount();
+    qvl_CUtilStr* const data = m_entries.GetData();
+    int32_t read = 0;
+    int32_t write = 0;
+    for (int32_t i = 0; i < lines.GetCount(); ++i) {
+        const int32_t line = lines.RefAt(i);
+        if (line < read || line >= count) continue;
+        for (; read < line; ++read, ++write)
             if (write != read) data[write] = std::move(data[read]);
-        read = int32_t(item) + 1;
+        read = line + 1;
     }
     if (read > write) {
         for (; read < count; ++read, ++write) data[write] = std::move(data[read]);
@@ -290,29 +307,33 @@ void qvl_CGuiActorObjArrayList::RemoveSelected() {
 }
 
 void qvl_CGuiActorObjArrayList::CollectSelected(qvl_CUtilArray<qvl_CUtilStr>& strings) const {
-    const long n = GetSelectedItemCount();
-    if (n <= 0) return;
-    long item = -1;
-    for (long i = 0; i < n; ++i) {
-        item = GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-        if (item == -1) return;
-        strings.InsertBack(m_entries.GetAt(int32_t(item)));
-    }
+    qvl_CUtilArray<int32_t> lines;
+    SelectedLines(lines);
+    AppendEntriesAt(lines, strings);
+}
+
+void qvl_CGuiActorObjArrayList::AppendEntriesAt(const qvl_CUtilArray<int32_t>& lines,
+                                                qvl_CUtilArray<qvl_CUtilStr>& strings) const {
+    for (int32_t i = 0; i < lines.GetCount(); ++i) strings.InsertBack(m_entries.GetAt(lines.RefAt(i)));
 }
 
 void qvl_CGuiActorObjArrayList::CopySelected(bool cut) {
     if (!m_env) return;
     // Emptied first, also when nothing turns out to be selected.
     m_env->EnvClipClear();
+    // The selection is walked once, for the copy and for the cut alike.
+    qvl_CUtilArray<int32_t> lines;
+    SelectedLines(lines);
     qvl_CUtilArray<qvl_CUtilStr> strings;
-    CollectSelected(strings);
+    AppendEntriesAt(lines, strings);
     if (strings.IsEmpty()) return;
     for (int32_t i = 0; i < strings.GetCount(); ++i) {
         // The clipboard takes its own reference; ours ends with the loop step.
         const qvl_CUtilPtr<qvl_CGuiInterfDataStr> obj(new qvl_CGuiInterfDataStr(strings.RefAt(i)));
         m_env->EnvClipAppendStr(obj.Get());
     }
-    if (cut) RemoveSelected();
+    // Nothing has changed the selection since the walk.
+    if (cut) RemoveLines(lines);
 }
 
 void qvl_CGuiActorObjArrayList::PasteEntries(int pos) {

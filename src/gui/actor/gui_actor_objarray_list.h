@@ -36,6 +36,7 @@ public:
     void EditEntry(int pos);
     void NewEntry(int pos);
     void RemoveSelected();
+    // Appends the selected entries in ascending line order.
     void CollectSelected(qvl_CUtilArray<qvl_CUtilStr>& strings) const;
     void CopySelected(bool cut);
     void PasteEntries(int pos);
@@ -64,6 +65,12 @@ private:
     int PosAfter() const;
     // The candidate names of both dialogs, sorted ascending, duplicates kept.
     void GatherCandidates(qvl_CUtilArray<qvl_CUtilStr>& candidates);
+    // The selected lines in ascending order, as the native control holds them.
+    void SelectedLines(qvl_CUtilArray<int32_t>& lines) const;
+    // Appends the entries of these lines, in their order.
+    void AppendEntriesAt(const qvl_CUtilArray<int32_t>& lines, qvl_CUtilArray<qvl_CUtilStr>& strings) const;
+    // Removes the entries of these ascending lines, then notifies.
+    void RemoveLines(const qvl_CUtilArray<int32_t>& lines);
     qvl_CUtilMsgHandler* MsgHandler() const;
 
     qvl_CUtilStr m_info;
