@@ -30,16 +30,16 @@ struct Seen {
 };
 
 wxComboBox* ComboOf(wxDialog& dialog) {
-    return wxDynamicCast(dialog.FindWindow("qvl_combo_dialog_value"), wxComboBox);
+    return dynamic_cast<wxComboBox*>(dialog.FindWindow("qvl_combo_dialog_value"));
 }
 
 Seen Look(wxDialog& dialog) {
     Seen seen;
     seen.title = dialog.GetTitle().utf8_string();
     for (wxWindow* child : dialog.GetChildren()) {
-        if (auto* text = wxDynamicCast(child, wxStaticText)) seen.prompt = text->GetLabel().utf8_string();
-        seen.hasOk |= child->GetId() == wxID_OK && wxDynamicCast(child, wxButton);
-        seen.hasCancel |= child->GetId() == wxID_CANCEL && wxDynamicCast(child, wxButton);
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) seen.prompt = text->GetLabel().utf8_string();
+        seen.hasOk |= child->GetId() == wxID_OK && dynamic_cast<wxButton*>(child);
+        seen.hasCancel |= child->GetId() == wxID_CANCEL && dynamic_cast<wxButton*>(child);
     }
     if (wxComboBox* combo = ComboOf(dialog)) {
         seen.start = combo->GetValue().utf8_string();

@@ -66,7 +66,7 @@ TEST_F(ObjArrayPictures, TheNewEntryDialog) {
     bool taken = false;
     ModalDriver driver([&](wxDialog& dialog) {
         title = dialog.GetTitle().utf8_string();
-        if (auto* combo = wxDynamicCast(dialog.FindWindow("qvl_combo_dialog_value"), wxComboBox))
+        if (auto* combo = dynamic_cast<wxComboBox*>(dialog.FindWindow("qvl_combo_dialog_value")))
             start = combo->GetValue().utf8_string();
         taken = Take(&dialog, path);
         wxUIActionSimulator().Char(WXK_ESCAPE);

@@ -77,7 +77,7 @@ TEST_F(ObjArrayProp, BuildsHelpButtonLabelAndListIntoTheSizer) {
     const wxWindowList& children = h.frame->Panel()->GetChildren();
     ASSERT_EQ(children.size(), 3u);
     EXPECT_NE(dynamic_cast<qvl_CGuiUtilHelpButton*>(children[0]), nullptr);
-    auto* label = wxDynamicCast(children[1], wxStaticText);
+    auto* label = dynamic_cast<wxStaticText*>(children[1]);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetLabel(), "Targets");
     EXPECT_EQ(children[2], h.list);
@@ -112,7 +112,10 @@ TEST_F(ObjArrayProp, AMissingFieldLoadsAsAnEmptyListAndIsReportedOnlyWhenRequire
         EXPECT_EQ(local.list->GetItemCount(), 0);
         EXPECT_EQ(Dump(local.data.Get()), "other=[x]");
         EXPECT_EQ(local.env.handler.reports.empty(), !required) << "req " << required;
-        if (required) EXPECT_EQ(local.env.handler.reports[0].Context(), "desc.qvl:1:1");
+        if (required) {
+            ASSERT_FALSE(local.env.handler.reports.empty());
+            EXPECT_EQ(local.env.handler.reports[0].Context(), "desc.qvl:1:1");
+        }
         EXPECT_EQ(local.owner.Kinds(), "");
     }
 }

@@ -18,7 +18,7 @@ ModalDriver::~ModalDriver() {
 
 wxDialog* ModalDriver::FindModalDialog() {
     for (wxWindow* top : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(top, wxDialog);
+        auto* dialog = dynamic_cast<wxDialog*>(top);
         if (dialog && dialog->IsModal() && dialog->IsShownOnScreen()) return dialog;
     }
     return nullptr;
