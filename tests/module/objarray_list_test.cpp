@@ -1,0 +1,578 @@
+// The object list of "prop_objarray" as the editor gets it from the module:
+// its window, its lines, its events and its commands. Commands arrive as the
+// toolkit delivers them (menu command events, accelerator keys, mouse
+// presses, list events); dialogs and menus are answered through the host's
+// seams.
+#include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
+
+#include "alloc_counter.h"
+#include "modal_answers.h"
+#include "objarray_harness.h"
+#include "quorvel/gui_util.h"
+#include "temp_tree.h"
+
+using namespace qvl_test;
+
+namespace {
+
+using Strs = std::vector<std::string>;
+
+class ObjArrayList : public ::testing::Test {
+protected:
+    // The actor "hero" (named by the data's "actor") has the resource
+    // "hero_res", whose fields "name" hold the candidates, at several depths.
+    void GiveHeroAResource() {
+        tree.Write("hero.qvl", "name zeta;\n"
+                               "group {\n"
+                               "  name alpha;\n"
+                               "  inner { name mid alpha; };\n"
+                               "};\n"
+                               "other nope;\n");
+        h.env.lookup["conv:hero_res"] = tree.At("hero.qvl");
+        h.owner.chunks["hero"] = ChunkBuilder().Str("res", {"hero_res"}).Build();
+    }
+
+    ObjArrayHarness h;
+    ModalAnswers modal;
+    TempTree tree{"qvl_objarray"};
+};
+
+wxPoint LineOnScreen(wxListCtrl* list, long line) {
+    wxRect r;
+    list->GetItemRect(line, r);
+    return list->ClientToScreen(r.GetPosition() + wxPoint(20, r.height / 2));
+}
+
+// ---- window and lines -----------------------------------------------------
+
+TEST_F(ObjArrayList, IsAVirtualOneColumnListOfFixedSize) {
+    AllocCounter hooks;
+    h.CreateWith({"a", "b", "c"});
+    EXPECT_EQ(h.list->GetWindowStyleFlag() & 0xFFFF, 0x1A20);
+    EXPECT_EQ(h.list->GetName(), "wxListCtrl");
+    EXPECT_TRUE(h.list->IsVirtual());
+    EXPECT_EQ(h.list->GetColumnCount(), 1);
+    EXPECT_EQ(h.list->GetColumnWidth(0), 145);
+    EXPECT_EQ(h.list->GetSize(), wxSize(150, 100));
+    EXPECT_EQ(h.list->GetMinSize(), wxSize(150, 100));
+    EXPECT_TRUE(AllocCounter::IsLiveObject(h.list)) << "made through the host's hooks";
+}
+
+TEST_F(ObjArrayList, ShowsEntriesInOrderWithTheEmptyEntryText) {
+    h.CreateWith({"a", "", "c"});
+    EXPECT_EQ(h.Shown(), (Strs{"a", "(empty)", "c"}));
+    EXPECT_EQ(h.owner.Kinds(), "") << "loading tells the owner nothing";
+}
+
+TEST_F(ObjArrayList, WithoutEmptyEntryTextAnEmptyEntryIsABlankLine) {
+    h.Create(ChunkBuilder()
+                 .Info("desc.qvl:1:1")
+                 .Str("help", {""})
+                 .Str("label", {"Targets"})
+                 .Str("field_path", {"targets"})
+                 .Str("select_field_path_actor", {"actor"})
+                 .Str("select_field_path_res", {"res"})
+                 .Str("select_field_name_collect", {"name"}),
+             ChunkBuilder().Str("targets", {"a", ""}).Build());
+    EXPECT_EQ(h.Shown(), (Strs{"a", ""}));
+}
+
+TEST_F(ObjArrayList, EachLoadShowsTheNewEntriesFromTheTop) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 200; ++i) many.push_back("n" + std::to_string(i));
+    h.CreateWith(many);
+    h.list->EnsureVisible(199);
+    Pump(50);
+    ASSERT_GT(h.list->GetTopItem(), 0);
+    h.data = ChunkBuilder().Strs("targets", many).Build();
+    h.prop->DepSetChunk(h.data.Get());
+    Pump(50);
+    EXPECT_EQ(h.list->GetTopItem(), 0);
+    h.data = ChunkBuilder().Str("targets", {"x", "y", "z"}).Build();
+    h.prop->DepSetChunk(h.data.Get());
+    EXPECT_EQ(h.Shown(), (Strs{"x", "y", "z"}));
+    EXPECT_EQ(h.owner.Kinds(), "");
+}
+
+// ---- the command table ----------------------------------------------------
+
+// One command on a list with some entries and a selection. The dialog, when
+// one opens, is confirmed with "typed"; the clipboard holds {"p", "q"}.
+struct CommandCase {
+    const char* name;
+    Strs entries;
+    std::vector<long> selected;
+    int id;
+    Strs after;             // the edited field afterwards
+    const char* dialogFrom; // the text the dialog starts from; null: no dialog
+    Strs clipAfter;
+    bool notified;
+};
+
+std::ostream& operator<<(std::ostream& os, const CommandCase& c) { return os << c.name; }
+
+const Strs kABC = {"a", "b", "c"};
+const Strs kPQ = {"p", "q"};
+
+const CommandCase kCommandCases[] = {
+    // Entry 1 the only selected.
+    {"one_edit", kABC, {1}, CtxCmdEdit, {"a", "typed", "c"}, "b", kPQ, true},
+    {"one_new_before", kABC, {1}, CtxCmdNewBefore, {"a", "typed", "b", "c"}, "b", kPQ, true},
+    {"one_new_after", kABC, {1}, CtxCmdNewAfter, {"a", "b", "typed", "c"}, "b", kPQ, true},
+    {"one_paste_before", kABC, {1}, CtxCmdPasteBefore, {"a", "p", "q", "b", "c"}, nullptr, kPQ, true},
+    {"one_paste_after", kABC, {1}, CtxCmdPasteAfter, {"a", "b", "p", "q", "c"}, nullptr, kPQ, true},
+    {"one_delete", kABC, {1}, CtxCmdDelete, {"a", "c"}, nullptr, kPQ, true},
+    {"one_copy", kABC, {1}, CtxCmdCopy, kABC, nullptr, {"b"}, false},
+    {"one_cut", kABC, {1}, CtxCmdCut, {"a", "c"}, nullptr, {"b"}, true},
+    {"one_clip_clear", kABC, {1}, CtxCmdClipClear, kABC, nullptr, {}, false},
+    // None selected: "before" has no place, "after" is the top of the list.
+    {"none_edit", kABC, {}, CtxCmdEdit, kABC, nullptr, kPQ, false},
+    {"none_new_before", kABC, {}, CtxCmdNewBefore, kABC, nullptr, kPQ, false},
+    {"none_paste_before", kABC, {}, CtxCmdPasteBefore, kABC, nullptr, kPQ, false},
+    {"none_new_after", kABC, {}, CtxCmdNewAfter, {"typed", "a", "b", "c"}, "fresh", kPQ, true},
+    {"none_paste_after", kABC, {}, CtxCmdPasteAfter, {"p", "q", "a", "b", "c"}, nullptr, kPQ, true},
+    // Two selected: the same as none for the single-line commands.
+    {"two_edit", kABC, {0, 2}, CtxCmdEdit, kABC, nullptr, kPQ, false},
+    {"two_new_before", kABC, {0, 2}, CtxCmdNewBefore, kABC, nullptr, kPQ, false},
+    {"two_paste_before", kABC, {0, 2}, CtxCmdPasteBefore, kABC, nullptr, kPQ, false},
+    {"two_new_after", kABC, {0, 2}, CtxCmdNewAfter, {"typed", "a", "b", "c"}, "fresh", kPQ, true},
+    {"two_paste_after", kABC, {0, 2}, CtxCmdPasteAfter, {"p", "q", "a", "b", "c"}, nullptr, kPQ, true},
+    {"two_delete", kABC, {0, 2}, CtxCmdDelete, {"b"}, nullptr, kPQ, true},
+    {"two_copy", kABC, {0, 2}, CtxCmdCopy, kABC, nullptr, {"a", "c"}, false},
+    // No entries: everything inserts at the top.
+    {"empty_edit", {}, {}, CtxCmdEdit, {"(missing)"}, nullptr, kPQ, false},
+    {"empty_new_before", {}, {}, CtxCmdNewBefore, {"typed"}, "fresh", kPQ, true},
+    {"empty_new_after", {}, {}, CtxCmdNewAfter, {"typed"}, "fresh", kPQ, true},
+    {"empty_paste_before", {}, {}, CtxCmdPasteBefore, {"p", "q"}, nullptr, kPQ, true},
+    {"empty_paste_after", {}, {}, CtxCmdPasteAfter, {"p", "q"}, nullptr, kPQ, true},
+};
+
+class ObjArrayCommand : public ObjArrayList, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(ObjArrayCommand, ActsAsTheTableSays) {
+    const CommandCase& c = GetParam();
+    if (c.entries.empty())
+        h.Create(ObjArrayHarness::Desc(), ChunkBuilder().Build());
+    else
+        h.CreateWith(c.entries);
+    h.Select({});
+    for (long line : c.selected) h.list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    h.env.ClipPutStrings(kPQ);
+    modal.Confirm("typed");
+
+    EXPECT_TRUE(h.SendMenu(c.id));
+
+    EXPECT_EQ(h.Field(), c.after);
+    EXPECT_EQ(h.Shown(), c.after == Strs{"(missing)"} ? Strs{} : c.after);
+    if (c.dialogFrom) {
+        ASSERT_EQ(modal.dialogs.size(), 1u);
+        EXPECT_EQ(modal.dialogs[0].value, c.dialogFrom);
+        EXPECT_EQ(modal.dialogs[0].parent, h.list);
+    } else {
+        EXPECT_TRUE(modal.dialogs.empty());
+    }
+    EXPECT_EQ(h.env.ClipStrings(), c.clipAfter);
+    EXPECT_EQ(h.owner.Kinds(), c.notified ? "modified,updated" : "");
+    EXPECT_TRUE(modal.popups.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ObjArrayCommand, ::testing::ValuesIn(kCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- removal ---------------------------------------------------------------
+
+// Removing the selected lines of a list with repeated names: exactly the
+// selected lines go, the rest keep their order, and one notification follows.
+struct RemoveCase {
+    const char* name;
+    std::vector<long> selected;
+    Strs after;
+};
+
+std::ostream& operator<<(std::ostream& os, const RemoveCase& c) { return os << c.name; }
+
+const Strs kRepeats = {"a", "b", "a", "c", "b", "d"};
+
+const RemoveCase kRemoveCases[] = {
+    {"first", {0}, {"b", "a", "c", "b", "d"}},
+    {"last", {5}, {"a", "b", "a", "c", "b"}},
+    {"a_run", {1, 2, 3}, {"a", "b", "d"}},
+    {"runs_at_both_ends", {0, 1, 4, 5}, {"a", "c"}},
+    {"every_other", {0, 2, 4}, {"b", "c", "d"}},
+    {"one_of_two_equal_names", {2}, {"a", "b", "c", "b", "d"}},
+    {"all", {0, 1, 2, 3, 4, 5}, {"(missing)"}},
+};
+
+class ObjArrayRemove : public ObjArrayList, public ::testing::WithParamInterface<RemoveCase> {};
+
+TEST_P(ObjArrayRemove, TakesExactlyTheSelectedLines) {
+    const RemoveCase& c = GetParam();
+    for (int id : {CtxCmdDelete, CtxCmdCut}) {
+        ObjArrayHarness local;
+        local.CreateWith(kRepeats);
+        local.Select({});
+        for (long line : c.selected) local.list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        EXPECT_TRUE(local.SendMenu(id));
+        EXPECT_EQ(local.Field(), c.after) << id;
+        EXPECT_EQ(local.Shown(), c.after == Strs{"(missing)"} ? Strs{} : c.after) << id;
+        EXPECT_EQ(local.owner.Kinds(), "modified,updated") << id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ObjArrayRemove, ::testing::ValuesIn(kRemoveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the commands in detail -----------------------------------------------
+
+TEST_F(ObjArrayList, CutEmptiesTheClipboardThenCopiesInOrderAndNotifiesOnce) {
+    h.CreateWith({"a", "b", "c"});
+    h.Select({0, 2});
+    h.env.ClipPutStrings({"old"});
+    std::vector<Strs> fieldAtModified;
+    h.owner.onModified = [&](qvl_CGuiInterfDep*) { fieldAtModified.push_back(h.Field()); };
+    h.env.calls.clear();
+
+    EXPECT_TRUE(h.SendMenu(CtxCmdCut));
+
+    const Strs clipCalls = {h.env.calls.begin(), h.env.calls.end()};
+    Strs clipOnly;
+    for (const std::string& call : clipCalls)
+        if (call.rfind("EnvClip", 0) == 0) clipOnly.push_back(call);
+    EXPECT_EQ(clipOnly, (Strs{"EnvClipClear", "EnvClipAppendStr", "EnvClipAppendStr"}));
+    EXPECT_EQ(h.env.ClipStrings(), (Strs{"a", "c"}));
+    EXPECT_EQ(h.Field(), (Strs{"b"}));
+    EXPECT_EQ(h.owner.Kinds(), "modified,updated");
+    EXPECT_EQ(fieldAtModified, (std::vector<Strs>{{"b"}})) << "written before the owner hears";
+    for (const RecordingEnv::ClipItem& item : h.env.clip)
+        EXPECT_EQ(item.str->RefGetCount(), 1) << "the clipboard holds the only reference";
+}
+
+TEST_F(ObjArrayList, CopyWithNothingSelectedOnlyEmptiesTheClipboard) {
+    h.CreateWith({"a", "b"});
+    h.Select({});
+    h.env.ClipPutStrings({"old"});
+    EXPECT_TRUE(h.SendMenu(CtxCmdCopy));
+    EXPECT_EQ(h.env.CountCalls("EnvClipClear"), 1);
+    EXPECT_TRUE(h.env.ClipStrings().empty());
+    EXPECT_EQ(h.Field(), (Strs{"a", "b"}));
+    EXPECT_EQ(h.owner.Kinds(), "");
+}
+
+TEST_F(ObjArrayList, DeleteWithNothingSelectedStillWritesAndNotifies) {
+    h.CreateWith({"a", "b"});
+    h.Select({});
+    // Changed behind the editor's back: the write puts the list's strings back.
+    h.data->FindField("targets")->m_strs = MakeArray({"stale"});
+    EXPECT_TRUE(h.SendMenu(CtxCmdDelete));
+    EXPECT_EQ(h.Field(), (Strs{"a", "b"}));
+    EXPECT_EQ(h.owner.Kinds(), "modified,updated");
+}
+
+TEST_F(ObjArrayList, AnEditConfirmedUnchangedIsStillWritten) {
+    h.CreateWith({"a", "b"});
+    h.Select({1});
+    h.data->FindField("targets")->m_strs = MakeArray({"stale"});
+    modal.ConfirmUnchanged();
+    EXPECT_TRUE(h.SendMenu(CtxCmdEdit));
+    EXPECT_EQ(h.Field(), (Strs{"a", "b"}));
+    EXPECT_EQ(h.owner.Kinds(), "modified,updated");
+}
+
+TEST_F(ObjArrayList, EmptyAndRepeatedNamesAreStoredAsTyped) {
+    h.CreateWith({"a", "b"});
+    h.Select({1});
+    modal.Confirm("");
+    EXPECT_TRUE(h.SendMenu(CtxCmdEdit));
+    modal.Confirm("a");
+    EXPECT_TRUE(h.SendMenu(CtxCmdNewAfter));
+    EXPECT_EQ(h.Field(), (Strs{"a", "", "a"}));
+    EXPECT_EQ(h.Shown(), (Strs{"a", "(empty)", "a"}));
+}
+
+TEST_F(ObjArrayList, CancelledDialogsChangeNothing) {
+    h.CreateWith({"a", "b"});
+    h.Select({0});
+    const std::string before = Dump(h.data.Get());
+    modal.Cancel();
+    EXPECT_TRUE(h.SendMenu(CtxCmdEdit));
+    modal.Cancel();
+    EXPECT_TRUE(h.SendMenu(CtxCmdNewBefore));
+    modal.Cancel();
+    EXPECT_TRUE(h.SendMenu(CtxCmdNewAfter));
+    EXPECT_EQ(modal.dialogs.size(), 3u);
+    EXPECT_EQ(Dump(h.data.Get()), before);
+    EXPECT_EQ(h.Shown(), (Strs{"a", "b"}));
+    EXPECT_EQ(h.owner.Kinds(), "");
+}
+
+TEST_F(ObjArrayList, PasteFromAnEmptyClipboardChangesNothing) {
+    h.CreateWith({"a"});
+    h.Select({0});
+    h.env.clip.clear();
+    EXPECT_TRUE(h.SendMenu(CtxCmdPasteAfter));
+    EXPECT_EQ(h.Field(), (Strs{"a"}));
+    EXPECT_EQ(h.owner.Kinds(), "");
+}
+
+TEST_F(ObjArrayList, DialogsAskForTheirTextsPromptFirst) {
+    h.CreateWith({"a"});
+    h.env.texts = {{"dlg_edit_title", "Edit name"}, {"dlg_edit_text", "Object:"},
+                   {"dlg_newname_title", "New name"}, {"dlg_newname_text", "New object:"}};
+    h.Select({0});
+    h.env.calls.clear();
+    EXPECT_TRUE(h.SendMenu(CtxCmdEdit));
+    EXPECT_TRUE(h.SendMenu(CtxCmdNewAfter));
+    Strs texts;
+    for (const std::string& call : h.env.calls)
+        if (call.rfind("EnvGetText", 0) == 0) texts.push_back(call);
+    EXPECT_EQ(texts, (Strs{"EnvGetText(,dlg_edit_text)", "EnvGetText(,dlg_edit_title)",
+                           "EnvGetText(,dlg_newname_text)", "EnvGetText(,dlg_newname_title)"}));
+    ASSERT_EQ(modal.dialogs.size(), 2u);
+    EXPECT_EQ(modal.dialogs[0].title, "Edit name");
+    EXPECT_EQ(modal.dialogs[0].prompt, "Object:");
+    EXPECT_EQ(modal.dialogs[1].title, "New name");
+    EXPECT_EQ(modal.dialogs[1].prompt, "New object:");
+}
+
+TEST_F(ObjArrayList, BothDialogsOfferTheCandidatesSortedWithRepeats) {
+    GiveHeroAResource();
+    h.CreateWith({"a"});
+    h.Select({0});
+    EXPECT_TRUE(h.SendMenu(CtxCmdEdit));
+    EXPECT_TRUE(h.SendMenu(CtxCmdNewAfter));
+    ASSERT_EQ(modal.dialogs.size(), 2u);
+    for (const DialogCall& dialog : modal.dialogs)
+        EXPECT_EQ(dialog.choices, (Strs{"alpha", "alpha", "mid", "zeta"}));
+    EXPECT_EQ(h.owner.chunkQueries, (Strs{"hero", "hero"})) << "asked anew, through the component";
+}
+
+TEST_F(ObjArrayList, WithoutOwnerNoNamesAreOfferedAndTypedOnesStayInTheList) {
+    GiveHeroAResource();
+    // Built without DepSetOwn: the component never got the editor's owner.
+    h.Create(ObjArrayHarness::Desc(), ChunkBuilder().Str("actor", {"hero"}).Str("targets", {"a"}).Build(),
+             false);
+    h.Select({0});
+    modal.Confirm("typed");
+    EXPECT_TRUE(h.SendMenu(CtxCmdNewAfter));
+    ASSERT_EQ(modal.dialogs.size(), 1u);
+    EXPECT_TRUE(modal.dialogs[0].choices.empty());
+    EXPECT_EQ(h.Field(), (Strs{"a", "typed"}));
+    EXPECT_TRUE(h.owner.chunkQueries.empty());
+    EXPECT_EQ(h.owner.Kinds(), "");
+}
+
+// ---- events ---------------------------------------------------------------
+
+TEST_F(ObjArrayList, ARightPressOnAnEmptyListOpensTheNewEntryDialog) {
+    h.Create(ObjArrayHarness::Desc(), ChunkBuilder().Build());
+    wxUIActionSimulator sim;
+    sim.MouseMove(h.list->ClientToScreen(wxPoint(40, 40)));
+    Pump(30);
+    modal.Confirm("first");
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return !modal.dialogs.empty(); }));
+    Pump(50);
+    EXPECT_TRUE(modal.popups.empty()) << "no context menu";
+    EXPECT_EQ(modal.dialogs.size(), 1u);
+    EXPECT_EQ(modal.dialogs[0].value, "fresh");
+    EXPECT_EQ(h.Field(), (Strs{"first"}));
+    EXPECT_EQ(h.Shown(), (Strs{"first"}));
+}
+
+TEST_F(ObjArrayList, ARightPressEventIsConsumedOnlyOnAnEmptyList) {
+    h.Create(ObjArrayHarness::Desc(), ChunkBuilder().Build());
+    modal.Cancel();
+    wxMouseEvent press(wxEVT_RIGHT_DOWN);
+    press.SetEventObject(h.list);
+    EXPECT_TRUE(h.list->ProcessWindowEvent(press));
+    EXPECT_EQ(modal.dialogs.size(), 1u);
+
+    h.data = ChunkBuilder().Str("targets", {"a"}).Build();
+    h.prop->DepSetChunk(h.data.Get());
+    wxMouseEvent again(wxEVT_RIGHT_DOWN);
+    again.SetEventObject(h.list);
+    EXPECT_FALSE(h.list->ProcessWindowEvent(again)) << "skipped to the native control";
+    EXPECT_EQ(modal.dialogs.size(), 1u);
+    EXPECT_TRUE(modal.popups.empty());
+}
+
+TEST_F(ObjArrayList, ARightClickOnALineOpensOneMenuThere) {
+    h.CreateWith({"a", "b", "c"});
+    h.Select({});
+    modal.Choose(CtxCmdDelete);
+    wxUIActionSimulator sim;
+    const wxPoint screen = LineOnScreen(h.list, 1);
+    sim.MouseMove(screen);
+    Pump(30);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return !modal.popups.empty(); }));
+    Pump(100);
+    ASSERT_EQ(modal.popups.size(), 1u) << "one press, one menu";
+    EXPECT_EQ(modal.popups[0].window, h.list);
+    const wxPoint at = modal.popups[0].point;
+    EXPECT_LE(std::abs(h.list->ClientToScreen(at).y - screen.y), 2);
+    EXPECT_EQ(modal.popups[0].ids, (std::vector<int>{CtxCmdEdit, CtxCmdCopy, CtxCmdCut,
+                                                     CtxCmdPasteBefore, CtxCmdPasteAfter,
+                                                     CtxCmdDelete, CtxCmdClipClear,
+                                                     CtxCmdNewBefore, CtxCmdNewAfter}));
+    // The native control selected the pressed line; the chosen delete took it.
+    EXPECT_EQ(h.Field(), (Strs{"a", "c"}));
+}
+
+TEST_F(ObjArrayList, ListRightClicksOpenTheMenuAtTheirPoint) {
+    h.CreateWith({"a", "b", "c"});
+    h.Select({2});
+    for (wxEventType type : {wxEVT_LIST_ITEM_RIGHT_CLICK, wxEVT_LIST_COL_RIGHT_CLICK}) {
+        modal.popups.clear();
+        modal.Choose(CtxCmdCopy);
+        wxListEvent click(type);
+        click.m_itemIndex = type == wxEVT_LIST_ITEM_RIGHT_CLICK ? 2 : -1;
+        click.m_pointDrag = wxPoint(30, 41);
+        EXPECT_TRUE(h.SendListEvent(click)) << "consumed";
+        ASSERT_EQ(modal.popups.size(), 1u);
+        EXPECT_EQ(modal.popups[0].point, wxPoint(30, 41));
+        EXPECT_EQ(h.env.ClipStrings(), (Strs{"c"}));
+        h.env.clip.clear();
+    }
+}
+
+TEST_F(ObjArrayList, AnItemRightClickBesideTheLinesOpensTheMenuToo) {
+    h.CreateWith({"a"});
+    wxListEvent beside(wxEVT_LIST_ITEM_RIGHT_CLICK);
+    beside.m_itemIndex = -1;
+    beside.m_pointDrag = wxPoint(30, h.list->GetClientSize().y - 3);
+    int flags = 0;
+    ASSERT_EQ(h.list->HitTest(beside.m_pointDrag, flags), wxNOT_FOUND);
+    EXPECT_TRUE(h.SendListEvent(beside));
+    EXPECT_EQ(modal.popups.size(), 1u);
+}
+
+TEST_F(ObjArrayList, ADismissedMenuChangesNothing) {
+    h.CreateWith({"a"});
+    h.Select({0});
+    h.env.ClipPutStrings({"p"});
+    EXPECT_TRUE(h.SendMenu(CtxCmdPopup));
+    ASSERT_EQ(modal.popups.size(), 1u);
+    EXPECT_EQ(modal.popups[0].point, wxPoint(0, 0));
+    EXPECT_EQ(h.Field(), (Strs{"a"}));
+    EXPECT_EQ(h.env.ClipStrings(), (Strs{"p"}));
+    EXPECT_EQ(h.owner.Kinds(), "");
+}
+
+TEST_F(ObjArrayList, ALabelEditStoresTheParsedTextOnItsLine) {
+    h.CreateWith({"a", "b", "c"});
+    wxListEvent edit(wxEVT_LIST_END_LABEL_EDIT);
+    edit.m_itemIndex = 2;
+    edit.m_item.SetId(2);
+    edit.m_item.SetText("\"x\\ty\"");
+    EXPECT_TRUE(h.SendListEvent(edit)) << "consumed";
+    EXPECT_TRUE(edit.IsAllowed()) << "never vetoed";
+    EXPECT_EQ(h.Field(), (Strs{"a", "b", "x\ty"}));
+    EXPECT_EQ(h.owner.Kinds(), "modified,updated");
+}
+
+TEST_F(ObjArrayList, ALabelEditOfAMissingLineIsReportedAndChangesNothing) {
+    h.CreateWith({"a"});
+    wxListEvent edit(wxEVT_LIST_END_LABEL_EDIT);
+    edit.m_itemIndex = 5;
+    edit.m_item.SetText("x");
+    EXPECT_TRUE(h.SendListEvent(edit));
+    EXPECT_EQ(h.env.handler.Count("gui/actor/objarray.label_edit_out_of_range"), 1);
+    EXPECT_EQ(h.env.handler.reports.back().Context(), "desc.qvl:1:1");
+    EXPECT_EQ(h.Field(), (Strs{"a"}));
+    EXPECT_EQ(h.owner.Kinds(), "");
+}
+
+TEST_F(ObjArrayList, DraggingTheColumnEdgeIsRefused) {
+    h.CreateWith({"a"});
+    wxListEvent drag(wxEVT_LIST_COL_BEGIN_DRAG);
+    drag.m_col = 0;
+    h.SendListEvent(drag);
+    EXPECT_FALSE(drag.IsAllowed());
+    EXPECT_EQ(h.list->GetColumnWidth(0), 145);
+}
+
+TEST_F(ObjArrayList, IdsWithoutACommandAreConsumedAndIgnored) {
+    h.CreateWith({"a", "b"});
+    h.Select({0});
+    h.env.ClipPutStrings({"p"});
+    int reachedParent = 0;
+    h.frame->Panel()->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++reachedParent; });
+    h.env.calls.clear();
+    for (int id : {qvl_CGuiUtilCtxMenu::kDismissed, 0, 5, 13, 19, 23, 4711})
+        EXPECT_TRUE(h.SendMenu(id)) << id;
+    EXPECT_EQ(reachedParent, 0);
+    EXPECT_EQ(h.Field(), (Strs{"a", "b"}));
+    EXPECT_EQ(h.env.ClipStrings(), (Strs{"p"}));
+    EXPECT_TRUE(h.env.calls.empty());
+    EXPECT_TRUE(modal.dialogs.empty());
+    EXPECT_TRUE(modal.popups.empty());
+    EXPECT_EQ(h.owner.Kinds(), "");
+}
+
+TEST_F(ObjArrayList, TheStandardKeysRunTheirCommands) {
+    h.CreateWith({"a", "b", "c"});
+    h.list->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() && (wxWindow::FindFocus() == h.list ||
+                                                              wxWindow::FindFocus()->GetParent() == h.list); }));
+    wxUIActionSimulator sim;
+
+    h.Select({0});
+    sim.Char('C', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return h.env.ClipStrings() == Strs{"a"}; }));
+
+    h.Select({2});
+    sim.Char(WXK_DELETE);
+    ASSERT_TRUE(WaitFor([&] { return h.Field() == Strs{"a", "b"}; }));
+
+    h.Select({1});
+    sim.Char('V', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return h.Field() == Strs{"a", "b", "a"}; }));
+
+    h.Select({0});
+    modal.Confirm("edited");
+    sim.Char(WXK_F2);
+    ASSERT_TRUE(WaitFor([&] { return h.Field() == Strs{"edited", "b", "a"}; }));
+}
+
+// ---- lifetimes ------------------------------------------------------------
+
+TEST_F(ObjArrayList, AGoneEnvironmentMakesTheCommandsDoNothing) {
+    auto env = std::make_unique<RecordingEnv>();
+    h.prop = h.lib.Make("prop_objarray", &env->handler);
+    h.prop->PropInit(env.get(), ObjArrayHarness::Desc().Build().Get());
+    h.frame = new TestFrame();
+    h.prop->PropCreateWindow(h.frame->Panel(), h.frame->Sizer());
+    h.prop->DepSetOwn(&h.owner);
+    h.data = ChunkBuilder().Str("targets", {"a"}).Build();
+    h.prop->DepSetChunk(h.data.Get());
+    for (wxWindow* child : h.frame->Panel()->GetChildren())
+        if (auto* found = dynamic_cast<wxListCtrl*>(child)) h.list = found;
+    ASSERT_NE(h.list, nullptr);
+    h.Select({0});
+    env.reset();
+
+    for (int id : {CtxCmdPopup, CtxCmdEdit, CtxCmdClipClear, CtxCmdCopy, CtxCmdCut, CtxCmdPasteBefore,
+                   CtxCmdPasteAfter, CtxCmdNewBefore, CtxCmdNewAfter})
+        EXPECT_TRUE(h.SendMenu(id)) << id;
+    EXPECT_TRUE(modal.dialogs.empty());
+    EXPECT_TRUE(modal.popups.empty());
+    EXPECT_EQ(h.Field(), (Strs{"a"}));
+    // Removing needs no environment.
+    EXPECT_TRUE(h.SendMenu(CtxCmdDelete));
+    EXPECT_EQ(h.Field(), (Strs{"(missing)"}));
+}
+
+TEST_F(ObjArrayList, AReleasedComponentLeavesAWorkingListThatTellsNobody) {
+    h.CreateWith({"a", "b"});
+    h.prop.Reset();
+    h.Select({0});
+    EXPECT_TRUE(h.SendMenu(CtxCmdDelete));
+    EXPECT_EQ(h.Shown(), (Strs{"b"}));
+    EXPECT_EQ(h.Field(), (Strs{"a", "b"})) << "nobody writes any more";
+    EXPECT_EQ(h.owner.Kinds(), "");
+}
+
+}  // namespace
