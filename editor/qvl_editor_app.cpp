@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 #include "qvl_editor_exception.h"
@@ -13,6 +14,8 @@ qvl_CEditorApp::qvl_CEditorApp(qvl_CCompSuppl* suppl, const qvl_CUtilStr& compon
 qvl_CEditorApp::~qvl_CEditorApp() = default;
 
 bool qvl_CEditorApp::OnInit() {
+    // The toolkit is up: its messages may be shown in windows from now on.
+    delete wxLog::SetActiveTarget(nullptr);
     // The command line was read before the toolkit started; the base
     // class would read it again.
     auto* frame = new qvl_CEditorFrame(m_suppl.Get(), m_componentTag);

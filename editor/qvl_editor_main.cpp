@@ -1,6 +1,7 @@
 // qvl_editor: the demo host editor.
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <clocale>
 #include <iostream>
@@ -51,8 +52,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string tag = module.GetComponentTag();
+    // Until the toolkit is up its complaints go to standard error: shown in a
+    // message box they would need the display that may be what is missing.
+    wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::DisableTimestamp();
     wxApp::SetInstance(new qvl_CEditorApp(suppl.Get(), qvl_CUtilStr(tag.c_str()), project));
-    const int rc = wxEntry(argc, argv);
+    int rc = wxEntry(argc, argv);
+    // The toolkit or the main window did not start; the reason is said.
+    if (rc < 0) rc = 1;
     // The application has released the components and the supplier; the
     // module is unloaded after the last reference to anything of it.
     suppl.Reset();

@@ -67,7 +67,7 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_EditorReadDataFile(qvl_CUtilMsgHandler* hand
 bool qvl_CEditorProject::CheckFolder(const std::string& dir, std::string& error) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        error = "the project folder \"" + dir + "\" does not exist";
+        error = "the project folder \"" + dir + "\" " + (fs::exists(dir, ec) ? "is no folder" : "does not exist");
         return false;
     }
     if (!fs::is_regular_file(fs::path(dir) / kClassFile, ec)) {

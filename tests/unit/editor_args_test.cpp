@@ -72,6 +72,7 @@ TEST(EditorArgs, UnusableArgumentsAreClearErrors) {
     };
     const Case cases[] = {
         {"a missing folder", {tree.At("missing")}, "does not exist"},
+        {"a file for the folder", {tree.At("project/classes.qvl")}, "is no folder"},
         {"a folder without class file", {tree.At("no_classes")}, "classes.qvl"},
         {"a module that does not load", {"--module", tree.At("not_a_module.so"), tree.At("project")},
          "cannot load module"},
@@ -84,6 +85,30 @@ TEST(EditorArgs, UnusableArgumentsAreClearErrors) {
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find(c.errorPart), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("qvl_editor: "), std::string::npos) << run.err;
+    }
+}
+
+// The toolkit's own complaint is said on standard error and the editor
+// stops, instead of dying while it tries to show it in a window.
+TEST(EditorArgs, WithoutAReachableDisplayTheEditorStopsWithAReason) {
+    qvl_test::TempTree tree("qvl_args");
+    tree.Write("project/classes.qvl", "");
+    struct Case {
+        const char* name;
+        std::vector<std::string> display;
+    };
+    const Case cases[] = {
+        {"no display named", {"-u", "DISPLAY"}},
+        {"a display nobody serves", {"DISPLAY=:4093"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"-u", "WAYLAND_DISPLAY"};
+        args.insert(args.end(), c.display.begin(), c.display.end());
+        args.insert(args.end(), {QVL_EDITOR_PATH, tree.At("project")});
+        const qvl_test::ProcessResult run = qvl_test::RunProcess("/usr/bin/env", args);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("DISPLAY"), std::string::npos) << run.err;
     }
 }
 
