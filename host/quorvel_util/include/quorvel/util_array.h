@@ -101,8 +101,7 @@ public:
     void SetCapacity(int32_t size) {
         const int32_t capacity = size > m_count ? size : m_count;
         if (capacity == m_capacity) return;
-        T* data = capacity > 0 ? MakeStorage(capacity) : nullptr;
-        for (int32_t i = 0; i < m_count; ++i) data[i] = m_data[i];
+        T* data = capacity > 0 ? MakeStorage(capacity, m_data, m_count) : nullptr;
         FreeStorage(m_data, m_capacity);
         m_data = data;
         m_capacity = capacity;
@@ -140,11 +139,13 @@ private:
             k = 2 * p + 1;
         }
     }
+    // Through a temporary that takes each body over instead of sharing it:
+    // the counts end as they began, so they need not change on the way.
     template <class U>
-    static void Exchange(U& a, U& b) {
-        U temp(a);
-        a = b;
-        b = temp;
+    static void Exchange(U& a, U& b) noexcept {
+        U temp(std::move(a));
+        a = std::move(b);
+        b = std::move(temp);
     }
 
     int32_t Clamp(int32_t index) const noexcept {
@@ -159,12 +160,17 @@ private:
         const int64_t doubled = int64_t(m_capacity) * 2;
         SetCapacity(int32_t(doubled > needed && doubled <= INT32_MAX ? doubled : needed));
     }
-    static T* MakeStorage(int32_t capacity) {
+    // Storage of capacity slots whose first count slots take over the
+    // elements of from, the rest default. Moved, not copied: the old slots
+    // are freed next, and sharing each body only to release it again would
+    // touch every body twice.
+    static T* MakeStorage(int32_t capacity, T* from, int32_t count) {
         void* raw = qvl_SysNewArrayFunc(std::size_t(capacity) * sizeof(T));
         // A replaced hook may answer null; the array then stays as it was.
         if (!raw) throw std::bad_alloc();
         T* data = static_cast<T*>(raw);
-        for (int32_t i = 0; i < capacity; ++i) new (data + i) T();
+        for (int32_t i = 0; i < count; ++i) new (data + i) T(std::move(from[i]));
+        for (int32_t i = count; i < capacity; ++i) new (data + i) T();
         return data;
     }
     static void FreeStorage(T* data, int32_t capacity) noexcept {
