@@ -81,14 +81,21 @@ qvl_CUtilArray<qvl_CUtilStr> qvl_CGuiActorObjCombo::CollectSorted() {
 void qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates) {
     const unsigned int count = unsigned(candidates.GetCount());
     unsigned int old = GetCount();
+    // Only this combo writes its list. Should the length disagree with the
+    // copy all the same, someone else changed it, and the items are read
+    // back from the control instead.
+    const bool copyValid = unsigned(m_items.GetCount()) == old;
     for (unsigned int i = 0; i < count; ++i) {
-        const wxString s = qvl_GuiInterfWxStrOfEngStr(candidates.RefAt(int32_t(i)));
+        const qvl_CUtilStr& candidate = candidates.RefAt(int32_t(i));
         if (i >= old) {
-            Append(s);
-        } else if (GetString(i) != s) {
-            SetString(i, s);
+            Append(qvl_GuiInterfWxStrOfEngStr(candidate));
+            continue;
         }
+        if (copyValid && m_items.RefAt(int32_t(i)).Compare(candidate) == 0) continue;
+        const wxString s = qvl_GuiInterfWxStrOfEngStr(candidate);
+        if (GetString(i) != s) SetString(i, s);
     }
     // Surplus items go from the end, so the items before them keep their place.
     while (old > count) Delete(--old);
+    m_items = candidates;
 }

@@ -46,6 +46,10 @@ private:
     qvl_CUtilEye<qvl_CGuiInterfOwn> m_owner;
     qvl_CUtilPtr<qvl_CUtilSnkChunk> m_chunk;
     qvl_CUtilStr m_curValue;  // as last stored, from the data or the text
+    // The list's items as this combo last wrote them. Reading an item back
+    // from the native list costs far more than comparing it here, and an
+    // unchanged list is the common case of every focus gain.
+    qvl_CUtilArray<qvl_CUtilStr> m_items;
 
     wxDECLARE_EVENT_TABLE();
 };
