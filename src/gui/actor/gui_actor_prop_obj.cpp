@@ -96,14 +96,14 @@ bool qvl_CGuiActorPropObj::DepJumpToInfo(qvl_CUtilStr info) {
 }
 
 void qvl_CGuiActorPropObj::OwnDepModified(qvl_CGuiInterfDep*) {
-    // With no combo there is no value, with no chunk nowhere to write it:
-    // nothing changed, so nothing is reported either.
-    if (!m_combo || !m_chunk) return;
     StoreField();
     if (m_owner) m_owner->OwnDepModified(this);
 }
 
 void qvl_CGuiActorPropObj::StoreField() {
+    // With no combo there is no value, with no chunk nowhere to write it; a
+    // creating access would otherwise make a field that belongs to nothing.
+    if (!m_combo || !m_chunk) return;
     const qvl_CUtilStr value = m_combo->GetCurValue();
     if (!m_required && value.Compare(m_default) == 0) {
         qvl_CUtilSnkAccessTree::DeleteField(Handler(), m_info, m_chunk.Get(), m_fieldPath);
@@ -115,8 +115,6 @@ void qvl_CGuiActorPropObj::StoreField() {
 }
 
 void qvl_CGuiActorPropObj::OwnDepUpdated(qvl_CGuiInterfDep*) {
-    // Follows the commit: where nothing was written, nothing is passed on.
-    if (!m_combo || !m_chunk) return;
     if (m_owner) m_owner->OwnDepUpdated(this);
 }
 
