@@ -1,0 +1,650 @@
+// "prop_obj" made by the loaded module's supplier, on real windows: typing
+// and focus reach the combo as the toolkit delivers them, candidates come
+// from real resource files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/combobox.h>
+#include <wx/image.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "alloc_counter.h"
+#include "chunk_util.h"
+#include "combo_model_watch.h"
+#include "gui_test.h"
+#include "module_lib.h"
+#include "quorvel/gui_util.h"
+#include "recording_env.h"
+#include "window_picture.h"
+
+namespace {
+
+using namespace qvl_test;
+
+// The description used unless a test says otherwise: the edited field is
+// "target"; the actor's name is in "actor", its resource's name in "res",
+// candidates are the values of every "name" field of the resource file.
+ChunkBuilder Desc(bool required = false, const char* def = "none") {
+    ChunkBuilder desc;
+    desc.Info("desc.qvl:1:1")
+        .Str("help", {"The object this one points at"})
+        .Str("label", {"Target"})
+        .Str("field_path", {"target"})
+        .Str("req", {required ? "true" : "false"})
+        .Str("default", {def})
+        .Str("select_field_path_actor", {"actor"})
+        .Str("select_field_path_res", {"res"})
+        .Str("select_field_name_collect", {"name"});
+    return desc;
+}
+
+// Edited data naming the actor "hero", with the target field when given.
+qvl_CUtilPtr<qvl_CUtilSnkChunk> Data(const char* target = nullptr) {
+    ChunkBuilder data;
+    data.Str("actor", {"hero"});
+    if (target) data.Str("target", {target}, "data.qvl:2:1");
+    return data.Build();
+}
+
+std::string Text(const wxComboBox* combo) { return combo->GetValue().utf8_string(); }
+
+std::vector<std::string> Items(const wxComboBox* combo) {
+    std::vector<std::string> out;
+    for (unsigned int i = 0; i < combo->GetCount(); ++i) out.push_back(combo->GetString(i).utf8_string());
+    return out;
+}
+
+class PropObjTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qvl_prop_obj_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        frame = new TestFrame();
+        // Somewhere else for the focus to be.
+        elsewhere = new wxTextCtrl(frame->Panel(), wxID_ANY, "elsewhere");
+        frame->Sizer()->Add(elsewhere, 0, wxALL, 2);
+    }
+
+    void TearDown() override {
+        // The combo's code lives in the module: windows and component go
+        // before the module is unloaded.
+        delete frame;
+        frame = nullptr;
+        prop.Reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    // Makes the component through the supplier and runs PropInit and
+    // PropCreateWindow; the owner and the chunk are the test's to set.
+    void Build(const ChunkBuilder& desc = Desc()) {
+        prop = lib.Make("prop_obj", &env.handler);
+        ASSERT_TRUE(prop);
+        prop->PropInit(&env, desc.Build().Get());
+        prop->PropCreateWindow(frame->Panel(), frame->Sizer());
+        frame->Settle();
+        combo = FindCombo();
+        ASSERT_NE(combo, nullptr);
+    }
+
+    // Build, then the owner and the chunk, as the editor does.
+    void Open(const qvl_CUtilPtr<qvl_CUtilSnkChunk>& chunk, const ChunkBuilder& desc = Desc()) {
+        Build(desc);
+        prop->DepSetOwn(owner.get());
+        data = chunk;
+        prop->DepSetChunk(data.Get());
+        Pump();
+    }
+
+    wxComboBox* FindCombo() const {
+        for (wxWindow* child : frame->Panel()->GetChildren())
+            if (auto* found = dynamic_cast<wxComboBox*>(child)) return found;
+        return nullptr;
+    }
+
+    // The actor "hero" names the resource "hero_res", whose file is
+    // resource.qvl in the temporary folder, holding text.
+    void Resource(const std::string& text) {
+        owner->chunks["hero"] = ChunkBuilder().Str("res", {"hero_res"}).Build();
+        env.lookup["conv:hero_res"] = dir + "/resource.qvl";
+        std::ofstream(dir + "/resource.qvl", std::ios::binary | std::ios::trunc) << text;
+    }
+
+    // A real focus change: away from the combo, then onto it. Where the X
+    // server does not deliver it, the focus event goes through the combo's
+    // own event processing, as the toolkit would send it.
+    void FocusCombo() {
+        elsewhere->SetFocus();
+        WaitFor([&] { return wxWindow::FindFocus() == elsewhere; }, 1000);
+        combo->SetFocus();
+        if (WaitFor([&] { return wxWindow::FindFocus() == combo; }, 1000)) {
+            Pump();
+            return;
+        }
+        wxFocusEvent event(wxEVT_SET_FOCUS, combo->GetId());
+        event.SetEventObject(combo);
+        combo->ProcessWindowEvent(event);
+        Pump();
+    }
+
+    // Types text with real key presses into the focused combo.
+    void Type(const char* text) {
+        if (wxWindow::FindFocus() != combo) FocusCombo();
+        wxUIActionSimulator sim;
+        const std::string before = Text(combo);
+        sim.Text(text);
+        ASSERT_TRUE(WaitFor([&] { return Text(combo) == before + text; }))
+            << "typed text did not arrive: " << Text(combo);
+        Pump();
+    }
+
+    // Sets the text of the native control; the toolkit sends wxEVT_TEXT.
+    void SetText(const char* text) { combo->SetValue(wxString::FromUTF8(text)); }
+
+    qvl_CGuiInterfDep* PropDep() const { return prop.Get(); }
+
+    ModuleLib lib;
+    RecordingEnv env;
+    std::unique_ptr<RecordingOwner> owner = std::make_unique<RecordingOwner>();
+    std::string dir;
+    TestFrame* frame = nullptr;
+    wxTextCtrl* elsewhere = nullptr;
+    qvl_CUtilPtr<qvl_CGuiInterfProp> prop;
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> data;
+    wxComboBox* combo = nullptr;
+};
+
+// ---- the commit rule ------------------------------------------------------
+
+TEST_F(PropObjTest, CommitRuleRemovesOrWritesTheField) {
+    struct Row {
+        bool required;
+        const char* def;
+        const char* start;  // the field's value before, or null without it
+        const char* text;   // what the combo's text becomes
+        const char* after;  // Dump of the edited chunk afterwards
+    };
+    const Row rows[] = {
+        // Not required: the default removes the field, anything else sets it.
+        {false, "", "old", "", "actor=[hero]"},
+        {false, "", nullptr, "abc", "actor=[hero]; target=[abc]"},
+        {false, "none", "old", "none", "actor=[hero]"},
+        {false, "none", "old", "other", "actor=[hero]; target=[other]"},
+        {false, "none", "old", "", "actor=[hero]; target=[]"},
+        {false, "none", nullptr, "none", "actor=[hero]"},
+        // Required: the field is never removed; the default is a value.
+        {true, "none", "old", "none", "actor=[hero]; target=[none]"},
+        {true, "", "old", "", "actor=[hero]; target=[]"},
+        {true, "none", nullptr, "x", "actor=[hero]; target=[x]"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("req=") + (row.required ? "true" : "false") + " default=\"" +
+                     row.def + "\" start=" + (row.start ? row.start : "(missing)") + " text=\"" +
+                     row.text + "\"");
+        TearDown();
+        SetUp();
+        owner = std::make_unique<RecordingOwner>();
+        Open(Data(row.start), Desc(row.required, row.def));
+        // Start from a text other than the one to set, so that it changes.
+        SetText("something else");
+        owner->Clear();
+
+        SetText(row.text);
+        EXPECT_EQ(Dump(data.Get()), row.after);
+        EXPECT_EQ(owner->Kinds(), "modified,updated");
+        for (const RecordingOwner::Event& e : owner->events) EXPECT_EQ(e.dep, PropDep());
+    }
+}
+
+TEST_F(PropObjTest, EachKeystrokeWritesThenNotifiesModifiedThenUpdated) {
+    Open(Data(), Desc(false, ""));
+    ASSERT_EQ(Text(combo), "");
+    std::vector<std::string> seenAtModified;
+    owner->onModified = [&](qvl_CGuiInterfDep*) { seenAtModified.push_back(Dump(data.Get())); };
+
+    Type("ab");
+    EXPECT_EQ(owner->Kinds(), "modified,updated,modified,updated");
+    for (const RecordingOwner::Event& e : owner->events) EXPECT_EQ(e.dep, PropDep());
+    // The data was written before each notification.
+    EXPECT_EQ(seenAtModified,
+              (std::vector<std::string>{"actor=[hero]; target=[a]", "actor=[hero]; target=[ab]"}));
+}
+
+// ---- loading --------------------------------------------------------------
+
+TEST_F(PropObjTest, LoadShowsTheFieldOrTheDefaultWithoutWritingOrNotifying) {
+    struct Row {
+        const char* start;
+        const char* shown;
+    };
+    for (const Row& row : {Row{"villain", "villain"}, Row{nullptr, "none"}}) {
+        SCOPED_TRACE(row.start ? row.start : "(missing)");
+        TearDown();
+        SetUp();
+        owner = std::make_unique<RecordingOwner>();
+        Build();
+        prop->DepSetOwn(owner.get());
+        data = Data(row.start);
+        const std::string before = Dump(data.Get());
+        prop->DepSetChunk(data.Get());
+        Pump();
+        EXPECT_EQ(Text(combo), row.shown);
+        EXPECT_EQ(Dump(data.Get()), before);
+        EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+        EXPECT_TRUE(env.handler.reports.empty());
+    }
+}
+
+TEST_F(PropObjTest, EveryNewChunkIsLoadedAndAMissingRequiredFieldIsReported) {
+    Open(Data("first"), Desc(true, "none"));
+    EXPECT_EQ(Text(combo), "first");
+
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> second = Data();
+    prop->DepSetChunk(second.Get());
+    Pump();
+    EXPECT_EQ(Text(combo), "none");
+    EXPECT_EQ(Dump(second.Get()), "actor=[hero]");
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+    ASSERT_EQ(env.handler.Count("util/snk/access.missing_field"), 1);
+    EXPECT_EQ(env.handler.reports.back().Context(), "desc.qvl:1:1");
+
+    // Typing now writes into the second chunk, not the first.
+    SetText("x");
+    EXPECT_EQ(Dump(second.Get()), "actor=[hero]; target=[x]");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[first]");
+}
+
+// ---- candidates -----------------------------------------------------------
+
+TEST_F(PropObjTest, FocusOffersSortedCandidatesKeepingTheText) {
+    Resource("name delta ;\n"
+             "group { name \"alpha\" ; inner { name charlie ; } ; } ;\n"
+             "name alpha ;\n"
+             "other bravo ;\n");
+    Open(Data("bravo"));
+
+    FocusCombo();
+    EXPECT_EQ(Items(combo), (std::vector<std::string>{"alpha", "alpha", "charlie", "delta"}));
+    EXPECT_EQ(Text(combo), "bravo");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[bravo]");
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+    // The chain: actor through the owner, resource file through the environment.
+    EXPECT_EQ(owner->chunkQueries, std::vector<std::string>{"hero"});
+    EXPECT_EQ(env.CountCalls("EnvResNameConv(hero_res)"), 1);
+    EXPECT_EQ(env.CountCalls("EnvResFileLookup(conv:hero_res)"), 1);
+}
+
+TEST_F(PropObjTest, FocusUpdatesTheListInPlace) {
+    Resource("name a ; name b ; name c ; name d ;\n");
+    Open(Data("b"));
+    FocusCombo();
+    ASSERT_EQ(Items(combo), (std::vector<std::string>{"a", "b", "c", "d"}));
+
+    ComboModelWatch watch(combo);
+    ASSERT_TRUE(watch.Attached());
+
+    // Unchanged candidates: no item is touched.
+    FocusCombo();
+    EXPECT_EQ(watch.Text(), "");
+    EXPECT_EQ(Items(combo), (std::vector<std::string>{"a", "b", "c", "d"}));
+
+    // One item differs and one is new: only those two are touched.
+    Resource("name a ; name bx ; name c ; name d ; name e ;\n");
+    watch.Clear();
+    FocusCombo();
+    EXPECT_EQ(Items(combo), (std::vector<std::string>{"a", "bx", "c", "d", "e"}));
+    for (const ComboModelWatch::Change& c : watch.Changes()) {
+        SCOPED_TRACE(watch.Text());
+        EXPECT_TRUE(c.index == 1 || c.index == 4);
+        if (c.index == 1) {
+            EXPECT_EQ(c.kind, "changed");
+        }
+    }
+    EXPECT_NE(watch.Text().find("inserted@4"), std::string::npos) << watch.Text();
+    EXPECT_NE(watch.Text().find("changed@1"), std::string::npos) << watch.Text();
+
+    // Fewer candidates: the surplus goes from the end, the rest stays.
+    Resource("name a ; name bx ;\n");
+    watch.Clear();
+    FocusCombo();
+    EXPECT_EQ(Items(combo), (std::vector<std::string>{"a", "bx"}));
+    EXPECT_EQ(watch.Text(), "deleted@4,deleted@3,deleted@2");
+    EXPECT_EQ(Text(combo), "b");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[b]");
+}
+
+TEST_F(PropObjTest, AListChangedFromOutsideIsBroughtBackToTheCandidates) {
+    Resource("name a ; name b ; name c ;\n");
+    Open(Data("b"));
+    FocusCombo();
+    ASSERT_EQ(Items(combo), (std::vector<std::string>{"a", "b", "c"}));
+
+    // Items the combo did not write: the next focus finds them all the same.
+    combo->Append("stray");
+    FocusCombo();
+    EXPECT_EQ(Items(combo), (std::vector<std::string>{"a", "b", "c"}));
+
+    combo->Delete(0);
+    combo->Insert("first", 0);
+    combo->Delete(2);
+    FocusCombo();
+    EXPECT_EQ(Items(combo), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Text(combo), "b");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[b]");
+}
+
+TEST_F(PropObjTest, RewritingTheItemTheTextCameFromKeepsTheStoredValue) {
+    Resource("name a ; name b ; name c ;\n");
+    Open(Data("a"));
+    FocusCombo();
+    SetText("b");
+    ASSERT_EQ(Dump(data.Get()), "actor=[hero]; target=[b]");
+    // The user's pick of item 1 makes it the native control's active item;
+    // rewriting that item then rewrites the text too.
+    combo->SetSelection(1);
+    Resource("name a ; name bb ; name c ;\n");
+
+    FocusCombo();
+    EXPECT_EQ(Items(combo), (std::vector<std::string>{"a", "bb", "c"}));
+    EXPECT_EQ(Text(combo), "b");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[b]");
+}
+
+TEST_F(PropObjTest, AFocusWithoutCandidatesEmptiesTheListAndKeepsTheText) {
+    Resource("name a ; name b ;\n");
+    Open(Data("b"));
+    FocusCombo();
+    ASSERT_EQ(Items(combo).size(), 2u);
+
+    owner->chunks.clear();  // the actor no longer resolves
+    FocusCombo();
+    EXPECT_TRUE(Items(combo).empty());
+    EXPECT_EQ(Text(combo), "b");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[b]");
+}
+
+// ---- owner ----------------------------------------------------------------
+
+TEST_F(PropObjTest, WithoutAnOwnerEditsAreWrittenAndNoCandidatesOffered) {
+    Resource("name a ;\n");
+    Build();
+    data = Data();
+    prop->DepSetChunk(data.Get());
+
+    SetText("free");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[free]");
+    FocusCombo();
+    EXPECT_TRUE(Items(combo).empty());
+    EXPECT_TRUE(owner->chunkQueries.empty());
+    EXPECT_TRUE(owner->events.empty());
+}
+
+TEST_F(PropObjTest, ADestroyedOwnerReadsAsAbsent) {
+    Resource("name a ; name b ;\n");
+    Open(Data("a"));
+    FocusCombo();
+    ASSERT_EQ(Items(combo).size(), 2u);
+
+    owner.reset();
+    SetText("after");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[after]");
+    FocusCombo();
+    EXPECT_TRUE(Items(combo).empty());
+    EXPECT_EQ(Text(combo), "after");
+}
+
+// ---- jumping to an info ---------------------------------------------------
+
+TEST_F(PropObjTest, JumpToInfoFocusesTheComboOnlyForTheFieldsInfo) {
+    Resource("name a ;\n");
+    Open(Data("a"));
+    elsewhere->SetFocus();
+    WaitFor([&] { return wxWindow::FindFocus() == elsewhere; });
+
+    EXPECT_FALSE(prop->DepJumpToInfo(qvl_CUtilStr("data.qvl:9:1")));
+    EXPECT_FALSE(prop->DepJumpToInfo(qvl_CUtilStr("test:actor")));
+    Pump();
+    EXPECT_NE(wxWindow::FindFocus(), combo);
+    EXPECT_TRUE(Items(combo).empty());
+
+    EXPECT_TRUE(prop->DepJumpToInfo(qvl_CUtilStr("data.qvl:2:1")));
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == combo; }));
+    // The focus brought the candidates.
+    EXPECT_TRUE(WaitFor([&] { return Items(combo) == std::vector<std::string>{"a"}; }));
+}
+
+TEST_F(PropObjTest, JumpToInfoWithoutTheFieldAnswersFalse) {
+    Open(Data());
+    EXPECT_FALSE(prop->DepJumpToInfo(qvl_CUtilStr("data.qvl:2:1")));
+    // A field made by an edit has no info of its own; an empty info points
+    // at nothing.
+    SetText("made");
+    ASSERT_EQ(Dump(data.Get()), "actor=[hero]; target=[made]");
+    EXPECT_FALSE(prop->DepJumpToInfo(qvl_CUtilStr()));
+}
+
+// ---- the description ------------------------------------------------------
+
+TEST_F(PropObjTest, KeysAreReadInOrderWithHelpPreparedRightAfterHelp) {
+    size_t reportsAtPrepare = 0;
+    env.prepareHelp = [&](qvl_CUtilStr& text, qvl_CUtilStr& info) {
+        reportsAtPrepare = env.handler.reports.size();
+        text = qvl_CUtilStr("prepared help");
+        info = qvl_CUtilStr("help.qvl:1:1");
+    };
+    // Every key missing: the required ones are reported in reading order.
+    Build(ChunkBuilder().Info("empty.qvl:1:1"));
+    std::vector<std::string> missing;
+    for (const Report& r : env.handler.reports) {
+        EXPECT_EQ(r.id, "util/snk/extract.missing_key");
+        EXPECT_EQ(r.Context(), "empty.qvl:1:1");
+        missing.push_back(r.infos.size() > 1 ? r.infos[1] : "");
+    }
+    EXPECT_EQ(missing, (std::vector<std::string>{"help", "label", "field_path",
+                                                 "select_field_path_actor", "select_field_path_res",
+                                                 "select_field_name_collect"}));
+    EXPECT_EQ(env.CountCalls("EnvPrepareHelp"), 1);
+    EXPECT_EQ(reportsAtPrepare, 1u);  // after "help", before "label"
+    ASSERT_EQ(env.helpPrepared.size(), 1u);
+    EXPECT_EQ(env.helpPrepared[0], std::make_pair(std::string(), std::string("empty.qvl:1:1")));
+
+    // The help button shows what the environment prepared.
+    qvl_CGuiUtilHelpButton* help = nullptr;
+    for (wxWindow* child : frame->Panel()->GetChildren())
+        if (auto* found = dynamic_cast<qvl_CGuiUtilHelpButton*>(child)) help = found;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(Std(help->GetHelpText()), "prepared help");
+    EXPECT_EQ(Std(help->GetHelpInfo()), "help.qvl:1:1");
+}
+
+TEST_F(PropObjTest, DescriptionProblemsAreReportedAndTheEditorStillWorks) {
+    ChunkBuilder desc;
+    desc.Info("desc.qvl:1:1")
+        .Str("help", {"h"})
+        .Str("field_path", {"target"})
+        .Str("colour", {"red"}, "desc.qvl:4:1")
+        .Str("select_field_path_actor", {"actor"})
+        .Str("select_field_path_res", {"res"})
+        .Str("select_field_name_collect", {"name"});
+    Open(Data("a"), desc);
+
+    ASSERT_EQ(env.handler.Count("util/snk/extract.missing_key"), 1);
+    ASSERT_EQ(env.handler.Count("util/snk/extract.unknown_key"), 1);
+    EXPECT_EQ(env.handler.CountText("\"label\""), 1);
+    EXPECT_EQ(env.handler.CountText("\"colour\""), 1);
+    for (const Report& r : env.handler.reports)
+        if (r.id == "util/snk/extract.unknown_key") {
+            EXPECT_EQ(r.Context(), "desc.qvl:4:1");
+        }
+
+    // Built all the same: help button, an empty label, the combo; editing works.
+    EXPECT_EQ(frame->Panel()->GetChildren().size(), 4u);  // and the test's own text control
+    EXPECT_EQ(Text(combo), "a");
+    SetText("b");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[b]");
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+}
+
+// ---- windows and allocation -----------------------------------------------
+
+TEST_F(PropObjTest, ControlsAreLaidOutAndMadeThroughTheAllocationHooks) {
+    AllocCounter counter;
+    Open(Data("a"));
+    ASSERT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(prop.Get())));
+
+    // Help button, label, combo, in that order, after the test's own control.
+    const wxSizerItemList& items = frame->Sizer()->GetChildren();
+    ASSERT_EQ(items.size(), 4u);
+    std::vector<wxWindow*> made;
+    for (auto it = std::next(items.begin()); it != items.end(); ++it) {
+        const wxSizerItem* item = *it;
+        EXPECT_EQ(item->GetProportion(), 0);
+        EXPECT_EQ(item->GetFlag(), wxALL | wxALIGN_CENTER_VERTICAL);
+        EXPECT_EQ(item->GetBorder(), 2);
+        made.push_back(item->GetWindow());
+    }
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_NE(dynamic_cast<qvl_CGuiUtilHelpButton*>(made[0]), nullptr);
+    auto* label = dynamic_cast<wxStaticText*>(made[1]);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetLabel(), "Target");
+    EXPECT_EQ(made[2], combo);
+    std::vector<void*> storage;
+    for (wxWindow* w : made) {
+        EXPECT_EQ(w->GetParent(), frame->Panel());
+        storage.push_back(dynamic_cast<void*>(w));
+        EXPECT_TRUE(AllocCounter::IsLiveObject(storage.back()))
+            << wxString(w->GetClassInfo()->GetClassName()).utf8_string();
+    }
+    // Twice the width a combo box starts with; the layout keeps it.
+    int plainWidth = 0;
+    {
+        wxComboBox plain(frame->Panel(), wxID_ANY);
+        plainWidth = plain.GetSize().x;
+    }
+    EXPECT_EQ(combo->GetSize().x, 2 * plainWidth);
+    EXPECT_EQ(combo->GetSize().y, combo->GetBestSize().y);
+
+    // The parent destroys them, through the hooks again.
+    const int64_t live = counter.Counts().LiveObjects();
+    delete frame;
+    frame = nullptr;
+    for (void* p : storage) EXPECT_FALSE(AllocCounter::IsLiveObject(p));
+    EXPECT_LE(counter.Counts().LiveObjects(), live - 3);
+    prop.Reset();
+    frame = new TestFrame();  // for TearDown
+}
+
+// ---- what comes before, and after, the windows ------------------------------
+
+TEST_F(PropObjTest, CallsBeforeTheWindowsDoNoHarm) {
+    prop = lib.Make("prop_obj", &env.handler);
+    ASSERT_TRUE(prop);
+    prop->PropInit(&env, Desc().Build().Get());
+    prop->DepSetOwn(owner.get());
+    data = Data("early");
+    prop->DepSetChunk(data.Get());
+    EXPECT_FALSE(prop->DepJumpToInfo(qvl_CUtilStr("data.qvl:2:1")));
+    auto* own = dynamic_cast<qvl_CGuiInterfOwn*>(prop.Get());
+    ASSERT_NE(own, nullptr);
+    // A commit without a combo has no value to write; it is passed on.
+    own->OwnDepModified(nullptr);
+    own->OwnDepUpdated(nullptr);
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[early]");
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+    owner->Clear();
+
+    // The chunk set before is shown once the windows exist.
+    prop->PropCreateWindow(frame->Panel(), frame->Sizer());
+    frame->Settle();
+    combo = FindCombo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(Text(combo), "early");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[early]");
+    EXPECT_TRUE(owner->events.empty());
+}
+
+TEST_F(PropObjTest, TypingWithoutAChunkWritesNothing) {
+    Build();
+    prop->DepSetOwn(owner.get());
+    SetText("lost");
+    // Nowhere to write; the owner still hears of the edit.
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+
+    data = Data();
+    prop->DepSetChunk(data.Get());
+    EXPECT_EQ(Text(combo), "none");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]");
+    // Once the editor shows nothing again, the chunk it showed is left alone.
+    prop->DepSetChunk(nullptr);
+    SetText("again");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]");
+}
+
+TEST_F(PropObjTest, CallsAfterTheParentDestroyedTheWindowsDoNoHarm) {
+    Open(Data("a"));
+    delete frame;
+    frame = nullptr;
+
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> next = Data("b");
+    prop->DepSetChunk(next.Get());
+    EXPECT_FALSE(prop->DepJumpToInfo(qvl_CUtilStr("data.qvl:2:1")));
+    EXPECT_EQ(Dump(next.Get()), "actor=[hero]; target=[b]");
+    EXPECT_TRUE(owner->events.empty());
+    frame = new TestFrame();  // for TearDown
+}
+
+// ---- a picture for the documentation --------------------------------------
+
+// The example of docs/editors.md: a door's "opened_by" names one of the
+// levers in its actor's resource file.
+TEST_F(PropObjTest, Screenshot) {
+    Resource("lever \"lever_west\" ;\n"
+             "hall {\n"
+             "  lever \"lever_east\" \"lever_hidden\" ;\n"
+             "  door { name \"door_north\" ; } ;\n"
+             "} ;\n");
+    ChunkBuilder desc;
+    desc.Info("door_target.qvl")
+        .Str("help", {"The lever that opens this door."})
+        .Str("label", {"Opened by"})
+        .Str("field_path", {"opened_by"})
+        .Str("req", {"false"})
+        .Str("default", {""})
+        .Str("select_field_path_actor", {"actor"})
+        .Str("select_field_path_res", {"res"})
+        .Str("select_field_name_collect", {"lever"});
+    Open(ChunkBuilder().Str("actor", {"hero"}).Str("opened_by", {"lever_west"}).Build(), desc);
+    EXPECT_TRUE(env.handler.reports.empty());
+    FocusCombo();
+    ASSERT_EQ(Items(combo), (std::vector<std::string>{"lever_east", "lever_hidden", "lever_west"}));
+    elsewhere->Hide();
+    frame->SetClientSize(wxSize(420, 44));
+    frame->Settle();
+
+    // Written into the build, beside its binaries; QVL_SCREENSHOT_DIR may
+    // name a folder that gets a copy (docs/images when it is renewed).
+    const std::filesystem::path shots =
+        std::filesystem::path(QVL_MODULE_PATH).parent_path().parent_path() / "screenshots";
+    std::filesystem::create_directories(shots);
+    const std::filesystem::path path = shots / "prop_obj.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(WaitFor([&] { return SaveWindowPicture(frame, path) && PictureHasContent(path); }));
+    wxImage shot;
+    ASSERT_TRUE(shot.LoadFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(shot.GetWidth(), frame->GetSize().x);
+    if (const char* keep = getenv("QVL_SCREENSHOT_DIR"))
+        std::filesystem::copy_file(path, std::filesystem::path(keep) / path.filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// Watches the native list of a combo box (the GTK tree model behind it), so
+// that a test sees every item the code under test rewrites, inserts or
+// deletes, without touching that code.
+#pragma once
+#include <string>
+#include <vector>
+
+class wxComboBox;
+
+namespace qvl_test {
+
+class ComboModelWatch {
+public:
+    struct Change {
+        std::string kind;  // "changed", "inserted" or "deleted"
+        int index;         // the item's index at the time
+    };
+
+    explicit ComboModelWatch(wxComboBox* combo);
+    ~ComboModelWatch();
+    ComboModelWatch(const ComboModelWatch&) = delete;
+    ComboModelWatch& operator=(const ComboModelWatch&) = delete;
+
+    // False when the toolkit's model could not be reached (then nothing is
+    // recorded and a test must not trust the silence).
+    bool Attached() const { return m_model != nullptr; }
+    const std::vector<Change>& Changes() const { return m_changes; }
+    // "changed@1,inserted@4,..." for comparisons.
+    std::string Text() const;
+    void Clear() { m_changes.clear(); }
+
+    void Record(const char* kind, int index) { m_changes.push_back({kind, index}); }
+
+private:
+    void* m_model = nullptr;
+    unsigned long m_handlers[3] = {0, 0, 0};
+    std::vector<Change> m_changes;
+};
+
+}  // namespace qvl_test
