@@ -32,5 +32,7 @@ private:
     qvl_CUtilStr m_label;
     qvl_CUtilStr m_fieldPath;
     int32_t m_rows = 0;
-    qvl_CGuiActorDispatchGrid* m_grid = nullptr;  // owned by the parent window
+    // Owned by the parent window, which may destroy it while this component
+    // is still held; watched, so that it then reads as absent.
+    qvl_CUtilEye<qvl_CGuiActorDispatchGrid> m_grid;
 };

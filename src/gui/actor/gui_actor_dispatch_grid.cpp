@@ -1,0 +1,449 @@
+#include "gui_actor_dispatch_grid.h"
+
+#include <wx/dcmemory.h>
+#include <wx/sizer.h>
+
+#include "quorvel/gui_util.h"
+
+namespace {
+
+constexpr int kColCmd = 0;
+constexpr int kColTarget = 1;
+constexpr int kColNewCmd = 2;
+constexpr int kColCount = 3;
+constexpr int kDefaultRows = 4;
+
+// The items that act on rows, switched off while there are none.
+constexpr int kRowCmds[] = {CtxCmdEdit, CtxCmdCopy, CtxCmdCut, CtxCmdNewAfter, CtxCmdPasteAfter,
+                            CtxCmdDelete};
+
+qvl_CUtilPtr<qvl_CUtilSnkField> MakeField(const char* name) {
+    return qvl_CUtilPtr<qvl_CUtilSnkField>(new qvl_CUtilSnkField(qvl_CUtilStr(name)));
+}
+
+}  // namespace
+
+// ---- forwarder --------------------------------------------------------------
+
+wxBEGIN_EVENT_TABLE(qvl_CGuiActorDispatchGridFwd, wxEvtHandler)
+    EVT_RIGHT_DOWN(qvl_CGuiActorDispatchGridFwd::OnRightDown)
+wxEND_EVENT_TABLE()
+
+void qvl_CGuiActorDispatchGridFwd::OnRightDown(wxMouseEvent& event) {
+    if (!m_grid) {
+        event.Skip();
+        return;
+    }
+    // The grid marks the event skipped when it leaves it to the cell window,
+    // which then goes on to make the usual cell events.
+    m_grid->ProcessWindowEvent(event);
+}
+
+// ---- grid -------------------------------------------------------------------
+
+qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiInterfEnv* env,
+                                                     const qvl_CUtilStr& descInfo,
+                                                     const qvl_CUtilStr& fieldPath, int32_t rows) {
+    Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxWANTS_CHARS,
+           wxPanelNameStr);
+    m_env.Set(env);
+    m_descInfo = descInfo;
+    m_fieldPath = fieldPath;
+
+    CreateGrid(rows > 0 ? rows : kDefaultRows, kColCount, wxGridSelectCells);
+    EnableDragRowSize(false);
+    SetSelectionMode(wxGridSelectRows);
+
+    // Columns are sized from the label font, so that they suit its size.
+    wxCoord w = 0, h = 0;
+    {
+        wxMemoryDC dc;
+        dc.SetFont(GetLabelFont());
+        dc.GetTextExtent("Yy", &w, &h);
+    }
+    const int k = w / 2;
+    SetDefaultColSize(16 * k, false);
+    SetColLabelSize(2 * h);
+    SetRowLabelSize(0);
+    const char* const labels[kColCount] = {"Commands", "Targets", "New command"};
+    for (int col = 0; col < kColCount; ++col) {
+        SetColLabelValue(col, labels[col]);
+        SetColMinimalWidth(col, 16 * k);
+    }
+
+    // The size for the first rows stays the grid's minimum: the sizer asks
+    // the window for it, and a grid's best size grows with every row loaded.
+    const wxSize best = DoGetBestSize();
+    SetClientSize(best);
+    SetMinSize(best);
+    if (wxSizer* sizer = parent->GetSizer()) sizer->SetItemMinSize(this, best);
+
+    if (wxWindow* cells = GetGridWindow())
+        cells->PushEventHandler(new qvl_CGuiActorDispatchGridFwd(this));
+    SetStdAccel();
+}
+
+wxBEGIN_EVENT_TABLE(qvl_CGuiActorDispatchGrid, wxGrid)
+    EVT_GRID_EDITOR_HIDDEN(qvl_CGuiActorDispatchGrid::OnEditorHidden)
+    EVT_GRID_EDITOR_SHOWN(qvl_CGuiActorDispatchGrid::OnEditorShown)
+    EVT_GRID_CELL_CHANGED(qvl_CGuiActorDispatchGrid::OnCellChanged)
+    EVT_GRID_CELL_RIGHT_CLICK(qvl_CGuiActorDispatchGrid::OnCellRightClick)
+    EVT_MENU(wxID_ANY, qvl_CGuiActorDispatchGrid::OnMenu)
+    EVT_RIGHT_DOWN(qvl_CGuiActorDispatchGrid::OnMouseDown)
+    EVT_LEFT_DOWN(qvl_CGuiActorDispatchGrid::OnMouseDown)
+wxEND_EVENT_TABLE()
+
+qvl_CGuiActorDispatchGrid::~qvl_CGuiActorDispatchGrid() {
+    // Weak references to this view (the component's, the editor's) are told
+    // now, before the toolkit part is torn down.
+    EyeNotifDisconnect();
+    if (wxWindow* cells = GetGridWindow()) {
+        // Normally the top of the chain; looked for, in case something was
+        // pushed after it.
+        for (wxEvtHandler* h = cells->GetEventHandler(); h && h != cells; h = h->GetNextHandler()) {
+            if (auto* fwd = dynamic_cast<qvl_CGuiActorDispatchGridFwd*>(h)) {
+                cells->RemoveEventHandler(fwd);
+                delete fwd;
+                break;
+            }
+        }
+    }
+}
+
+qvl_CUtilMsgHandler* qvl_CGuiActorDispatchGrid::Handler() const {
+    // An environment gone early leaves the reports nowhere to go, which the
+    // host calls accept.
+    return m_env ? m_env->EnvGetMsgHandler() : nullptr;
+}
+
+qvl_CUtilPtr<qvl_CUtilSnkField> qvl_CGuiActorDispatchGrid::AccessTable(bool create) const {
+    return qvl_CUtilSnkAccessTree::AccessFieldVal(Handler(), m_descInfo, m_chunk.Get(), m_fieldPath,
+                                                  false, create);
+}
+
+// ---- Dep operations -----------------------------------------------------------
+
+bool qvl_CGuiActorDispatchGrid::DepFlush() {
+    CloseCellEditor();
+    return true;
+}
+
+bool qvl_CGuiActorDispatchGrid::DepFinish() { return DepFlush(); }
+
+void qvl_CGuiActorDispatchGrid::DepSetOwn(qvl_CGuiInterfOwn* owner) { m_owner.Set(owner); }
+
+void qvl_CGuiActorDispatchGrid::DepSetChunk(qvl_CUtilSnkChunk* chunk) {
+    // An edit still open belongs to the chunk shown so far; it is committed
+    // there, and its editor is gone before the rows and choices are replaced.
+    CloseCellEditor();
+    UpdateTargetChoices();
+    const qvl_CGuiUtilSuspendOwn suspend(m_owner);
+    m_chunk = chunk;
+    const qvl_CUtilPtr<qvl_CUtilSnkField> field = AccessTable(false);
+    LoadField(field.Get());
+}
+
+bool qvl_CGuiActorDispatchGrid::DepJumpToInfo(qvl_CUtilStr info) {
+    const qvl_CUtilPtr<qvl_CUtilSnkField> field = AccessTable(false);
+    if (!qvl_CUtilSnkWork::FieldHasInfo(field.Get(), info)) return false;
+    SetFocus();
+    return true;
+}
+
+// ---- load and store -------------------------------------------------------------
+
+void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
+    const int32_t n = field ? field->m_chunks.GetCount() : 0;
+    BeginBatch();
+    if (GetNumberRows() > 0) DeleteRows(0, GetNumberRows());
+    int row = 0;
+    for (int32_t i = 0; i < n; ++i) LoadEntry(row, field->ChunkAt(i));
+    EndBatch();
+    if (n > 0) StoreField();
+}
+
+void qvl_CGuiActorDispatchGrid::LoadEntry(int& row, qvl_CUtilSnkChunk* entry) {
+    qvl_CUtilSnkExtract extract;
+    extract.Assign(Handler(), entry);
+    qvl_CUtilArray<qvl_CUtilStr> cmds, targets;
+    extract.ExtractStrArray(cmds, "cmds", true);
+    extract.ExtractStrArray(targets, "targets", true);
+    const wxString newcmd = qvl_GuiInterfWxStrOfEngStr(extract.ExtractStr("newcmd", false, ""));
+    extract.CheckForUnknown();
+
+    // An entry without targets still shows each command, with an empty target.
+    const int32_t perCmd = targets.IsEmpty() ? 1 : targets.GetCount();
+    for (int32_t c = 0; c < cmds.GetCount(); ++c) {
+        const wxString cmd = qvl_GuiInterfWxStrOfEngStr(cmds.RefAt(c));
+        for (int32_t t = 0; t < perCmd; ++t) {
+            InsertRows(row, 1);
+            if (row < GetNumberRows()) {
+                SetCellValue(row, kColCmd, cmd);
+                if (!targets.IsEmpty())
+                    SetCellValue(row, kColTarget, qvl_GuiInterfWxStrOfEngStr(targets.RefAt(t)));
+                SetCellValue(row, kColNewCmd, newcmd);
+            }
+            ++row;
+        }
+    }
+}
+
+qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_CGuiActorDispatchGrid::RowToEntry(int row) const {
+    const qvl_CUtilStr cmd = qvl_GuiInterfEngStrOfWxStr(GetCellValue(row, kColCmd));
+    if (cmd.IsEmpty()) return {};
+    const qvl_CUtilStr target = qvl_GuiInterfEngStrOfWxStr(GetCellValue(row, kColTarget));
+    const qvl_CUtilStr newcmd = qvl_GuiInterfEngStrOfWxStr(GetCellValue(row, kColNewCmd));
+
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
+    const qvl_CUtilPtr<qvl_CUtilSnkField> cmdsF = MakeField("cmds");
+    cmdsF->m_strs.InsertBack(cmd);
+    entry->AddField(cmdsF.Get());
+    const qvl_CUtilPtr<qvl_CUtilSnkField> targetsF = MakeField("targets");
+    if (!target.IsEmpty()) targetsF->m_strs.InsertBack(target);
+    entry->AddField(targetsF.Get());
+    if (!newcmd.IsEmpty()) {
+        const qvl_CUtilPtr<qvl_CUtilSnkField> newcmdF = MakeField("newcmd");
+        newcmdF->m_strs.InsertBack(newcmd);
+        entry->AddField(newcmdF.Get());
+    }
+    return entry;
+}
+
+void qvl_CGuiActorDispatchGrid::StoreField() {
+    // Without a chunk there is nowhere to write: nothing changed, so the
+    // owner is not told either.
+    if (!m_chunk) return;
+    const qvl_CUtilPtr<qvl_CUtilSnkField> field = AccessTable(true);
+    if (!field) return;
+    AdjustScrollbars();
+
+    // Each row joins the entry before it when it differs from that entry only
+    // in its target (it adds the target) or only in its command (it adds the
+    // command); otherwise it starts an entry of its own.
+    field->m_chunks.Reset();
+    qvl_CUtilPtr<qvl_CUtilSnkField> prevCmds, prevTargets, prevNewcmd;
+    const int rows = GetNumberRows();
+    for (int row = 0; row < rows; ++row) {
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> e = RowToEntry(row);
+        if (!e) continue;
+        const qvl_CUtilPtr<qvl_CUtilSnkField> cmdsF =
+            qvl_CUtilSnkAccess::GetField(Handler(), e.Get(), "cmds", true);
+        const qvl_CUtilPtr<qvl_CUtilSnkField> targetsF =
+            qvl_CUtilSnkAccess::GetField(Handler(), e.Get(), "targets", true);
+        const qvl_CUtilPtr<qvl_CUtilSnkField> newcmdF =
+            qvl_CUtilSnkAccess::GetField(Handler(), e.Get(), "newcmd", false);
+        const bool sameNewcmd = qvl_CUtilSnkWork::IsFieldEqual(prevNewcmd.Get(), newcmdF.Get());
+        if (sameNewcmd && qvl_CUtilSnkWork::IsFieldEqual(prevCmds.Get(), cmdsF.Get())) {
+            if (!targetsF->m_strs.IsEmpty()) prevTargets->m_strs.InsertBack(targetsF->m_strs.RefAt(0));
+            continue;
+        }
+        if (sameNewcmd && qvl_CUtilSnkWork::IsFieldEqual(prevTargets.Get(), targetsF.Get())) {
+            prevCmds->m_strs.InsertBack(cmdsF->m_strs.RefAt(0));
+            continue;
+        }
+        prevCmds = cmdsF;
+        prevTargets = targetsF;
+        prevNewcmd = newcmdF;
+        field->AddChunk(e.Get());
+    }
+
+    // The owner may go away while it handles the first call; the weak
+    // reference then reads as absent.
+    if (m_owner) m_owner->OwnDepModified(this);
+    if (m_owner) m_owner->OwnDepUpdated(this);
+}
+
+void qvl_CGuiActorDispatchGrid::UpdateTargetChoices() {
+    if (!m_owner) return;
+    qvl_CUtilArray<qvl_CUtilStr> refs;
+    m_owner->OwnGetRefList(refs, nullptr, false);
+    qvl_CUtilArray<qvl_CUtilStr>::SortHeap(refs);
+    wxArrayString choices;
+    choices.reserve(std::size_t(refs.GetCount()));
+    for (int32_t i = 0; i < refs.GetCount(); ++i) choices.Add(qvl_GuiInterfWxStrOfEngStr(refs.RefAt(i)));
+
+    // Free text stays allowed: a target need not be one of the names offered.
+    auto* editor = new qvl_CGuiActorHooked<wxGridCellChoiceEditor>(choices, true);
+    auto* attr = new qvl_CGuiActorHooked<wxGridCellAttr>(nullptr);
+    attr->SetEditor(editor);
+    attr->SetOverflow(false);
+    SetColAttr(kColTarget, attr);
+}
+
+// ---- editing ----------------------------------------------------------------------
+
+void qvl_CGuiActorDispatchGrid::CloseCellEditor() {
+    // Hiding the editor alone would leave it enabled, with the accelerators
+    // off, and the next close would store the same value once more; disabling
+    // it stores the value once and reports the editor hidden.
+    if (IsCellEditControlEnabled()) DisableCellEditControl();
+}
+
+int qvl_CGuiActorDispatchGrid::GetSelectedRow(bool last) const {
+    int found = -1;
+    const int rows = GetNumberRows();
+    for (int row = 0; row < rows; ++row) {
+        if (!IsInSelection(row, kColCmd)) continue;
+        found = row;
+        if (!last) break;
+    }
+    return found;
+}
+
+bool qvl_CGuiActorDispatchGrid::EditCellAt(int row, int col) {
+    if (row < 0 || col < 0 || !CanEnableCellControl()) return false;
+    // An editor is only shown on a cell in view.
+    MakeCellVisible(row, col);
+    SetGridCursor(row, col);
+    EnableCellEditControl(true);
+    // Enabling shows the editor already; showing it again would restart it.
+    if (!IsCellEditControlShown()) ShowCellEditControl();
+    return true;
+}
+
+bool qvl_CGuiActorDispatchGrid::InsertNewRow(int pos) {
+    if (pos < 0) pos = 0;
+    if (pos > GetNumberRows()) pos = GetNumberRows();
+    InsertRows(pos, 1);
+    UpdateTargetChoices();
+    // The empty row is not written, but the table is rewritten and the owner told.
+    StoreField();
+    return EditCellAt(pos, kColCmd);
+}
+
+bool qvl_CGuiActorDispatchGrid::PasteEntries(int pos) {
+    if (!m_env) return false;
+    qvl_CUtilPtrArrayBase objects;
+    m_env->EnvClipGet(objects);
+    if (pos < 0 || pos > GetNumberRows()) pos = GetNumberRows();
+    BeginBatch();
+    for (int32_t i = 0; i < objects.GetCount(); ++i) {
+        // Anything but a chunk is taken as null: it gives no rows, and the
+        // extractor says what it lacks.
+        LoadEntry(pos, dynamic_cast<qvl_CUtilSnkChunk*>(objects.FetchAt(i)));
+    }
+    EndBatch();
+    StoreField();
+    return true;
+}
+
+bool qvl_CGuiActorDispatchGrid::DeleteSelectedRows() {
+    bool deleted = false;
+    int row = 0;
+    while (row < GetNumberRows()) {
+        if (!IsInSelection(row, kColCmd)) {
+            ++row;
+            continue;
+        }
+        // The rows below move up; the same index is looked at again.
+        DeleteRows(row, 1);
+        deleted = true;
+    }
+    if (deleted) StoreField();
+    return deleted;
+}
+
+bool qvl_CGuiActorDispatchGrid::CopySelectedRows(bool cut) {
+    if (!m_env) return false;
+    m_env->EnvClipClear();
+    const int rows = GetNumberRows();
+    for (int row = 0; row < rows; ++row) {
+        // A row without a command goes as null; the clipboard keeps its own
+        // reference to the others.
+        if (IsInSelection(row, kColCmd)) m_env->EnvClipAppend(RowToEntry(row).Get());
+    }
+    if (cut) DeleteSelectedRows();
+    return true;
+}
+
+bool qvl_CGuiActorDispatchGrid::ExecCmd(int id) {
+    switch (id) {
+        case CtxCmdClipClear:
+            if (m_env) m_env->EnvClipClear();
+            return true;
+        case CtxCmdCopy:
+            return CopySelectedRows(false);
+        case CtxCmdCut:
+            return CopySelectedRows(true);
+        case CtxCmdPasteBefore:
+            return PasteEntries(GetSelectedRow(false));
+        case CtxCmdPasteAfter:
+            return PasteEntries(GetSelectedRow(true) + 1);
+        case CtxCmdNewBefore:
+            return InsertNewRow(GetSelectedRow(false));
+        case CtxCmdNewAfter:
+            return InsertNewRow(GetSelectedRow(false) + 1);
+        case CtxCmdDelete:
+            return DeleteSelectedRows();
+        default:
+            return false;
+    }
+}
+
+void qvl_CGuiActorDispatchGrid::SelectRowAt(int row) {
+    if (row >= 0 && !IsInSelection(row, kColCmd)) SelectRow(row, false);
+}
+
+bool qvl_CGuiActorDispatchGrid::HandleCmdAt(int id, int x, int y) {
+    int ux = 0, uy = 0;
+    CalcUnscrolledPosition(x, y, &ux, &uy);
+    uy -= GetColLabelSize();
+    if (uy < 0) uy = 0;
+    const int row = YToRow(uy);
+    const int col = XToCol(ux);
+
+    if (id == CtxCmdPopup) {
+        qvl_CGuiUtilCtxMenu menu;
+        qvl_CGuiUtilCtxMenu::AppendEdit(m_env.Get(), &menu);
+        qvl_CGuiUtilCtxMenu::AppendListBasic(m_env.Get(), &menu);
+        qvl_CGuiUtilCtxMenu::AppendListNew(m_env.Get(), &menu);
+        if (GetNumberRows() == 0)
+            for (const int rowCmd : kRowCmds) menu.Enable(rowCmd, false);
+        SelectRowAt(row);
+        // A dismissed menu answers an id that no command has: false.
+        const int chosen = menu.Popup(this, wxPoint(x, y));
+        // No item opens a menu again; an answer that would is taken as none.
+        if (chosen == CtxCmdPopup) return false;
+        return HandleCmdAt(chosen, x, y);
+    }
+    if (id == CtxCmdEdit) return EditCellAt(row, col);
+    SelectRowAt(row);
+    return ExecCmd(id);
+}
+
+void qvl_CGuiActorDispatchGrid::SetStdAccel() {
+    qvl_CUtilArray<wxAcceleratorEntry> entries;
+    qvl_CGuiUtilAccel::AppendStdAccel(entries);
+    SetAcceleratorTable(wxAcceleratorTable(entries.GetCount(), entries.GetData()));
+}
+
+void qvl_CGuiActorDispatchGrid::SetNoAccel() { SetAcceleratorTable(wxAcceleratorTable(0, nullptr)); }
+
+// ---- event handlers ---------------------------------------------------------------
+
+void qvl_CGuiActorDispatchGrid::OnEditorHidden(wxGridEvent&) { SetStdAccel(); }
+
+// Keys then reach the cell editor instead of copying or deleting rows.
+void qvl_CGuiActorDispatchGrid::OnEditorShown(wxGridEvent&) { SetNoAccel(); }
+
+void qvl_CGuiActorDispatchGrid::OnCellChanged(wxGridEvent&) { StoreField(); }
+
+void qvl_CGuiActorDispatchGrid::OnCellRightClick(wxGridEvent& event) {
+    const wxPoint at = event.GetPosition();
+    if (!HandleCmdAt(CtxCmdPopup, at.x, at.y)) event.Skip();
+}
+
+void qvl_CGuiActorDispatchGrid::OnMenu(wxCommandEvent& event) {
+    // Ids that are not ours go on to other handlers.
+    if (!ExecCmd(event.GetId())) event.Skip();
+}
+
+void qvl_CGuiActorDispatchGrid::OnMouseDown(wxMouseEvent& event) {
+    // With rows, the cell window makes the cell events that open the menu.
+    if (GetNumberRows() > 0) {
+        event.Skip();
+        return;
+    }
+    // The press comes in the cell window's coordinates, below the labels.
+    if (!HandleCmdAt(CtxCmdPopup, event.GetX(), event.GetY() + GetColLabelSize())) event.Skip();
+}

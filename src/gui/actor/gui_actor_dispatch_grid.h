@@ -1,0 +1,102 @@
+// The grid of "prop_dispatch": shows the dispatch table of one data chunk as
+// rows of (command, target, new command), and is the editor's dependent view
+// for that field. Every completed change rewrites the whole table from the
+// rows, merging neighbouring rows back into entries, and tells the owner.
+// Its context menu, clipboard commands and accelerators work on whole rows.
+#pragma once
+#include <wx/grid.h>
+
+#include "gui_actor_alloc.h"
+#include "quorvel/gui_interf.h"
+
+class qvl_CGuiActorDispatchGrid;
+
+// Pushed onto the grid's cell window: hands right presses to the grid first,
+// so that an empty table (which has no cells to click) still opens the menu.
+class qvl_CGuiActorDispatchGridFwd : public wxEvtHandler {
+public:
+    explicit qvl_CGuiActorDispatchGridFwd(qvl_CGuiActorDispatchGrid* grid) : m_grid(grid) {}
+
+    static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
+    static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
+
+private:
+    void OnRightDown(wxMouseEvent& event);
+
+    qvl_CGuiActorDispatchGrid* m_grid;  // not owned; the grid outlives its forwarder
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+class qvl_CGuiActorDispatchGrid : public wxGrid, public qvl_CGuiInterfDep {
+public:
+    // Owned by parent, which must already have a sizer. rows above 0 is the
+    // number of blank rows shown before the first chunk arrives (else 4).
+    qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiInterfEnv* env, const qvl_CUtilStr& descInfo,
+                              const qvl_CUtilStr& fieldPath, int32_t rows);
+    ~qvl_CGuiActorDispatchGrid() override;
+
+    bool DepFlush() override;
+    bool DepFinish() override;
+    void DepSetOwn(qvl_CGuiInterfOwn* owner) override;
+    // Reloads the rows; the silent rewrite of the table it may make never
+    // reaches the owner.
+    void DepSetChunk(qvl_CUtilSnkChunk* chunk) override;
+    bool DepJumpToInfo(qvl_CUtilStr info) override;
+
+    // Inserts the rows of one dispatch entry at row and advances row past
+    // them. A null entry, or one that is not a dispatch entry, gives no rows;
+    // what is wrong with it is reported.
+    void LoadEntry(int& row, qvl_CUtilSnkChunk* entry);
+    // The row as a new dispatch entry; null when its command is empty.
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> RowToEntry(int row) const;
+    // Rewrites the table from the rows and tells the owner.
+    void StoreField();
+    // Gives the target column a choice of the owner's reference names.
+    void UpdateTargetChoices();
+
+    // The first (or last) selected row, -1 when none is.
+    int GetSelectedRow(bool last) const;
+    bool EditCellAt(int row, int col);
+    bool InsertNewRow(int pos);
+    bool PasteEntries(int pos);
+    bool DeleteSelectedRows();
+    bool CopySelectedRows(bool cut);
+    // Runs a context command on the selection; false for ids it does not handle.
+    bool ExecCmd(int id);
+    // Runs a context command at (x, y) of the grid window (the cell area
+    // below the column labels, as scrolled).
+    bool HandleCmdAt(int id, int x, int y);
+    void SetStdAccel();
+    void SetNoAccel();
+
+    // A window: when the hook has no storage there is nothing to go on with.
+    static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
+    static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
+
+private:
+    void OnEditorHidden(wxGridEvent& event);
+    void OnEditorShown(wxGridEvent& event);
+    void OnCellChanged(wxGridEvent& event);
+    void OnCellRightClick(wxGridEvent& event);
+    void OnMenu(wxCommandEvent& event);
+    void OnMouseDown(wxMouseEvent& event);
+
+    // The handler for one host call, asked anew each time.
+    qvl_CUtilMsgHandler* Handler() const;
+    // The dispatch table in the chunk, made when create is set.
+    qvl_CUtilPtr<qvl_CUtilSnkField> AccessTable(bool create) const;
+    void LoadField(qvl_CUtilSnkField* field);
+    // Makes row the only selected row unless it is selected already.
+    void SelectRowAt(int row);
+    // Commits an edit in progress and closes the cell editor.
+    void CloseCellEditor();
+
+    qvl_CUtilEye<qvl_CGuiInterfEnv> m_env;
+    qvl_CUtilStr m_descInfo;
+    qvl_CUtilStr m_fieldPath;
+    qvl_CUtilEye<qvl_CGuiInterfOwn> m_owner;
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> m_chunk;
+
+    wxDECLARE_EVENT_TABLE();
+};
