@@ -1,0 +1,1068 @@
+// "prop_dispatch" made by the loaded module's supplier, on real windows: the
+// grid loads and stores the dispatch table, and its commands arrive as the
+// toolkit delivers them (menu command events, accelerator keys, mouse
+// presses, editor keys). The context menu is answered through the host's
+// seam, except where a real menu is shown for the picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/grid.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "alloc_counter.h"
+#include "chunk_util.h"
+#include "gui_test.h"
+#include "module_lib.h"
+#include "quorvel/gui_util.h"
+#include "recording_env.h"
+
+namespace {
+
+using namespace qvl_test;
+using Strs = std::vector<std::string>;
+
+// ---- data -----------------------------------------------------------------
+
+// A description with the three required keys, and "rows" when given.
+ChunkBuilder Desc(const char* rows = nullptr) {
+    ChunkBuilder desc;
+    desc.Info("desc.qvl:1:1")
+        .Str("help", {"Which commands go where"})
+        .Str("label", {"Dispatch"})
+        .Str("field_path", {"dispatch"});
+    if (rows) desc.Str("rows", {rows});
+    return desc;
+}
+
+// A dispatch entry; newcmd only when given.
+ChunkBuilder Entry(std::initializer_list<const char*> cmds, std::initializer_list<const char*> targets,
+                   const char* newcmd = nullptr) {
+    ChunkBuilder e;
+    e.Str("cmds", cmds).Str("targets", targets);
+    if (newcmd) e.Str("newcmd", {newcmd});
+    return e;
+}
+
+// Edited data: a name field and the table "dispatch" holding the entries.
+qvl_CUtilPtr<qvl_CUtilSnkChunk> Data(const std::vector<ChunkBuilder>& entries) {
+    ChunkBuilder data;
+    data.Str("name", {"lever"}).Subs("dispatch", entries);
+    return data.Build();
+}
+
+// Five rows, each its own entry: (A, t1) ... (E, t5).
+qvl_CUtilPtr<qvl_CUtilSnkChunk> FiveRows() {
+    return Data({Entry({"A"}, {"t1"}), Entry({"B"}, {"t2"}), Entry({"C"}, {"t3"}),
+                 Entry({"D"}, {"t4"}), Entry({"E"}, {"t5"})});
+}
+
+// ---- the context menu's seam ---------------------------------------------
+
+struct MenuSeen {
+    wxWindow* window = nullptr;
+    wxPoint point;
+    std::vector<int> ids;       // the items in order, separators left out
+    std::vector<int> disabled;  // the items switched off
+    std::vector<int> selected;  // the grid's selected rows while it was open
+};
+
+// Answers the context menu while it lives: each menu takes the next queued
+// id, or is dismissed when none is queued.
+class MenuAnswers {
+public:
+    explicit MenuAnswers(std::function<std::vector<int>()> selection)
+        : m_selection(std::move(selection)) {
+        s_current = this;
+        qvl_CGuiUtilCtxMenu::s_popupSeam = &Answer;
+    }
+    ~MenuAnswers() {
+        qvl_CGuiUtilCtxMenu::s_popupSeam = nullptr;
+        s_current = nullptr;
+    }
+    MenuAnswers(const MenuAnswers&) = delete;
+    MenuAnswers& operator=(const MenuAnswers&) = delete;
+
+    void Choose(int id) { m_choices.push_back(id); }
+    std::vector<MenuSeen> seen;
+    // Set while a real right button is held: a shown menu takes its release,
+    // so the answer lets it go while the menu counts as open.
+    bool rightHeld = false;
+
+private:
+    static int Answer(qvl_CGuiUtilCtxMenu& menu, wxWindow* window, const wxPoint& point) {
+        MenuAnswers* self = s_current;
+        MenuSeen call;
+        call.window = window;
+        call.point = point;
+        for (const wxMenuItem* item : menu.GetMenuItems()) {
+            if (item->IsSeparator()) continue;
+            call.ids.push_back(item->GetId());
+            if (!item->IsEnabled()) call.disabled.push_back(item->GetId());
+        }
+        call.selected = self->m_selection();
+        self->seen.push_back(call);
+        if (self->rightHeld) {
+            self->rightHeld = false;
+            wxUIActionSimulator().MouseUp(wxMOUSE_BTN_RIGHT);
+            Pump(20);
+        }
+        if (self->m_choices.empty()) return qvl_CGuiUtilCtxMenu::kDismissed;
+        const int id = self->m_choices.front();
+        self->m_choices.pop_front();
+        return id;
+    }
+
+    std::function<std::vector<int>()> m_selection;
+    std::deque<int> m_choices;
+    static MenuAnswers* s_current;
+};
+
+MenuAnswers* MenuAnswers::s_current = nullptr;
+
+// The editor's standard items, as the host's three functions append them.
+const std::vector<int> kMenuIds = {CtxCmdEdit,       CtxCmdCopy,      CtxCmdCut,
+                                   CtxCmdPasteBefore, CtxCmdPasteAfter, CtxCmdDelete,
+                                   CtxCmdClipClear,  CtxCmdNewBefore, CtxCmdNewAfter};
+
+// A clipboard that also holds an object of another kind than a chunk, as a
+// careless editor might hand over.
+class MixedClipEnv : public RecordingEnv {
+public:
+    void EnvClipGet(qvl_CUtilPtrArrayBase& chunks) override {
+        RecordingEnv::EnvClipGet(chunks);
+        chunks.InsertAt(1, stranger.Get());
+    }
+    qvl_CUtilPtr<qvl_CGuiInterfDataStr> stranger{new qvl_CGuiInterfDataStr(qvl_CUtilStr("text"))};
+};
+
+// ---- fixture --------------------------------------------------------------
+
+class PropDispatch : public ::testing::Test {
+protected:
+    void SetUp() override { frame = new TestFrame(); }
+
+    void TearDown() override {
+        // The grid's code lives in the module: windows and component go
+        // before the module is unloaded.
+        delete frame;
+        frame = nullptr;
+        prop.Reset();
+    }
+
+    // Through the supplier: PropInit and PropCreateWindow.
+    void Build(const ChunkBuilder& desc = Desc()) {
+        prop = lib.Make("prop_dispatch", &env->handler);
+        ASSERT_TRUE(prop);
+        prop->PropInit(env.get(), desc.Build().Get());
+        prop->PropCreateWindow(frame->Panel(), frame->Sizer());
+        frame->Settle();
+        grid = FindGrid();
+        ASSERT_NE(grid, nullptr);
+    }
+
+    // Build, then the owner and the chunk, as the editor does.
+    void Open(const qvl_CUtilPtr<qvl_CUtilSnkChunk>& chunk, const ChunkBuilder& desc = Desc()) {
+        Build(desc);
+        prop->DepSetOwn(owner.get());
+        data = chunk;
+        prop->DepSetChunk(data.Get());
+        // Room for every row a test clicks on, and empty cell area below them.
+        grid->SetMinSize(wxSize(grid->GetMinSize().x,
+                                grid->GetColLabelSize() + 9 * grid->GetDefaultRowSize()));
+        frame->Settle();
+    }
+
+    wxGrid* FindGrid() const {
+        for (wxWindow* child : frame->Panel()->GetChildren())
+            if (auto* found = dynamic_cast<wxGrid*>(child)) return found;
+        return nullptr;
+    }
+
+    // The grid's own Dep interface, which it reports to the owner with.
+    qvl_CGuiInterfDep* GridDep() const { return dynamic_cast<qvl_CGuiInterfDep*>(grid); }
+
+    // The rows shown, each "command|target|new command".
+    Strs Shown() const {
+        Strs out;
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            out.push_back((grid->GetCellValue(row, 0) + "|" + grid->GetCellValue(row, 1) + "|" +
+                           grid->GetCellValue(row, 2))
+                              .utf8_string());
+        return out;
+    }
+
+    // The stored table: "dispatch=[]{...}{...}", or "(missing)".
+    std::string Table() const {
+        const qvl_CUtilSnkField* f = data ? data->FindField("dispatch") : nullptr;
+        return f ? DumpField(f) : "(missing)";
+    }
+
+    std::vector<int> Selected() const {
+        std::vector<int> rows;
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            if (grid->IsInSelection(row, 0)) rows.push_back(row);
+        return rows;
+    }
+
+    void Select(std::initializer_list<int> rows) {
+        grid->ClearSelection();
+        for (const int row : rows) grid->SelectRow(row, true);
+    }
+
+    // The clipboard's chunks as dumps ("(null)" for a null one).
+    Strs Clip() const {
+        Strs out;
+        for (const RecordingEnv::ClipItem& item : env->clip)
+            if (!item.isStr) out.push_back(Dump(item.chunk.Get()));
+        return out;
+    }
+
+    void PutOnClip(const std::vector<qvl_CUtilPtr<qvl_CUtilSnkChunk>>& chunks) {
+        env->clip.clear();
+        for (const qvl_CUtilPtr<qvl_CUtilSnkChunk>& c : chunks) {
+            RecordingEnv::ClipItem item;
+            item.chunk = c;
+            env->clip.push_back(item);
+        }
+    }
+
+    // A menu command event with id, processed by the grid as the toolkit
+    // does; answers whether some handler took it.
+    bool SendMenu(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(grid);
+        return grid->ProcessWindowEvent(event);
+    }
+
+    // A point inside the cell, in the cell window's (scrolled) coordinates.
+    wxPoint CellPoint(int row, int col) const {
+        const wxRect r = grid->CellToRect(row, col);
+        return grid->CalcScrolledPosition(r.GetPosition() + wxPoint(6, r.height / 2));
+    }
+
+    // A real right click at a point of the cell window.
+    void RightPress(const wxPoint& at) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(grid->GetGridWindow()->ClientToScreen(at));
+        Pump(20);
+        const size_t menusBefore = menus.seen.size();
+        menus.rightHeld = true;
+        sim.MouseDown(wxMOUSE_BTN_RIGHT);
+        WaitFor([&] { return menus.seen.size() > menusBefore; }, 1000);
+        if (menus.rightHeld) {
+            menus.rightHeld = false;
+            sim.MouseUp(wxMOUSE_BTN_RIGHT);
+        }
+        Pump();
+    }
+
+    // Real key presses need the focus in the grid; the toolkit may report
+    // it on the grid itself or on its cell window.
+    void FocusCells() {
+        wxWindow* cells = grid->GetGridWindow();
+        cells->SetFocus();
+        ASSERT_TRUE(WaitFor([&] {
+            const wxWindow* focus = wxWindow::FindFocus();
+            return focus == cells || focus == grid;
+        })) << "no focus";
+    }
+
+    // The text control of the open cell editor, or null.
+    wxTextCtrl* EditorText() const {
+        if (!grid->IsCellEditControlShown()) return nullptr;
+        wxGridCellEditor* editor = grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
+        auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+        editor->DecRef();
+        return text;
+    }
+
+    std::unique_ptr<RecordingEnv> env = std::make_unique<RecordingEnv>();
+    std::unique_ptr<RecordingOwner> owner = std::make_unique<RecordingOwner>();
+    ModuleLib lib;
+    TestFrame* frame = nullptr;
+    qvl_CUtilPtr<qvl_CGuiInterfProp> prop;
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> data;
+    wxGrid* grid = nullptr;
+    MenuAnswers menus{[this] { return Selected(); }};
+};
+
+// ---- loading and storing ------------------------------------------------------
+
+TEST_F(PropDispatch, RowsMergeIntoEntriesAsTheWorkedTableGivesThem) {
+    // Each row arrives as an entry of its own; the rewrite on load merges them.
+    struct Case {
+        std::vector<ChunkBuilder> rows;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {{Entry({"A"}, {"t1"}), Entry({"A"}, {"t2"}), Entry({"B"}, {"t2"})},
+         "dispatch=[]{cmds=[A]; targets=[t1,t2]}{cmds=[B]; targets=[t2]}"},
+        {{Entry({"A"}, {"t1"}), Entry({"B"}, {"t1"}), Entry({"C"}, {"t1"})},
+         "dispatch=[]{cmds=[A,B,C]; targets=[t1]}"},
+        {{Entry({"A"}, {"t1"}), Entry({"B"}, {"t1"}), Entry({"A"}, {"t2"}), Entry({"B"}, {"t2"})},
+         "dispatch=[]{cmds=[A,B]; targets=[t1]}{cmds=[A,B]; targets=[t2]}"},
+        {{Entry({"A"}, {"t1"}), Entry({"A"}, {"t1"})}, "dispatch=[]{cmds=[A]; targets=[t1,t1]}"},
+        {{Entry({"A"}, {"t1"}), Entry({"A"}, {})}, "dispatch=[]{cmds=[A]; targets=[t1]}"},
+        {{Entry({"A"}, {}), Entry({"A"}, {"t1"})}, "dispatch=[]{cmds=[A]; targets=[t1]}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TearDown();
+        SetUp();
+        Open(Data(c.rows));
+        EXPECT_EQ(Table(), c.stored);
+    }
+}
+
+TEST_F(PropDispatch, LoadShowsOneRowPerPairAndStoresTheGridsForm) {
+    struct Case {
+        const char* name;
+        std::vector<ChunkBuilder> entries;
+        Strs rows;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"several commands and targets with a new command",
+         {Entry({"A", "B"}, {"t1", "t2"}, "X")},
+         {"A|t1|X", "A|t2|X", "B|t1|X", "B|t2|X"},
+         "dispatch=[]{cmds=[A]; targets=[t1,t2]; newcmd=[X]}{cmds=[B]; targets=[t1,t2]; newcmd=[X]}"},
+        {"no targets",
+         {Entry({"A"}, {}, "X")},
+         {"A||X"},
+         "dispatch=[]{cmds=[A]; targets=[]; newcmd=[X]}"},
+        {"different new commands stay apart",
+         {Entry({"A"}, {"t1"}, "X"), Entry({"A"}, {"t2"}, "Y")},
+         {"A|t1|X", "A|t2|Y"},
+         "dispatch=[]{cmds=[A]; targets=[t1]; newcmd=[X]}{cmds=[A]; targets=[t2]; newcmd=[Y]}"},
+        {"a new command against none",
+         {Entry({"A"}, {"t1"}), Entry({"A"}, {"t2"}, "X")},
+         {"A|t1|", "A|t2|X"},
+         "dispatch=[]{cmds=[A]; targets=[t1]}{cmds=[A]; targets=[t2]; newcmd=[X]}"},
+        {"an entry without commands shows nothing",
+         {Entry({}, {"t1"}), Entry({"B"}, {"t2"})},
+         {"B|t2|"},
+         "dispatch=[]{cmds=[B]; targets=[t2]}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Open(Data(c.entries));
+        EXPECT_EQ(Shown(), c.rows);
+        EXPECT_EQ(Table(), c.stored);
+        EXPECT_TRUE(env->handler.reports.empty()) << env->handler.reports[0].rendered;
+        // What was stored loads again as the same rows.
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> again = data->Clone();
+        prop->DepSetChunk(again.Get());
+        EXPECT_EQ(Shown(), c.rows);
+        EXPECT_EQ(Dump(again.Get()), Dump(data.Get()));
+    }
+}
+
+TEST_F(PropDispatch, AnEmptyOrMissingTableShowsNoRowsAndIsNotWritten) {
+    const struct {
+        const char* name;
+        qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk;
+    } cases[] = {
+        {"empty table", Data({})},
+        {"no table", ChunkBuilder().Str("name", {"lever"}).Build()},
+        {"no chunk", qvl_CUtilPtr<qvl_CUtilSnkChunk>()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::string before = Dump(c.chunk.Get());
+        Open(c.chunk);
+        EXPECT_EQ(grid->GetNumberRows(), 0);
+        EXPECT_EQ(Dump(c.chunk.Get()), before);
+        EXPECT_TRUE(env->handler.reports.empty());
+    }
+}
+
+TEST_F(PropDispatch, ProblemsInAnEntryAreReportedAndWhatCouldBeReadIsShown) {
+    ChunkBuilder odd;
+    odd.Str("cmds", {"A"}).Str("comment", {"why"}, "data.qvl:3:5");
+    Open(Data({odd, Entry({"B"}, {"t2"})}));
+    EXPECT_EQ(Shown(), (Strs{"A||", "B|t2|"}));
+    EXPECT_EQ(env->handler.Count("util/snk/extract.missing_key"), 1);
+    ASSERT_EQ(env->handler.Count("util/snk/extract.unknown_key"), 1);
+    EXPECT_EQ(env->handler.CountText("\"targets\""), 1);
+    EXPECT_EQ(env->handler.CountText("\"comment\""), 1);
+}
+
+TEST_F(PropDispatch, LoadingTellsTheOwnerNothingAnEditTellsItBothInOrder) {
+    Open(Data({Entry({"A"}, {"t1"}), Entry({"A"}, {"t2"})}));
+    EXPECT_EQ(Table(), "dispatch=[]{cmds=[A]; targets=[t1,t2]}") << "the load rewrote it";
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+
+    std::vector<std::string> seenAtModified;
+    owner->onModified = [&](qvl_CGuiInterfDep*) { seenAtModified.push_back(Table()); };
+    // Edit the second row's command through the cell editor with real keys.
+    menus.Choose(CtxCmdEdit);
+    RightPress(CellPoint(1, 0));
+    ASSERT_NE(EditorText(), nullptr) << "the edit item opened the cell editor";
+    EXPECT_EQ(grid->GetGridCursorRow(), 1);
+    wxUIActionSimulator sim;
+    EditorText()->SelectAll();
+    sim.Text("B");
+    ASSERT_TRUE(WaitFor([&] { return EditorText() && EditorText()->GetValue() == "B"; }));
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !owner->events.empty(); }));
+    Pump();
+
+    EXPECT_EQ(Shown(), (Strs{"A|t1|", "B|t2|"}));
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+    for (const RecordingOwner::Event& e : owner->events) EXPECT_EQ(e.dep, GridDep());
+    EXPECT_EQ(seenAtModified, Strs{"dispatch=[]{cmds=[A]; targets=[t1]}{cmds=[B]; targets=[t2]}"});
+}
+
+// ---- context commands by id ------------------------------------------------------
+
+TEST_F(PropDispatch, EachContextCommandActsOnTheSelection) {
+    struct Case {
+        int id;
+        std::vector<int> selection;
+        Strs rows;     // shown afterwards; "P|p1|" is the clipboard's entry
+        Strs clip;     // the clipboard afterwards
+        int stores;    // owner notifications of modified
+        int editorRow; // the row whose command cell is being edited, or -1
+        bool handled = true;
+    };
+    const Strs five = {"A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|"};
+    const std::string pasted = "cmds=[P]; targets=[p1]";
+    const Case cases[] = {
+        {CtxCmdClipClear, {1}, five, {}, 0, -1},
+        {CtxCmdCopy, {1, 3}, five, {"cmds=[B]; targets=[t2]", "cmds=[D]; targets=[t4]"}, 0, -1},
+        {CtxCmdCut, {1, 3}, {"A|t1|", "C|t3|", "E|t5|"},
+         {"cmds=[B]; targets=[t2]", "cmds=[D]; targets=[t4]"}, 1, -1},
+        {CtxCmdPasteBefore, {2, 3, 4}, {"A|t1|", "B|t2|", "P|p1|", "C|t3|", "D|t4|", "E|t5|"},
+         {pasted}, 1, -1},
+        {CtxCmdPasteAfter, {2, 3, 4}, {"A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|", "P|p1|"},
+         {pasted}, 1, -1},
+        {CtxCmdPasteBefore, {}, {"A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|", "P|p1|"}, {pasted}, 1,
+         -1},
+        {CtxCmdPasteAfter, {}, {"P|p1|", "A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|"}, {pasted}, 1,
+         -1},
+        {CtxCmdNewBefore, {2, 3, 4}, {"A|t1|", "B|t2|", "||", "C|t3|", "D|t4|", "E|t5|"}, {pasted},
+         1, 2},
+        {CtxCmdNewAfter, {2, 3, 4}, {"A|t1|", "B|t2|", "C|t3|", "||", "D|t4|", "E|t5|"}, {pasted},
+         1, 3},
+        {CtxCmdNewBefore, {}, {"||", "A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|"}, {pasted}, 1, 0},
+        {CtxCmdNewAfter, {}, {"||", "A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|"}, {pasted}, 1, 0},
+        {CtxCmdDelete, {2, 3, 4}, {"A|t1|", "B|t2|"}, {pasted}, 1, -1},
+        {CtxCmdDelete, {}, five, {pasted}, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("id " + std::to_string(c.id) + ", " + std::to_string(c.selection.size()) +
+                     " selected");
+        TearDown();
+        SetUp();
+        owner = std::make_unique<RecordingOwner>();
+        Open(FiveRows());
+        PutOnClip({Entry({"P"}, {"p1"}).Build()});
+        grid->ClearSelection();
+        for (const int row : c.selection) grid->SelectRow(row, true);
+
+        EXPECT_EQ(SendMenu(c.id), c.handled);
+        Pump();
+        EXPECT_EQ(Shown(), c.rows);
+        EXPECT_EQ(Clip(), c.clip);
+        EXPECT_EQ(owner->Count("modified"), c.stores);
+        EXPECT_EQ(owner->Count("updated"), c.stores);
+        EXPECT_EQ(grid->IsCellEditControlShown(), c.editorRow >= 0);
+        if (c.editorRow >= 0) {
+            EXPECT_EQ(grid->GetGridCursorRow(), c.editorRow);
+            EXPECT_EQ(grid->GetGridCursorCol(), 0);
+        }
+        // Whatever is shown is what is stored (new rows, being empty, are not).
+        Strs stored;
+        for (const std::string& row : Shown())
+            if (row != "||") stored.push_back(row);
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> reread = data->Clone();
+        prop->DepSetChunk(reread.Get());
+        EXPECT_EQ(Shown(), stored);
+    }
+}
+
+TEST_F(PropDispatch, IdsWithoutACommandAreSkippedAndChangeNothing) {
+    Open(FiveRows());
+    PutOnClip({Entry({"P"}, {"p1"}).Build()});
+    Select({1});
+    const std::string before = Table();
+    for (const int id : std::vector<int>{CtxCmdPopup, CtxCmdEdit, 13, 15, 16, 19, 23, 99, wxID_COPY}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(SendMenu(id)) << "went on to other handlers, none took it";
+    }
+    EXPECT_EQ(Table(), before);
+    EXPECT_EQ(Clip(), Strs{"cmds=[P]; targets=[p1]"});
+    EXPECT_TRUE(owner->events.empty());
+    EXPECT_TRUE(menus.seen.empty()) << "no menu opens from a command event";
+    EXPECT_FALSE(grid->IsCellEditControlShown());
+}
+
+TEST_F(PropDispatch, CutClearsTheClipboardAppendsEachRowAndStoresOnce) {
+    Open(FiveRows());
+    PutOnClip({Entry({"old"}, {"x"}).Build()});
+    Select({0, 4});
+    std::vector<std::string> seenAtModified;
+    owner->onModified = [&](qvl_CGuiInterfDep*) { seenAtModified.push_back(Table()); };
+    ASSERT_TRUE(SendMenu(CtxCmdCut));
+    EXPECT_EQ(Clip(), (Strs{"cmds=[A]; targets=[t1]", "cmds=[E]; targets=[t5]"}));
+    // Of the clipboard, only these calls (the store asks for the handler too).
+    Strs clipCalls;
+    for (const std::string& call : env->calls)
+        if (call.rfind("EnvClip", 0) == 0) clipCalls.push_back(call);
+    EXPECT_EQ(clipCalls, (Strs{"EnvClipClear", "EnvClipAppend", "EnvClipAppend"}));
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+    EXPECT_EQ(seenAtModified,
+              Strs{"dispatch=[]{cmds=[B]; targets=[t2]}{cmds=[C]; targets=[t3]}{cmds=[D]; targets=[t4]}"});
+}
+
+TEST_F(PropDispatch, PastingAMultiCommandEntryAtTheTopInsertsAllItsRows) {
+    Open(Data({Entry({"C"}, {"t3"})}));
+    PutOnClip({Entry({"A", "B"}, {"t1"}).Build()});
+    Select({0});
+    ASSERT_TRUE(SendMenu(CtxCmdPasteBefore));
+    EXPECT_EQ(Shown(), (Strs{"A|t1|", "B|t1|", "C|t3|"}));
+    EXPECT_EQ(Table(), "dispatch=[]{cmds=[A,B]; targets=[t1]}{cmds=[C]; targets=[t3]}");
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+    EXPECT_EQ(Clip(), Strs{"cmds=[A,B]; targets=[t1]"}) << "pasting leaves the clipboard";
+}
+
+TEST_F(PropDispatch, ClipboardObjectsThatAreNoEntriesAreReportedAndNothingIsLost) {
+    env = std::make_unique<MixedClipEnv>();
+    Open(Data({Entry({"A"}, {"t1"})}));
+    ChunkBuilder foreign;
+    foreign.Str("label", {"not an entry"});
+    PutOnClip({Entry({"P"}, {"p1"}).Build(), qvl_CUtilPtr<qvl_CUtilSnkChunk>(), foreign.Build(),
+               Entry({"Q"}, {"q1"}).Build()});
+    env->handler.Clear();
+    Select({0});
+
+    ASSERT_TRUE(SendMenu(CtxCmdPasteAfter));
+    EXPECT_EQ(Shown(), (Strs{"A|t1|", "P|p1|", "Q|q1|"}));
+    EXPECT_EQ(Table(), "dispatch=[]{cmds=[A]; targets=[t1]}{cmds=[P]; targets=[p1]}{cmds=[Q]; targets=[q1]}");
+    // The null chunk, the string object and the foreign chunk each lack both keys.
+    EXPECT_EQ(env->handler.Count("util/snk/extract.missing_key"), 6);
+    EXPECT_EQ(env->handler.Count("util/snk/extract.unknown_key"), 1);
+    EXPECT_EQ(Clip(), (Strs{"cmds=[P]; targets=[p1]", "(null)", "label=[not an entry]",
+                            "cmds=[Q]; targets=[q1]"}));
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+}
+
+TEST_F(PropDispatch, ARowWithoutACommandIsCopiedAsNull) {
+    Open(FiveRows());
+    Select({0});
+    ASSERT_TRUE(SendMenu(CtxCmdNewAfter));  // row 1, empty, being edited
+    ASSERT_TRUE(prop->DepFlush());
+    EXPECT_FALSE(grid->IsCellEditControlEnabled());
+    Select({0, 1});
+    ASSERT_TRUE(SendMenu(CtxCmdCopy));
+    EXPECT_EQ(Clip(), (Strs{"cmds=[A]; targets=[t1]", "(null)"}));
+}
+
+// ---- the context menu -----------------------------------------------------------
+
+TEST_F(PropDispatch, ARightPressOnAnUnselectedRowSelectsOnlyItAndOpensTheMenuThere) {
+    Open(FiveRows());
+    Select({0, 1});
+    menus.Choose(CtxCmdCopy);
+    const wxPoint at = CellPoint(3, 1);
+    RightPress(at);
+
+    ASSERT_EQ(menus.seen.size(), 1u);
+    const MenuSeen& menu = menus.seen[0];
+    EXPECT_EQ(menu.window, grid);
+    // The menu's point is the press in the grid's coordinates, below the labels.
+    EXPECT_EQ(menu.point, at + wxPoint(0, grid->GetColLabelSize()));
+    EXPECT_EQ(menu.ids, kMenuIds);
+    EXPECT_TRUE(menu.disabled.empty());
+    EXPECT_EQ(menu.selected, std::vector<int>{3});
+    EXPECT_EQ(Clip(), Strs{"cmds=[D]; targets=[t4]"});
+}
+
+TEST_F(PropDispatch, ARightPressOnASelectedRowKeepsTheSelection) {
+    Open(FiveRows());
+    Select({1, 2, 3});
+    menus.Choose(CtxCmdDelete);
+    RightPress(CellPoint(2, 0));
+    ASSERT_EQ(menus.seen.size(), 1u);
+    EXPECT_EQ(menus.seen[0].selected, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Shown(), (Strs{"A|t1|", "E|t5|"}));
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+}
+
+TEST_F(PropDispatch, ADismissedMenuChangesNothingButTheSelection) {
+    Open(FiveRows());
+    PutOnClip({Entry({"P"}, {"p1"}).Build()});
+    Select({0});
+    const std::string before = Table();
+    RightPress(CellPoint(4, 0));
+    ASSERT_EQ(menus.seen.size(), 1u);
+    EXPECT_EQ(Selected(), std::vector<int>{4});
+    EXPECT_EQ(Table(), before);
+    EXPECT_EQ(Clip(), Strs{"cmds=[P]; targets=[p1]"});
+    EXPECT_TRUE(owner->events.empty());
+}
+
+TEST_F(PropDispatch, OnAnEmptyTableTheMenuOffersOnlyWhatNeedsNoRows) {
+    Open(Data({}));
+    menus.Choose(CtxCmdNewBefore);
+    RightPress(wxPoint(20, 10));  // the empty cell area
+
+    ASSERT_EQ(menus.seen.size(), 1u);
+    EXPECT_EQ(menus.seen[0].window, grid);
+    EXPECT_EQ(menus.seen[0].point, wxPoint(20, 10 + grid->GetColLabelSize()));
+    EXPECT_EQ(menus.seen[0].ids, kMenuIds);
+    EXPECT_EQ(menus.seen[0].disabled, (std::vector<int>{CtxCmdEdit, CtxCmdCopy, CtxCmdCut,
+                                                        CtxCmdPasteAfter, CtxCmdDelete,
+                                                        CtxCmdNewAfter}));
+    // New before made row 0 and opened its command cell.
+    EXPECT_EQ(Shown(), Strs{"||"});
+    ASSERT_NE(EditorText(), nullptr);
+    EXPECT_EQ(grid->GetGridCursorRow(), 0);
+    EXPECT_EQ(grid->GetGridCursorCol(), 0);
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+    EXPECT_EQ(Table(), "dispatch=[]") << "the empty row is not written";
+}
+
+TEST_F(PropDispatch, OnAnEmptyTableALeftPressOnTheGridOpensTheMenuToo) {
+    Open(Data({}));
+    wxMouseEvent event(wxEVT_LEFT_DOWN);
+    event.SetPosition(wxPoint(5, 5));
+    event.m_leftDown = true;
+    event.SetEventObject(grid);
+    grid->ProcessWindowEvent(event);
+    ASSERT_EQ(menus.seen.size(), 1u);
+    EXPECT_EQ(menus.seen[0].point, wxPoint(5, 5 + grid->GetColLabelSize()));
+}
+
+TEST_F(PropDispatch, ANewRowLeftEmptyIsNotWrittenAndVanishesOnTheNextLoad) {
+    Open(FiveRows());
+    Select({4});
+    menus.Choose(CtxCmdNewAfter);
+    RightPress(CellPoint(4, 0));
+    ASSERT_NE(EditorText(), nullptr);
+    EXPECT_EQ(grid->GetGridCursorRow(), 5);
+    // The designer leaves the editor without typing.
+    wxUIActionSimulator sim;
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
+    EXPECT_EQ(grid->GetNumberRows(), 6);
+    const std::string stored = Table();
+    EXPECT_EQ(stored.find("{}"), std::string::npos);
+    prop->DepSetChunk(data.Get());
+    EXPECT_EQ(grid->GetNumberRows(), 5);
+    EXPECT_EQ(Table(), stored);
+}
+
+TEST_F(PropDispatch, EditOpensTheCellUnderTheMouseWithTheGridScrolledSideways) {
+    Open(FiveRows());
+    // Wide columns in a narrow window, scrolled to the right.
+    for (int col = 0; col < 3; ++col) grid->SetColSize(col, 300);
+    grid->SetMinSize(wxSize(250, 200));
+    grid->SetSize(wxSize(250, 200));
+    frame->Settle();
+    grid->Scroll(30, 0);
+    frame->Settle();
+    int startX = 0, startY = 0;
+    grid->GetViewStart(&startX, &startY);
+    ASSERT_GT(startX, 0) << "the grid scrolled";
+
+    // The middle of what is shown lies in column 2 at this scroll position.
+    const wxPoint at(120, grid->CellToRect(2, 0).y + 5);
+    int ux = 0, uy = 0;
+    grid->CalcUnscrolledPosition(at.x, at.y, &ux, &uy);
+    const int col = grid->XToCol(ux);
+    ASSERT_GE(col, 1) << "scrolled past column 0";
+    ASSERT_NE(col, grid->XToCol(at.x)) << "the point falls in another column unscrolled";
+
+    menus.Choose(CtxCmdEdit);
+    RightPress(at);
+    ASSERT_TRUE(grid->IsCellEditControlShown());
+    EXPECT_EQ(grid->GetGridCursorRow(), 2);
+    EXPECT_EQ(grid->GetGridCursorCol(), col);
+}
+
+// ---- accelerators -------------------------------------------------------------
+
+TEST_F(PropDispatch, TheStandardKeysRunTheirCommands) {
+    Open(FiveRows());
+    FocusCells();
+    wxUIActionSimulator sim;
+
+    Select({1});
+    sim.Char('C', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return Clip() == Strs{"cmds=[B]; targets=[t2]"}; })) << "Ctrl+C";
+
+    Select({0});
+    sim.Char('V', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return grid->GetNumberRows() == 6; })) << "Ctrl+V";
+    EXPECT_EQ(grid->GetCellValue(1, 0), "B") << "pasted after the selection";
+
+    Select({5});
+    sim.Char('V', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_TRUE(WaitFor([&] { return grid->GetNumberRows() == 7; })) << "Ctrl+Shift+V";
+    EXPECT_EQ(grid->GetCellValue(5, 0), "B") << "pasted before the selection";
+
+    Select({5, 6});
+    sim.Char(WXK_DELETE);
+    ASSERT_TRUE(WaitFor([&] { return grid->GetNumberRows() == 5; })) << "Delete";
+
+    Select({0});
+    sim.Char('X', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return grid->GetNumberRows() == 4; })) << "Ctrl+X";
+    EXPECT_EQ(Clip(), Strs{"cmds=[A]; targets=[t1]"});
+
+    EXPECT_EQ(Shown(), (Strs{"B|t2|", "B|t2|", "C|t3|", "D|t4|"}));
+    EXPECT_EQ(owner->Count("modified"), 4);
+
+    // Insert opens a new row's editor; Escape leaves it empty.
+    Select({1});
+    sim.Char(WXK_INSERT);
+    ASSERT_TRUE(WaitFor([&] { return grid->GetNumberRows() == 5 && grid->IsCellEditControlShown(); }))
+        << "Insert";
+    EXPECT_EQ(grid->GetGridCursorRow(), 2);
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
+    FocusCells();
+    Select({1});
+    sim.Char(WXK_INSERT, wxMOD_SHIFT);
+    ASSERT_TRUE(WaitFor([&] { return grid->GetNumberRows() == 6 && grid->IsCellEditControlShown(); }))
+        << "Shift+Insert";
+    EXPECT_EQ(grid->GetGridCursorRow(), 1);
+}
+
+TEST_F(PropDispatch, WhileACellEditorIsOpenTheKeysReachTheEditor) {
+    Open(FiveRows());
+    Select({1});
+    PutOnClip({Entry({"P"}, {"p1"}).Build()});
+    menus.Choose(CtxCmdEdit);
+    RightPress(CellPoint(1, 0));
+    wxTextCtrl* text = EditorText();
+    ASSERT_NE(text, nullptr);
+    text->ChangeValue("Bxy");
+    text->SetInsertionPoint(1);
+    wxUIActionSimulator sim;
+
+    // Delete takes a character, not the selected row; Ctrl+V pastes text, not rows.
+    sim.Char(WXK_DELETE);
+    ASSERT_TRUE(WaitFor([&] { return text->GetValue() == "By"; })) << text->GetValue();
+    sim.Char('V', wxMOD_CONTROL);
+    sim.Char('X', wxMOD_CONTROL);
+    Pump(100);
+    EXPECT_EQ(grid->GetNumberRows(), 5);
+    EXPECT_EQ(Clip(), Strs{"cmds=[P]; targets=[p1]"});
+    EXPECT_TRUE(owner->events.empty());
+
+    // What the text control holds now (the keys worked on it) is what is stored.
+    const wxString typed = text->GetValue();
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
+    EXPECT_EQ(grid->GetCellValue(1, 0), typed);
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+
+    // With the editor closed the keys are commands again.
+    FocusCells();
+    Select({1});
+    sim.Char(WXK_DELETE);
+    ASSERT_TRUE(WaitFor([&] { return grid->GetNumberRows() == 4; }));
+}
+
+// ---- target choices ---------------------------------------------------------------
+
+TEST_F(PropDispatch, TargetsOfferTheOwnersReferenceNamesSortedAndAcceptFreeText) {
+    owner->refList = {"zeta", "alpha", "mid"};
+    Open(FiveRows());
+    EXPECT_EQ(owner->refListCalls, 1);
+    menus.Choose(CtxCmdEdit);
+    RightPress(CellPoint(0, 1));
+    ASSERT_TRUE(grid->IsCellEditControlShown());
+    wxGridCellEditor* editor = grid->GetCellEditor(0, 1);
+    auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(combo, nullptr) << "a choice editor with free text";
+    Strs items;
+    for (unsigned int i = 0; i < combo->GetCount(); ++i) items.push_back(combo->GetString(i).utf8_string());
+    EXPECT_EQ(items, (Strs{"alpha", "mid", "zeta"}));
+    wxGridCellAttr* attr = grid->GetTable()->GetAttrProvider()->GetAttr(0, 1, wxGridCellAttr::Col);
+    ASSERT_NE(attr, nullptr);
+    EXPECT_FALSE(attr->GetOverflow());
+    attr->DecRef();
+
+    combo->SetValue("anywhere");
+    ASSERT_TRUE(prop->DepFlush());
+    EXPECT_FALSE(grid->IsCellEditControlEnabled());
+    EXPECT_EQ(grid->GetCellValue(0, 1), "anywhere");
+    EXPECT_EQ(owner->Kinds(), "modified,updated") << "stored once";
+    EXPECT_EQ(Table().rfind("dispatch=[]{cmds=[A]; targets=[anywhere]}{", 0), 0u) << Table();
+
+    // The names are asked for again with each chunk and each new row.
+    owner->refList = {"beta"};
+    prop->DepSetChunk(data.Get());
+    EXPECT_EQ(owner->refListCalls, 2);
+    Select({0});
+    ASSERT_TRUE(SendMenu(CtxCmdNewAfter));
+    EXPECT_EQ(owner->refListCalls, 3);
+}
+
+TEST_F(PropDispatch, ANewChunkWhileATargetIsEditedCommitsTheEditToTheChunkItBelongsTo) {
+    owner->refList = {"alpha"};
+    Open(FiveRows());
+    menus.Choose(CtxCmdEdit);
+    RightPress(CellPoint(0, 1));
+    ASSERT_TRUE(grid->IsCellEditControlShown());
+    wxGridCellEditor* editor = grid->GetCellEditor(0, 1);
+    auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(combo, nullptr);
+    combo->SetValue("edited");
+
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> first = data;
+    data = Data({Entry({"Z"}, {"z1"})});
+    prop->DepSetChunk(data.Get());
+    Pump();
+    EXPECT_FALSE(grid->IsCellEditControlEnabled());
+    EXPECT_EQ(Shown(), Strs{"Z|z1|"});
+    EXPECT_EQ(DumpField(first->FindField("dispatch")).substr(0, 40),
+              "dispatch=[]{cmds=[A]; targets=[edited]}{");
+    EXPECT_EQ(Table(), "dispatch=[]{cmds=[Z]; targets=[z1]}");
+}
+
+// ---- construction, component and Dep operations -----------------------------------
+
+TEST_F(PropDispatch, TheGridIsBuiltWithItsLabelsAndSizes) {
+    const struct {
+        const char* rows;
+        int shown;
+    } cases[] = {{nullptr, 4}, {"0", 4}, {"-3", 4}, {"7", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows ? c.rows : "(no rows key)");
+        TearDown();
+        SetUp();
+        Build(Desc(c.rows));
+        EXPECT_EQ(grid->GetNumberRows(), c.shown) << "blank rows before the first chunk";
+        EXPECT_EQ(grid->GetNumberCols(), 3);
+        EXPECT_TRUE(env->handler.reports.empty());
+    }
+    EXPECT_EQ(grid->GetColLabelValue(0), "Commands");
+    EXPECT_EQ(grid->GetColLabelValue(1), "Targets");
+    EXPECT_EQ(grid->GetColLabelValue(2), "New command");
+    EXPECT_EQ(grid->GetRowLabelSize(), 0);
+    EXPECT_EQ(grid->GetSelectionMode(), wxGrid::wxGridSelectRows);
+    EXPECT_FALSE(grid->CanDragRowSize(0));
+    EXPECT_TRUE(grid->HasFlag(wxSUNKEN_BORDER));
+    EXPECT_TRUE(grid->HasFlag(wxWANTS_CHARS));
+    wxMemoryDC dc;
+    dc.SetFont(grid->GetLabelFont());
+    const wxSize yy = dc.GetTextExtent("Yy");
+    EXPECT_EQ(grid->GetColLabelSize(), 2 * yy.y);
+    EXPECT_EQ(grid->GetDefaultColSize(), 16 * (yy.x / 2));
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(grid->GetColSize(col), 16 * (yy.x / 2));
+
+    // The size the empty grid had stays its minimum, whatever is loaded.
+    const wxSize min = grid->GetMinSize();
+    EXPECT_GT(min.y, grid->GetColLabelSize());
+    std::vector<ChunkBuilder> many;
+    for (int i = 0; i < 40; ++i) many.push_back(Entry({"A"}, {std::to_string(i).c_str()}));
+    prop->DepSetChunk(Data(many).Get());
+    frame->Settle();
+    EXPECT_EQ(grid->GetMinSize(), min);
+    EXPECT_EQ(grid->GetSize(), min);
+}
+
+TEST_F(PropDispatch, TheComponentReadsItsKeysAndBuildsThreeControlsInOrder) {
+    env->prepareHelp = [](qvl_CUtilStr& text, qvl_CUtilStr& info) {
+        text = text + qvl_CUtilStr(" (prepared)");
+        info = "help.qvl:9:9";
+    };
+    ChunkBuilder desc;
+    desc.Info("desc.qvl:1:1")
+        .Str("help", {"Which commands go where"}, "desc.qvl:2:3")
+        .Str("field_path", {"dispatch"})
+        .Str("rows", {"2"})
+        .Str("colour", {"red"});
+    Build(desc);
+
+    // "label" is missing, "colour" unknown; both are reported and the editor still built.
+    EXPECT_EQ(env->handler.Count("util/snk/extract.missing_key"), 1);
+    EXPECT_EQ(env->handler.CountText("\"label\""), 1);
+    EXPECT_EQ(env->handler.Count("util/snk/extract.unknown_key"), 1);
+    EXPECT_EQ(env->handler.CountText("\"colour\""), 1);
+    ASSERT_EQ(env->helpPrepared.size(), 1u);
+    EXPECT_EQ(env->helpPrepared[0], (std::pair<std::string, std::string>{"Which commands go where",
+                                                                          "desc.qvl:2:3"}));
+    EXPECT_EQ(grid->GetNumberRows(), 2);
+
+    const wxSizerItemList& items = frame->Sizer()->GetChildren();
+    ASSERT_EQ(items.size(), 3u);
+    auto* help = dynamic_cast<qvl_CGuiUtilHelpButton*>(items[0]->GetWindow());
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(Std(help->GetHelpText()), "Which commands go where (prepared)");
+    EXPECT_EQ(Std(help->GetHelpInfo()), "help.qvl:9:9");
+    auto* label = dynamic_cast<wxStaticText*>(items[1]->GetWindow());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetLabel(), "");
+    EXPECT_EQ(items[2]->GetWindow(), grid);
+    for (const wxSizerItem* item : items) {
+        EXPECT_EQ(item->GetProportion(), 0);
+        EXPECT_EQ(item->GetFlag(), wxALL);
+        EXPECT_EQ(item->GetBorder(), 2);
+    }
+}
+
+TEST_F(PropDispatch, WithoutAGridTheDepOperationsAnswerNeutrally) {
+    prop = lib.Make("prop_dispatch", &env->handler);
+    ASSERT_TRUE(prop);
+    prop->PropInit(env.get(), Desc().Build().Get());
+    EXPECT_TRUE(prop->DepFlush());
+    EXPECT_TRUE(prop->DepFinish());
+    EXPECT_FALSE(prop->DepJumpToInfo(qvl_CUtilStr("test:dispatch")));
+    prop->DepSetOwn(owner.get());
+    prop->DepSetChunk(FiveRows().Get());
+    EXPECT_TRUE(owner->events.empty());
+}
+
+TEST_F(PropDispatch, AGridDestroyedBeforeItsComponentIsNoLongerReached) {
+    Open(FiveRows());
+    delete frame;  // the parent window takes the grid with it
+    frame = nullptr;
+    EXPECT_TRUE(prop->DepFlush());
+    EXPECT_TRUE(prop->DepFinish());
+    EXPECT_FALSE(prop->DepJumpToInfo(qvl_CUtilStr("test:dispatch")));
+    const std::string before = Table();
+    prop->DepSetChunk(data.Get());
+    EXPECT_EQ(Table(), before);
+    SetUp();  // TearDown expects a frame
+}
+
+TEST_F(PropDispatch, JumpToInfoFocusesTheGridOnlyForTheTablesInfo) {
+    Open(FiveRows());
+    wxTextCtrl* elsewhere = new wxTextCtrl(frame->Panel(), wxID_ANY, "elsewhere");
+    frame->Sizer()->Add(elsewhere);
+    frame->Settle();
+    elsewhere->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == elsewhere; }));
+
+    EXPECT_FALSE(prop->DepJumpToInfo(qvl_CUtilStr("test:name")));
+    EXPECT_FALSE(prop->DepJumpToInfo(qvl_CUtilStr()));
+    Pump();
+    EXPECT_EQ(wxWindow::FindFocus(), elsewhere);
+
+    EXPECT_TRUE(prop->DepJumpToInfo(qvl_CUtilStr("test:dispatch")));
+    ASSERT_TRUE(WaitFor([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus == grid || (focus && focus->GetParent() == grid);
+    }));
+}
+
+TEST_F(PropDispatch, EditsBeforeAnyChunkGoNowhereAndTellNobody) {
+    Build();
+    prop->DepSetOwn(owner.get());
+    ASSERT_EQ(grid->GetNumberRows(), 4);
+    Select({0});
+    ASSERT_TRUE(SendMenu(CtxCmdDelete));
+    EXPECT_EQ(grid->GetNumberRows(), 3);
+    EXPECT_TRUE(owner->events.empty()) << "no chunk, so nothing was written";
+}
+
+TEST_F(PropDispatch, EveryToolkitObjectIsMadeThroughTheHooks) {
+    AllocCounter hooks;
+    owner->refList = {"alpha"};
+    Open(FiveRows());
+    const wxSizerItemList& items = frame->Sizer()->GetChildren();
+    ASSERT_EQ(items.size(), 3u);
+    for (const wxSizerItem* item : items)
+        EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(item->GetWindow())))
+            << item->GetWindow()->GetClassInfo()->GetClassName();
+
+    wxEvtHandler* fwd = grid->GetGridWindow()->GetEventHandler();
+    ASSERT_NE(fwd, grid->GetGridWindow()) << "a handler is pushed on the cell window";
+    EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(fwd)));
+
+    wxGridCellAttr* attr = grid->GetTable()->GetAttrProvider()->GetAttr(0, 1, wxGridCellAttr::Col);
+    ASSERT_NE(attr, nullptr);
+    EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(attr)));
+    wxGridCellEditor* editor = attr->GetEditor(grid, 0, 1);
+    EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(editor)));
+    editor->DecRef();
+    attr->DecRef();
+
+    // A new chunk replaces the choices: the old attribute and editor go back.
+    const void* oldAttr = dynamic_cast<void*>(attr);
+    prop->DepSetChunk(data.Get());
+    EXPECT_FALSE(AllocCounter::IsLiveObject(oldAttr));
+
+    const void* fwdAt = dynamic_cast<void*>(fwd);
+    delete frame;
+    frame = nullptr;
+    EXPECT_FALSE(AllocCounter::IsLiveObject(fwdAt)) << "the forwarder is freed with the grid";
+    SetUp();
+}
+
+// ---- the picture for the documentation ---------------------------------------------
+
+// Shows the real context menu (no seam) over a filled grid, photographs the
+// screen while it is open and dismisses it with Escape. The picture goes to
+// $QVL_SCREENSHOT_DIR (or the temporary folder) as prop_dispatch_menu.png.
+TEST_F(PropDispatch, TheRealContextMenuOpensModallyAndIsDismissed) {
+    Open(Data({Entry({"open", "close"}, {"door_a", "door_b"}), Entry({"fire"}, {"gun"}, "shoot"),
+               Entry({"use"}, {})}));
+    frame->SetSize(wxSize(560, 420));
+    frame->Settle();
+    qvl_CGuiUtilCtxMenu::s_popupSeam = nullptr;  // this one is real
+    const char* dir = std::getenv("QVL_SCREENSHOT_DIR");
+    const std::string path = std::string(dir ? dir : "/tmp") + "/prop_dispatch_menu.png";
+
+    bool pressing = false;
+    bool shotWhileOpen = false;
+    wxTimer shot;
+    shot.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        // Only the menu's own modal loop runs while the press is handled.
+        shotWhileOpen = pressing;
+        const wxRect r = frame->GetScreenRect();
+        wxScreenDC screen;
+        wxBitmap bmp(r.width, r.height);
+        wxMemoryDC mem(bmp);
+        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+        mem.SelectObject(wxNullBitmap);
+        bmp.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    shot.StartOnce(800);
+
+    Select({1});
+    const std::string before = Table();
+    wxUIActionSimulator sim;
+    sim.MouseMove(grid->GetGridWindow()->ClientToScreen(CellPoint(1, 0)));
+    Pump(50);
+    wxWindow* cells = grid->GetGridWindow();
+    wxMouseEvent press(wxEVT_RIGHT_DOWN);
+    press.SetPosition(CellPoint(1, 0));
+    press.m_rightDown = true;
+    press.SetEventObject(cells);
+    pressing = true;
+    cells->ProcessWindowEvent(press);
+    pressing = false;
+    Pump();
+
+    EXPECT_TRUE(shotWhileOpen) << "the menu was open when the picture was taken";
+    EXPECT_EQ(Selected(), std::vector<int>{1});
+    EXPECT_EQ(Table(), before) << "dismissed: nothing changed";
+    EXPECT_TRUE(owner->events.empty());
+}
+
+}  // namespace
