@@ -1,0 +1,238 @@
+// Benchmarks of the object list of "prop_objarray" with many entries, each
+// run through the component as the editor uses it (the commit that writes
+// the field included). Runs under an X server (xvfb-run): the list is a real
+// window.
+//
+//   BM_ObjArrayLoadList/100000          load 100,000 names into the list
+//   BM_ObjArrayCutEveryTenth/10000      cut every tenth entry of 10,000
+//   BM_ObjArrayCutEveryTenth/100000     the same of 100,000; the goal is at
+//                                       most 12 times the /10000 figure
+//   BM_ObjArrayPaste/10000              paste 10,000 names into 10,000
+//
+// For explaining the cut's figures:
+//   BM_ObjArrayCutFirstThousand/10000, /100000  a cut of lines 0 to 999: the
+//                                        toolkit's walk costs the same at
+//                                        both lengths, the module's share grows
+// and, no code of the module:
+//   BM_ObjArraySelectionWalkEveryTenth   the toolkit's walk over the selected
+//                                        lines, which a cut makes once
+//   BM_ObjArrayPerEntryRemovalEveryTenth the same entries removed one RemoveAt
+//                                        at a time, each shifting all later
+//                                        entries, against the single pass
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+
+#include "chunk_util.h"
+#include "gui_actor_objarray_list.h"
+#include "gui_actor_prop_objarray.h"
+#include "gui_test.h"
+#include "quorvel/gui_util.h"
+#include "recording_env.h"
+
+namespace {
+
+using qvl_test::ChunkBuilder;
+
+// An environment whose clipboard keeps no call log, so that the figures are
+// the module's and not the recording's.
+class BenchEnv : public qvl_test::RecordingEnv {
+public:
+    void EnvClipClear() override { clip.clear(); }
+    void EnvClipAppendStr(qvl_CGuiInterfDataStr* obj) override {
+        ClipItem item;
+        item.isStr = true;
+        item.str = obj;
+        clip.push_back(item);
+    }
+    void EnvClipGetStr(qvl_CUtilArray<qvl_CUtilStr>& strs) override {
+        for (const ClipItem& item : clip) strs.InsertBack(item.str->GetStr());
+    }
+};
+
+qvl_CUtilArray<qvl_CUtilStr> Names(int n, const char* prefix = "object_") {
+    qvl_CUtilArray<qvl_CUtilStr> names;
+    names.SetCapacity(n);
+    for (int i = 0; i < n; ++i) names.InsertBack(qvl_CUtilStr((prefix + std::to_string(i)).c_str()));
+    return names;
+}
+
+// A "prop_objarray" component with its windows in a frame, and its list.
+struct Editor {
+    Editor() {
+        prop = new qvl_CGuiActorPropObjArray();
+        prop->PropInit(&env, ChunkBuilder()
+                                 .Str("help", {""})
+                                 .Str("label", {"Targets"})
+                                 .Str("field_path", {"targets"})
+                                 .Str("select_field_path_actor", {"actor"})
+                                 .Str("select_field_path_res", {"res"})
+                                 .Str("select_field_name_collect", {"name"})
+                                 .Build()
+                                 .Get());
+        frame = new qvl_test::TestFrame();
+        prop->PropCreateWindow(frame->Panel(), frame->Sizer());
+        prop->DepSetOwn(&owner);
+        data = ChunkBuilder().Build();
+        prop->DepSetChunk(data.Get());
+        for (wxWindow* child : frame->Panel()->GetChildren())
+            if (auto* found = dynamic_cast<qvl_CGuiActorObjArrayList*>(child)) list = found;
+        frame->Settle();
+    }
+    ~Editor() {
+        delete frame;
+        prop.Reset();
+    }
+
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(list);
+        list->ProcessWindowEvent(event);
+    }
+    void SelectNone() { list->SetItemState(-1, 0, wxLIST_STATE_SELECTED); }
+    void Select(long line) { list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED); }
+
+    BenchEnv env;
+    qvl_test::RecordingOwner owner;
+    qvl_CUtilPtr<qvl_CGuiActorPropObjArray> prop;
+    qvl_test::TestFrame* frame = nullptr;
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> data;
+    qvl_CGuiActorObjArrayList* list = nullptr;
+};
+
+void BM_ObjArrayLoadList(benchmark::State& state) {
+    Editor editor;
+    const qvl_CUtilArray<qvl_CUtilStr> names = Names(int(state.range(0)));
+    for (auto _ : state) editor.list->LoadList(names);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ObjArrayLoadList)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Cuts the selected lines from a fresh load of n names, timing the cut only.
+template <class SelectLines>
+void CutSelected(benchmark::State& state, int n, long expectCut, SelectLines selectLines) {
+    Editor editor;
+    const qvl_CUtilArray<qvl_CUtilStr> names = Names(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.list->LoadList(names);
+        editor.SelectNone();
+        selectLines(editor);
+        editor.owner.Clear();
+        state.ResumeTiming();
+        editor.Command(CtxCmdCut);
+    }
+    if (editor.list->GetEntries().GetCount() != n - expectCut || editor.owner.Count("modified") != 1 ||
+        long(editor.env.clip.size()) != expectCut)
+        state.SkipWithError("the cut did not take the selected entries with one notification");
+    state.SetComplexityN(n);
+}
+
+void BM_ObjArrayCutEveryTenth(benchmark::State& state) {
+    const int n = int(state.range(0));
+    CutSelected(state, n, (n + 9) / 10, [n](Editor& editor) {
+        for (long line = 0; line < n; line += 10) editor.Select(line);
+    });
+}
+BENCHMARK(BM_ObjArrayCutEveryTenth)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The module's own share of a cut: the same 1,000 selected lines whatever
+// the length, so that the toolkit's walk costs the same at both lengths and
+// what grows is the compaction, the copies and the commit of the field.
+void BM_ObjArrayCutFirstThousand(benchmark::State& state) {
+    CutSelected(state, int(state.range(0)), 1000, [](Editor& editor) {
+        for (long line = 0; line < 1000; ++line) editor.Select(line);
+    });
+}
+BENCHMARK(BM_ObjArrayCutFirstThousand)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The toolkit's share of a cut: the walk over the selection that the cut
+// makes once (each line's state is a search through the selected lines).
+void BM_ObjArraySelectionWalkEveryTenth(benchmark::State& state) {
+    Editor editor;
+    const int n = int(state.range(0));
+    editor.list->LoadList(Names(n));
+    editor.SelectNone();
+    for (long line = 0; line < n; line += 10) editor.Select(line);
+    for (auto _ : state) {
+        long item = -1;
+        long found = 0;
+        while ((item = editor.list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1)
+            ++found;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_ObjArraySelectionWalkEveryTenth)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_ObjArrayPerEntryRemovalEveryTenth(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const qvl_CUtilArray<qvl_CUtilStr> names = Names(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        qvl_CUtilArray<qvl_CUtilStr> entries = names;
+        state.ResumeTiming();
+        int removed = 0;
+        for (int item = 0; item < n; item += 10, ++removed) entries.RemoveAt(item - removed, 1);
+        benchmark::DoNotOptimize(entries.GetCount());
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_ObjArrayPerEntryRemovalEveryTenth)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_ObjArrayPaste(benchmark::State& state) {
+    Editor editor;
+    const qvl_CUtilArray<qvl_CUtilStr> base = Names(10000);
+    const qvl_CUtilArray<qvl_CUtilStr> pasted = Names(int(state.range(0)), "pasted_");
+    for (int32_t i = 0; i < pasted.GetCount(); ++i) {
+        qvl_test::RecordingEnv::ClipItem item;
+        item.isStr = true;
+        item.str = new qvl_CGuiInterfDataStr(pasted.RefAt(i));
+        editor.env.clip.push_back(item);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.list->LoadList(base);
+        editor.SelectNone();
+        editor.Select(5000);
+        state.ResumeTiming();
+        editor.Command(CtxCmdPasteAfter);
+    }
+    if (editor.list->GetEntries().GetCount() != base.GetCount() + pasted.GetCount())
+        state.SkipWithError("the paste did not insert every name");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ObjArrayPaste)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new BenchApp());
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        fprintf(stderr, "cannot start the toolkit (run under xvfb-run)\n");
+        return 1;
+    }
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}
