@@ -1,0 +1,358 @@
+#!/usr/bin/env python3
+"""Turns the JSON output of the bench_* programs into the performance table.
+
+    scripts/bench_table.py RESULTS_DIR [--doc docs/performance.md] [--command TEXT]
+
+RESULTS_DIR holds one <program>.json per benchmark program (Google Benchmark's
+--benchmark_out, run with repetitions). Every figure is the median of the
+repetitions; the spread is the coefficient of variation (standard deviation
+over mean) of the same repetitions. A row whose benchmark is missing or
+failed says "not measured" and the table is still printed.
+"""
+import argparse
+import datetime
+import json
+import os
+import platform
+import re
+import statistics
+import subprocess
+import sys
+
+# Where each figure comes from: program (bench/<program>.cpp), benchmark name
+# as registered (without the /real_time and /repeats suffixes), and what to
+# read: "time" (real time) or a counter's name.
+class Fig:
+    def __init__(self, program, name, metric="time"):
+        self.program, self.name, self.metric = program, name, metric
+
+
+# Kinds of goal:
+#   ratio  ours / anchor <= limit
+#   growth large / small <= limit (the anchor is linear growth)
+#   extra  large - small <= limit, in the counter's unit (MiB)
+#   below  ours <= limit, an absolute figure in seconds, shown against a fixed anchor
+ROWS = [
+    dict(workload="`CollectCandidates`, 64 MiB resource file",
+         anchor="RapidJSON SAX, same content as JSON",
+         kind="ratio", limit=1.0,
+         ours=Fig("collect_bench", "BM_Collect/64"),
+         theirs=Fig("collect_bench", "BM_CollectRapidJsonSax/64")),
+    dict(workload="`CollectCandidates`, 64 MiB resource file",
+         anchor="floor: block read + `memchr`",
+         kind="ratio", limit=3.0,
+         ours=Fig("collect_bench", "BM_Collect/64"),
+         theirs=Fig("collect_bench", "BM_CollectFloorMemchr/64")),
+    dict(workload="`CollectCandidates` peak memory beyond the result, 8 vs 64 MiB file",
+         anchor="constant",
+         kind="extra", limit=4.0, unit="MiB",
+         small=Fig("collect_bench", "BM_CollectPeakMemory/8", "work_MiB"),
+         large=Fig("collect_bench", "BM_CollectPeakMemory/64", "work_MiB"),
+         sizes=("8 MiB", "64 MiB")),
+    dict(workload="`SortHeap`, 1,000,000 random strings",
+         anchor="`std::make_heap` + `std::sort_heap`, same strings",
+         kind="ratio", limit=1.05,
+         ours=Fig("util_array_bench", "BM_SortHeap"),
+         theirs=Fig("util_array_bench", "BM_SortHeapAnchorStdHeap")),
+    dict(workload="`InsertBack` x 1,000,000",
+         anchor="`std::vector<qvl_CUtilStr>::push_back`",
+         kind="ratio", limit=1.2,
+         ours=Fig("util_array_bench", "BM_InsertBack"),
+         theirs=Fig("util_array_bench", "BM_InsertBackAnchorStdVector")),
+    dict(workload="dispatch `DepSetChunk`, 20,000 rows",
+         anchor="`wxGrid` batch `AppendRows` + `SetCellValue`",
+         kind="ratio", limit=2.0,
+         ours=Fig("prop_dispatch_bench", "BM_DispatchDepSetChunk/20000"),
+         theirs=Fig("prop_dispatch_bench", "BM_DispatchGridBatchAnchor/20000")),
+    dict(workload="dispatch store after one cell change, 2,000 vs 20,000 rows",
+         anchor="linear (10x)",
+         kind="growth", limit=12.0,
+         small=Fig("prop_dispatch_bench", "BM_DispatchStoreAfterCellChange/2000"),
+         large=Fig("prop_dispatch_bench", "BM_DispatchStoreAfterCellChange/20000"),
+         sizes=("2,000", "20,000")),
+    dict(workload="object list cut of every tenth entry, 10,000 vs 100,000",
+         anchor="linear (10x)",
+         kind="growth", limit=12.0,
+         small=Fig("objarray_bench", "BM_ObjArrayCutEveryTenth/10000"),
+         large=Fig("objarray_bench", "BM_ObjArrayCutEveryTenth/100000"),
+         sizes=("10,000", "100,000")),
+    dict(workload="combo focus with 10,000 unchanged candidates",
+         anchor="collector + sort alone",
+         kind="ratio", limit=1.3,
+         ours=Fig("obj_combo_bench", "BM_ComboFocusUnchanged"),
+         theirs=Fig("obj_combo_bench", "BM_CollectAndSort")),
+    dict(workload="module scan: `dlopen`, entrance, supplier, three components made, "
+                  "initialised, released, `dlclose`",
+         anchor="a plug-in validator's scan limit, 100 ms",
+         kind="below", limit=0.020, fixed=0.100,
+         ours=Fig("module_scan_bench", "BM_ModuleScan")),
+]
+
+UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+SUFFIX = re.compile(r"/(real_time|manual_time|process_time|iterations:\d+|min_time:[^/]+|"
+                    r"repeats:\d+|threads:\d+)$")
+
+
+def BaseName(run_name):
+    while True:
+        stripped = SUFFIX.sub("", run_name)
+        if stripped == run_name:
+            return run_name
+        run_name = stripped
+
+
+def Load(path):
+    """The program's JSON; a program stopped half-way leaves the closing brackets out."""
+    try:
+        with open(path) as f:
+            text = f.read()
+    except OSError:
+        return None
+    for tail in ("", "\n  ]\n}\n", "\n    }\n  ]\n}\n"):
+        try:
+            return json.loads(text + tail)
+        except ValueError:
+            pass
+    return None
+
+
+class Results:
+    """The repetitions of every benchmark of every program."""
+
+    def __init__(self, directory):
+        self.runs = {}      # (program, name) -> list of run dicts
+        self.errors = {}    # (program, name) -> message
+        self.context = None
+        self.programs = set()
+        self.repetitions = set()
+        for entry in sorted(os.listdir(directory)) if os.path.isdir(directory) else []:
+            if not entry.endswith(".json"):
+                continue
+            program = entry[:-len(".json")]
+            if program.startswith("bench_"):
+                program = program[len("bench_"):]
+            data = Load(os.path.join(directory, entry))
+            if data is None:
+                continue
+            self.programs.add(program)
+            self.context = self.context or data.get("context")
+            for run in data.get("benchmarks", []):
+                if run.get("run_type", "iteration") != "iteration":
+                    continue
+                key = (program, BaseName(run.get("run_name", run.get("name", ""))))
+                if run.get("error_occurred"):
+                    self.errors[key] = run.get("error_message", "failed")
+                    continue
+                self.runs.setdefault(key, []).append(run)
+                if "repetitions" in run:
+                    self.repetitions.add(int(run["repetitions"]))
+
+    def Values(self, fig):
+        """The figure's value in each repetition (seconds for times), or a reason why none."""
+        key = (fig.program, fig.name)
+        if key in self.errors:
+            return None, "%s failed: %s" % (fig.name, self.errors[key])
+        runs = self.runs.get(key)
+        if not runs:
+            if fig.program not in self.programs:
+                return None, "bench_%s did not run" % fig.program
+            return None, "no benchmark %s in bench_%s" % (fig.name, fig.program)
+        values = []
+        for run in runs:
+            if fig.metric == "time":
+                values.append(float(run["real_time"]) * UNIT_SECONDS[run.get("time_unit", "ns")])
+            elif fig.metric in run:
+                values.append(float(run[fig.metric]))
+            else:
+                return None, "%s has no counter %s" % (fig.name, fig.metric)
+        return values, None
+
+
+class Figure:
+    def __init__(self, values):
+        self.values = values
+        self.median = statistics.median(values)
+        mean = statistics.fmean(values)
+        sd = statistics.stdev(values) if len(values) > 1 else 0.0
+        self.cv = sd / mean if mean else 0.0
+
+
+def Seconds(s):
+    for unit, scale in (("s", 1.0), ("ms", 1e-3), ("µs", 1e-6)):
+        if s >= scale:
+            return "%s %s" % (Num(s / scale), unit)
+    return "%s ns" % Num(s / 1e-9)
+
+
+def Num(x):
+    if x >= 100:
+        return "%.0f" % x
+    if x >= 10:
+        return "%.1f" % x
+    return "%.2f" % x
+
+
+def Spread(fig):
+    return "±%.1f%%" % (100 * fig.cv)
+
+
+def Row(row, results):
+    """The cells of one row: workload, ours, anchor, ratio, goal, met."""
+    kind, limit = row["kind"], row["limit"]
+    missing = []
+
+    def Get(fig):
+        values, why = results.Values(fig)
+        if values is None:
+            missing.append(why)
+            return None
+        return Figure(values)
+
+    if kind == "ratio":
+        ours, theirs = Get(row["ours"]), Get(row["theirs"])
+        goal = "ratio <= %g" % limit
+        if missing:
+            return [row["workload"], "not measured", row["anchor"], "", goal, ""], missing
+        ratio = ours.median / theirs.median
+        return [row["workload"], "%s %s" % (Seconds(ours.median), Spread(ours)),
+                "%s: %s %s" % (row["anchor"], Seconds(theirs.median), Spread(theirs)),
+                "%.2f" % ratio, goal, Met(ratio <= limit)], []
+    if kind == "growth":
+        small, large = Get(row["small"]), Get(row["large"])
+        goal = "growth <= %gx" % limit
+        if missing:
+            return [row["workload"], "not measured", row["anchor"], "", goal, ""], missing
+        growth = large.median / small.median
+        return [row["workload"],
+                "%s: %s %s; %s: %s %s" % (row["sizes"][0], Seconds(small.median), Spread(small),
+                                          row["sizes"][1], Seconds(large.median), Spread(large)),
+                row["anchor"], "%.1fx" % growth, goal, Met(growth <= limit)], []
+    if kind == "extra":
+        small, large = Get(row["small"]), Get(row["large"])
+        unit = row["unit"]
+        goal = "growth <= %g %s beyond the result" % (limit, unit)
+        if missing:
+            return [row["workload"], "not measured", row["anchor"], "", goal, ""], missing
+        extra = large.median - small.median
+        return [row["workload"],
+                "beyond the result: %s file %.2f %s; %s file %.2f %s" % (
+                    row["sizes"][0], small.median, unit, row["sizes"][1], large.median, unit),
+                row["anchor"], "%+.2f %s" % (extra, unit), goal, Met(extra <= limit)], []
+    if kind == "below":
+        ours = Get(row["ours"])
+        goal = "<= %g ms" % (limit * 1e3)
+        if missing:
+            return [row["workload"], "not measured", row["anchor"], "", goal, ""], missing
+        return [row["workload"], "%s %s" % (Seconds(ours.median), Spread(ours)), row["anchor"],
+                "%.3f" % (ours.median / row["fixed"]), goal, Met(ours.median <= limit)], []
+    raise ValueError("unknown kind " + kind)
+
+
+def Met(ok):
+    return "yes" if ok else "**no**"
+
+
+def Machine(results, build_dir):
+    """One paragraph describing where the figures were taken."""
+    cpu = platform.processor() or "?"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    mem = ""
+    try:
+        with open("/proc/meminfo") as f:
+            for line in f:
+                if line.startswith("MemTotal"):
+                    mem = "%.0f GiB RAM" % (int(line.split()[1]) / 1024 / 1024)
+                    break
+    except OSError:
+        pass
+    compiler = ""
+    cache = os.path.join(build_dir, "CMakeCache.txt") if build_dir else ""
+    if cache and os.path.exists(cache):
+        with open(cache) as f:
+            for line in f:
+                if line.startswith("CMAKE_CXX_COMPILER:"):
+                    path = line.split("=", 1)[1].strip()
+                    try:
+                        compiler = subprocess.run([path, "--version"], capture_output=True,
+                                                  text=True).stdout.splitlines()[0]
+                    except (OSError, IndexError):
+                        compiler = path
+    try:
+        wx = subprocess.run(["wx-config", "--version-full"], capture_output=True,
+                            text=True).stdout.strip()
+    except OSError:
+        wx = ""
+    ctx = results.context or {}
+    parts = ["%s, %d logical CPUs" % (cpu, os.cpu_count() or 0)]
+    if mem:
+        parts.append(mem)
+    parts.append("%s %s" % (platform.system(), platform.release()))
+    if compiler:
+        parts.append(compiler)
+    if wx:
+        parts.append("wxWidgets %s" % wx)
+    if ctx.get("load_avg"):
+        parts.append("load average at start %s" % ", ".join("%.1f" % x for x in ctx["load_avg"]))
+    return "; ".join(parts)
+
+
+def Table(results, build_dir, command):
+    header = ["Workload", "Ours", "Anchor, same run", "Ratio", "Goal", "Met"]
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    notes = []
+    for row in ROWS:
+        cells, missing = Row(row, results)
+        lines.append("| " + " | ".join(cells) + " |")
+        for why in sorted(set(missing)):
+            notes.append("- %s: not measured (%s)." % (row["workload"], why))
+    reps = ", ".join(str(r) for r in sorted(results.repetitions)) or "?"
+    stamp = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    intro = [
+        "Printed by `%s` on %s." % (command, stamp),
+        "",
+        "Machine: %s." % Machine(results, build_dir),
+        "",
+        "Each figure is the median of %s repetitions (Google Benchmark, Release build, "
+        "repetitions of all benchmarks of a program interleaved at random); ± is the "
+        "spread of those repetitions, their standard deviation over their mean. "
+        "Times are wall-clock." % reps,
+        "",
+    ]
+    return "\n".join(intro + lines + ([""] + notes if notes else [])) + "\n"
+
+
+def WriteDoc(path, text):
+    begin, end = "<!-- section: table -->", "<!-- end: table -->"
+    with open(path) as f:
+        doc = f.read()
+    start, stop = doc.find(begin), doc.find(end)
+    if start < 0 or stop < start:
+        sys.exit("%s: no %s ... %s markers" % (path, begin, end))
+    doc = doc[:start + len(begin)] + "\n" + text + doc[stop:]
+    with open(path, "w") as f:
+        f.write(doc)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("results", help="folder of <program>.json files")
+    parser.add_argument("--doc", help="write the table into this file between its table markers")
+    parser.add_argument("--build-dir", help="the build folder, for the compiler's name")
+    parser.add_argument("--command", default="scripts/bench", help="the command named in the text")
+    args = parser.parse_args()
+    results = Results(args.results)
+    text = Table(results, args.build_dir, args.command)
+    sys.stdout.write(text)
+    if args.doc:
+        WriteDoc(args.doc, text)
+
+
+if __name__ == "__main__":
+    main()
