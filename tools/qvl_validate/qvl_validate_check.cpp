@@ -1,10 +1,56 @@
 #include "qvl_validate_check.h"
 
+#include <signal.h>
+#include <string.h>
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 
 namespace qvl_validate {
+namespace {
+
+// Filled outside the handler, read inside it: plain bytes, no allocation.
+char g_activity[512];
+char g_checkName[64];
+
+void WriteAll(const char* text) {
+    for (size_t left = strlen(text); left > 0;) {
+        const ssize_t n = write(STDOUT_FILENO, text, left);
+        if (n <= 0) return;
+        text += n;
+        left -= size_t(n);
+    }
+}
+
+void OnFatalSignal(int sig) {
+    if (!g_activity[0]) {
+        signal(sig, SIG_DFL);
+        raise(sig);
+        return;
+    }
+    WriteAll("  ");
+    WriteAll(g_checkName);
+    WriteAll(": crashed during: ");
+    WriteAll(g_activity);
+    WriteAll("\n");
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+}  // namespace
+
+void CheckLog::SetActivity(const std::string& what) {
+    const size_t n = what.size() < sizeof g_activity - 1 ? what.size() : sizeof g_activity - 1;
+    memcpy(g_activity, what.data(), n);
+    g_activity[n] = '\0';
+}
+
+void CheckLog::NameCrashes() const {
+    strncpy(g_checkName, m_check, sizeof g_checkName - 1);
+    for (const int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) signal(sig, OnFatalSignal);
+}
 
 void CheckLog::Fail(const char* fmt, ...) {
     ++m_failures;

@@ -17,6 +17,7 @@ struct Options {
     int descRounds = 200;       // random descriptions per ident
     int steps = 3000;           // random command steps per editor
     int timeoutSec = 300;       // per check
+    int memoryMiB = 2048;       // data a check may map (RLIMIT_DATA); 0: no bound
 };
 
 class CheckLog {
@@ -36,6 +37,12 @@ public:
     bool ExpectBalanced(const AllocTally& base, const AllocTally& now, const std::string& what);
     // Fails when anything was freed through the wrong hook since base.
     bool ExpectNoWrongHook(const AllocTally& base, const AllocTally& now);
+
+    // What the check is doing now (a case, a step); a crash prints it, so
+    // that the failure names what led to it.
+    static void SetActivity(const std::string& what);
+    // Makes a fatal signal print the check's name and its activity first.
+    void NameCrashes() const;
 
 private:
     static constexpr int kMaxShown = 20;

@@ -3,6 +3,7 @@
 // must be reported once, naming its key, and the component must still build
 // its windows and load a chunk without a crash.
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,8 @@ Case MakeCase(Rng& rng, const std::string& ident) {
             MakeHuge(rng, k, f);
         }
         c.shape += (f.expectId ? " ~" : f.quiet ? " " : " !") + f.key;
+        // A huge number is short enough to show, and it is what matters.
+        if (!f.expectId && !f.quiet && k.kind == KeyKind::Int) c.shape += "=" + f.strs[0];
         c.fields.push_back(f);
     }
     for (uint32_t n = rng.Below(4); n > 0; --n) {
@@ -169,6 +172,31 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeData(Rng& rng) {
     return data;
 }
 
+// Builds, loads and drops one component of ident from case c.
+void RunCase(const Module& module, const std::string& ident, const Case& c, const std::string& where, Rng& rng,
+             Env& env, Owner& owner, CheckLog& log) {
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> desc = BuildDescription(c, ident);
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = MakeData(rng);
+    env.handler.Clear();
+    qvl_CUtilPtr<qvl_CGuiInterfProp> comp = module.Make(ident.c_str(), &env.handler);
+    if (!comp) {
+        log.Fail("%s: no component", where.c_str());
+        return;
+    }
+    comp->PropInit(&env, desc.Get());
+    ExpectReports(log, env.handler, c, where);
+    Stage stage;
+    comp->PropCreateWindow(stage.Panel(), stage.Sizer());
+    comp->DepSetOwn(&owner);
+    comp->DepSetChunk(data.Get());
+    stage.Panel()->Layout();
+    Pump();
+    if (!FindControl(stage, ident)) log.Fail("%s: no editing control was built", where.c_str());
+    stage.Destroy();
+    comp.Reset();
+    Pump();
+}
+
 }  // namespace
 
 int CheckDescriptions(const Options& options, CheckLog& log) {
@@ -192,26 +220,19 @@ int CheckDescriptions(const Options& options, CheckLog& log) {
         for (int round = 1; round <= options.descRounds; ++round) {
             const Case c = MakeCase(rng, ident);
             const std::string where = std::string(ident) + " case " + std::to_string(round) + " [" + c.shape + " ]";
-            const qvl_CUtilPtr<qvl_CUtilSnkChunk> desc = BuildDescription(c, ident);
-            const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = MakeData(rng);
-            env.handler.Clear();
-            qvl_CUtilPtr<qvl_CGuiInterfProp> comp = module.Make(ident, &env.handler);
-            if (!comp) {
-                log.Fail("%s: no component", where.c_str());
-                continue;
+            // A description is data: nothing in it may make the component
+            // throw. After a throw the windows are in no known state, so the
+            // run stops there.
+            CheckLog::SetActivity(where);
+            try {
+                RunCase(module, ident, c, where, rng, env, owner, log);
+            } catch (const std::bad_alloc&) {
+                log.Fail("%s: out of memory (std::bad_alloc) building the component", where.c_str());
+                return log.Finish();
+            } catch (const std::exception& e) {
+                log.Fail("%s: exception building the component: %s", where.c_str(), e.what());
+                return log.Finish();
             }
-            comp->PropInit(&env, desc.Get());
-            ExpectReports(log, env.handler, c, where);
-            Stage stage;
-            comp->PropCreateWindow(stage.Panel(), stage.Sizer());
-            comp->DepSetOwn(&owner);
-            comp->DepSetChunk(data.Get());
-            stage.Panel()->Layout();
-            Pump();
-            if (!FindControl(stage, ident)) log.Fail("%s: no editing control was built", where.c_str());
-            stage.Destroy();
-            comp.Reset();
-            Pump();
             ++cases;
         }
     }

@@ -161,6 +161,7 @@ bool Candidates::Make(Rng& rng, Env& env, Owner& owner, CheckLog& log) {
 void StepLog::Begin(int step, const std::string& what) {
     m_step = step;
     m_history.push_back(std::to_string(step) + ": " + what);
+    CheckLog::SetActivity(m_run + " step " + m_history.back());
     if (m_history.size() > kHistory) m_history.pop_front();
 }
 

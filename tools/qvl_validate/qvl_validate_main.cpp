@@ -37,10 +37,11 @@ void Usage() {
         "  --desc-rounds N   random descriptions per ident (default %d)\n"
         "  --steps N         random command steps per editor (default %d)\n"
         "  --timeout S       seconds one check may take (default %d)\n"
+        "  --memory MIB      data one check may map, 0 for no bound (default %d)\n"
         "  --only A,B        run only the named checks\n"
         "  --list            list the checks\n",
         (unsigned long long)Options().seed, Options().loadCycles, Options().lifeRounds, Options().descRounds,
-        Options().steps, Options().timeoutSec);
+        Options().steps, Options().timeoutSec, Options().memoryMiB);
 }
 
 bool ParseCount(const char* text, long long min, long long& out) {
@@ -79,10 +80,11 @@ int ParseArgs(int argc, char** argv, Options& options, std::string& only) {
         }
         const char* value = argv[++i];
         long long n = 0;
+        const bool zeroAllowed = arg == "--seed" || arg == "--memory";
         const bool seed = arg == "--seed";
         if (arg == "--only") {
             only = value;
-        } else if (!ParseCount(value, seed ? 0 : 1, n)) {
+        } else if (!ParseCount(value, zeroAllowed ? 0 : 1, n)) {
             std::fprintf(stderr, "qvl_validate: bad value \"%s\" for %s\n", value, arg.c_str());
             return 2;
         } else if (seed) {
@@ -97,6 +99,8 @@ int ParseArgs(int argc, char** argv, Options& options, std::string& only) {
             options.steps = int(n);
         } else if (arg == "--timeout") {
             options.timeoutSec = int(n);
+        } else if (arg == "--memory") {
+            options.memoryMiB = int(n);
         } else {
             std::fprintf(stderr, "qvl_validate: unknown option %s\n", arg.c_str());
             return 2;
@@ -126,10 +130,11 @@ int main(int argc, char** argv) {
         const Outcome out = RunInChild(check, options);
         if (out.passed) {
             ++passed;
-            std::printf("[  OK  ] %s (%.2f s)\n", check.name, out.seconds);
+            std::printf("[  OK  ] %s (%.2f s, %ld MiB)\n", check.name, out.seconds, out.peakKiB / 1024);
         } else {
             ++failed;
-            std::printf("[ FAIL ] %s: %s (%.2f s)\n", check.name, out.detail.c_str(), out.seconds);
+            std::printf("[ FAIL ] %s: %s (%.2f s, %ld MiB)\n", check.name, out.detail.c_str(), out.seconds,
+                        out.peakKiB / 1024);
         }
         std::fflush(stdout);
     }

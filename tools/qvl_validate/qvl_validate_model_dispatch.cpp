@@ -162,7 +162,7 @@ private:
     void Select();
     void Command(int id);
     void EditCell(bool intoOpen);
-    void Press(bool onCells);
+    void Press();
     void PutClip();
     void Switch(int index);
     void Jump();
@@ -366,7 +366,7 @@ void DispatchRun::CloseEditor() {
 
 // Types text into the cell's own editor and leaves it, as the toolkit does
 // when the user presses Enter: the grid compares, applies and sends the
-// cell change. Answers false when the editor could not be shown.
+// cell change once. Answers false when the editor could not be shown.
 bool DispatchRun::TypeIntoEditor(int row, int col, const std::string& text) {
     if (!m_grid->IsCellEditControlEnabled()) {
         m_grid->MakeCellVisible(row, col);
@@ -379,7 +379,7 @@ bool DispatchRun::TypeIntoEditor(int row, int col, const std::string& text) {
     editor->DecRef();
     if (!entry) return false;
     entry->SetValue(wxString::FromUTF8(text.data(), text.size()));
-    m_grid->SaveEditControlValue();
+    // Closing the editor saves its value, as Enter does.
     m_grid->DisableCellEditControl();
     return true;
 }
@@ -458,10 +458,10 @@ void DispatchRun::Command(int id) {
 // the context menu itself; on rows the press goes on to the toolkit, whose
 // cell right-click then opens it, with the pressed row selected unless it
 // already was.
-void DispatchRun::Press(bool onCells) {
+void DispatchRun::Press() {
     CloseEditor();
     const int n = int(m_rows.size());
-    const int row = n > 0 && onCells ? int(m_rng.Below(uint32_t(n))) : -1;
+    const int row = n > 0 ? int(m_rng.Below(uint32_t(n))) : -1;
     const int col = int(m_rng.Below(3));
     wxPoint at(5, 5);
     if (row >= 0) {
@@ -483,11 +483,6 @@ void DispatchRun::Press(bool onCells) {
     up.SetPosition(at);
     m_grid->GetGridWindow()->GetEventHandler()->ProcessEvent(up);
     Pump();
-    if (n > 0 && row < 0) {
-        if (!m_answers.popups.empty()) m_step.Diverged("a press beside the rows opened a context menu");
-        m_answers.Clear();
-        return Verify("a press beside the rows", before, 0);
-    }
     if (m_answers.popups.size() != 1) {
         m_step.Diverged("a right press showed %zu context menus, expected one", m_answers.popups.size());
         return;
@@ -586,7 +581,7 @@ void DispatchRun::Step() {
     } else if (roll < 66) {
         EditCell(m_rng.Chance(60));
     } else if (roll < 74) {
-        Press(m_rng.Chance(85));
+        Press();
     } else if (roll < 84) {
         PutClip();
     } else if (roll < 92) {

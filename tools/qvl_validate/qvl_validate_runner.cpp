@@ -2,11 +2,14 @@
 
 #include <signal.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <new>
 
 namespace qvl_validate {
 namespace {
@@ -25,11 +28,27 @@ std::string SignalName(int sig) {
     return name;
 }
 
+// Bounds the data the check may map, so that a runaway allocation fails in
+// the check (std::bad_alloc, or the toolkit's abort) instead of taking the
+// machine's memory until the kernel kills whatever is largest.
+void BoundMemory(const Options& options, CheckLog& log) {
+    if (options.memoryMiB <= 0) return;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t(options.memoryMiB) << 20;
+    if (setrlimit(RLIMIT_DATA, &limit) != 0) log.Note("cannot bound the check's memory: %s", strerror(errno));
+}
+
 [[noreturn]] void RunChild(const CheckSpec& check, const Options& options) {
     CheckLog log(check.name);
+    log.NameCrashes();
+    BoundMemory(options, log);
     int status = 1;
     try {
         status = check.run(options, log);
+    } catch (const std::bad_alloc& e) {
+        log.Fail("out of memory (more than %d MiB of data; --memory raises the bound): %s", options.memoryMiB,
+                 e.what());
+        status = log.Finish();
     } catch (const std::exception& e) {
         log.Fail("uncaught exception: %s", e.what());
         status = log.Finish();
@@ -48,8 +67,9 @@ std::string SignalName(int sig) {
 Outcome Await(pid_t pid, double start, int timeoutSec) {
     Outcome out;
     int status = 0;
+    rusage usage{};
     for (;;) {
-        const pid_t got = waitpid(pid, &status, WNOHANG);
+        const pid_t got = wait4(pid, &status, WNOHANG, &usage);
         if (got == pid) break;
         if (got < 0) {
             out.detail = std::string("waitpid failed: ") + strerror(errno);
@@ -57,14 +77,16 @@ Outcome Await(pid_t pid, double start, int timeoutSec) {
         }
         if (Now() - start > timeoutSec) {
             kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            wait4(pid, &status, 0, &usage);
             out.seconds = Now() - start;
+            out.peakKiB = usage.ru_maxrss;
             out.detail = "timed out after " + std::to_string(timeoutSec) + " s (killed)";
             return out;
         }
         usleep(5000);
     }
     out.seconds = Now() - start;
+    out.peakKiB = usage.ru_maxrss;
     if (WIFSIGNALED(status)) {
         out.detail = "killed by " + SignalName(WTERMSIG(status));
     } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {

@@ -1,6 +1,6 @@
 // Runs one check in a child process: fork, the check in the child, and in the
-// parent a wait with a timeout. A crash, a signal or a hang is that check's
-// failure; the run goes on with the next one.
+// parent a wait with a timeout. A crash, a signal, a hang or a runaway
+// allocation is that check's failure; the run goes on with the next one.
 #pragma once
 #include <string>
 
@@ -18,6 +18,7 @@ struct Outcome {
     bool passed = false;
     std::string detail;  // why it failed: exit status, signal, timeout
     double seconds = 0;
+    long peakKiB = 0;    // the child's largest resident size
 };
 
 Outcome RunInChild(const CheckSpec& check, const Options& options);

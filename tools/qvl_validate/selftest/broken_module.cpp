@@ -1,6 +1,7 @@
 // A module that breaks the rules on purpose, so that the validator's own test
 // can see its checks fail: it exports a second symbol, crashes in the entrance
-// when asked for the whole tag, and its supplier never returns.
+// when asked for the whole tag, its name takes memory without end, and its
+// supplier never returns.
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,9 +11,19 @@
 
 namespace {
 
+char* volatile s_kept = nullptr;
+
 class BrokenCover : public qvl_CCompModuleCover {
 public:
-    qvl_CUtilStr CoverGetName() override { return qvl_CUtilStr("broken"); }
+    qvl_CUtilStr CoverGetName() override {
+        // Touched, so that the memory is really taken, and kept, so that it
+        // is never given back.
+        for (;;) {
+            char* block = new char[64 << 20];
+            std::memset(block, 1, 64 << 20);
+            s_kept = block;
+        }
+    }
     qvl_CUtilStr CoverGetVersion() override { return qvl_CUtilStr(); }
     qvl_CUtilPtr<qvl_CCompSuppl> CoverCreateSuppl(qvl_CUtilMsgHandler*, const qvl_CUtilStr&, void*) override {
         for (;;) pause();
