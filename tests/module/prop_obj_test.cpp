@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <filesystem>
 #include <fstream>
@@ -86,10 +87,11 @@ protected:
 
     // Makes the component through the supplier and runs PropInit and
     // PropCreateWindow; the owner and the chunk are the test's to set.
-    void Build(const ChunkBuilder& desc = Desc()) {
+    void Build(const ChunkBuilder& desc = Desc()) { Build(desc.Build()); }
+    void Build(const qvl_CUtilPtr<qvl_CUtilSnkChunk>& desc) {
         prop = lib.Make("prop_obj", &env.handler);
         ASSERT_TRUE(prop);
-        prop->PropInit(&env, desc.Build().Get());
+        prop->PropInit(&env, desc.Get());
         prop->PropCreateWindow(frame->Panel(), frame->Sizer());
         frame->Settle();
         combo = FindCombo();
@@ -98,6 +100,10 @@ protected:
 
     // Build, then the owner and the chunk, as the editor does.
     void Open(const qvl_CUtilPtr<qvl_CUtilSnkChunk>& chunk, const ChunkBuilder& desc = Desc()) {
+        Open(chunk, desc.Build());
+    }
+    void Open(const qvl_CUtilPtr<qvl_CUtilSnkChunk>& chunk,
+              const qvl_CUtilPtr<qvl_CUtilSnkChunk>& desc) {
         Build(desc);
         prop->DepSetOwn(owner.get());
         data = chunk;
@@ -603,30 +609,70 @@ TEST_F(PropObjTest, CallsAfterTheParentDestroyedTheWindowsDoNoHarm) {
     frame = new TestFrame();  // for TearDown
 }
 
-// ---- a picture for the documentation --------------------------------------
+// ---- the example of docs/editors.md ---------------------------------------
 
-// The example of docs/editors.md: a door's "opened_by" names one of the
-// levers in its actor's resource file.
-TEST_F(PropObjTest, Screenshot) {
-    Resource("lever \"lever_west\" ;\n"
-             "hall {\n"
-             "  lever \"lever_east\" \"lever_hidden\" ;\n"
-             "  door { name \"door_north\" ; } ;\n"
-             "} ;\n");
-    ChunkBuilder desc;
-    desc.Info("door_target.qvl")
-        .Str("help", {"The lever that opens this door."})
-        .Str("label", {"Opened by"})
-        .Str("field_path", {"opened_by"})
-        .Str("req", {"false"})
-        .Str("default", {""})
-        .Str("select_field_path_actor", {"actor"})
-        .Str("select_field_path_res", {"res"})
-        .Str("select_field_name_collect", {"lever"});
-    Open(ChunkBuilder().Str("actor", {"hero"}).Str("opened_by", {"lever_west"}).Build(), desc);
+// The four texts of the example, as docs/editors.md shows them: a door's
+// "opened_by" names one of the levers in the resource file of its actor.
+constexpr char kExampleDesc[] = R"(help "The lever that opens this door.";
+label "Opened by";
+field_path opened_by;
+req false;
+default "";
+select_field_path_actor actor;
+select_field_path_res res;
+select_field_name_collect lever;
+)";
+constexpr char kExampleData[] = R"(actor hall_actor;
+opened_by lever_west;
+)";
+constexpr char kExampleActor[] = R"(res "levels/hall";
+)";
+constexpr char kExampleResource[] = R"(# levels/hall: the levers of the hall
+lever lever_west;
+hall {
+    lever lever_east lever_hidden;
+    door { name door_north; };
+};
+)";
+
+class PropObjExample : public PropObjTest {
+protected:
+    static qvl_CUtilPtr<qvl_CUtilSnkChunk> Read(RecordingHandler& handler, const char* source,
+                                               const char* text) {
+        return qvl_CUtilSnkText::ReadText(&handler, qvl_CUtilStr(source), text, strlen(text));
+    }
+
+    // The example read from its texts and shown, the combo focused once.
+    void OpenExample() {
+        RecordingHandler parse;
+        owner->chunks["hall_actor"] = Read(parse, "objects.qvl", kExampleActor);
+        env.lookup["conv:levels/hall"] = dir + "/hall.qvl";
+        std::ofstream(dir + "/hall.qvl", std::ios::binary | std::ios::trunc) << kExampleResource;
+        Open(Read(parse, "objects.qvl", kExampleData), Read(parse, "door_desc.qvl", kExampleDesc));
+        ASSERT_TRUE(parse.reports.empty()) << parse.reports[0].rendered;
+        ASSERT_TRUE(env.handler.reports.empty()) << env.handler.reports[0].rendered;
+        FocusCombo();
+    }
+};
+
+TEST_F(PropObjExample, OffersTheLeversAndWritesWhatIsTyped) {
+    OpenExample();
+    EXPECT_EQ(Text(combo), "lever_west");
+    EXPECT_EQ(Items(combo), (std::vector<std::string>{"lever_east", "lever_hidden", "lever_west"}));
+
+    SetText("lever_east");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hall_actor]; opened_by=[lever_east]");
+    // Not required, default "": an empty text removes the field.
+    SetText("");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hall_actor]");
+    SetText("lever_hidden");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hall_actor]; opened_by=[lever_hidden]");
     EXPECT_TRUE(env.handler.reports.empty());
-    FocusCombo();
-    ASSERT_EQ(Items(combo), (std::vector<std::string>{"lever_east", "lever_hidden", "lever_west"}));
+}
+
+// The picture of docs/images/prop_obj.png.
+TEST_F(PropObjExample, Screenshot) {
+    OpenExample();
     elsewhere->Hide();
     frame->SetClientSize(wxSize(420, 44));
     frame->Settle();
