@@ -408,6 +408,35 @@ TEST_F(PropObjTest, ADestroyedOwnerReadsAsAbsent) {
     EXPECT_EQ(Text(combo), "after");
 }
 
+TEST_F(PropObjTest, AnEnvironmentGoneFirstLeavesEditingWorking) {
+    Resource("name a ; name b ;\n");
+    auto early = std::make_unique<RecordingEnv>();
+    early->lookup = env.lookup;
+    prop = lib.Make("prop_obj", &early->handler);
+    ASSERT_TRUE(prop);
+    prop->PropInit(early.get(), Desc().Build().Get());
+    prop->PropCreateWindow(frame->Panel(), frame->Sizer());
+    frame->Settle();
+    combo = FindCombo();
+    ASSERT_NE(combo, nullptr);
+    prop->DepSetOwn(owner.get());
+    data = Data("a");
+    prop->DepSetChunk(data.Get());
+    early.reset();
+
+    SetText("b");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[b]");
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+    // No way to the resource file: no candidates, the text stays.
+    FocusCombo();
+    EXPECT_TRUE(Items(combo).empty());
+    EXPECT_EQ(Text(combo), "b");
+    // Loading goes on too: a missing field shows the default.
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> next = Data();
+    prop->DepSetChunk(next.Get());
+    EXPECT_EQ(Text(combo), "none");
+}
+
 // ---- jumping to an info ---------------------------------------------------
 
 TEST_F(PropObjTest, JumpToInfoFocusesTheComboOnlyForTheFieldsInfo) {
