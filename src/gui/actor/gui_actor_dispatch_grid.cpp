@@ -1,5 +1,8 @@
 #include "gui_actor_dispatch_grid.h"
 
+#include <climits>
+#include <vector>
+
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
 
@@ -12,13 +15,36 @@ constexpr int kColTarget = 1;
 constexpr int kColNewCmd = 2;
 constexpr int kColCount = 3;
 constexpr int kDefaultRows = 4;
+// The first rows are blanks that the first load replaces; a description
+// asking for more than this would have the toolkit allocate them all.
+constexpr int32_t kMaxInitialRows = 10000;
 
 // The items that act on rows, switched off while there are none.
 constexpr int kRowCmds[] = {CtxCmdEdit, CtxCmdCopy, CtxCmdCut, CtxCmdNewAfter, CtxCmdPasteAfter,
                             CtxCmdDelete};
 
-qvl_CUtilPtr<qvl_CUtilSnkField> MakeField(const char* name) {
-    return qvl_CUtilPtr<qvl_CUtilSnkField>(new qvl_CUtilSnkField(qvl_CUtilStr(name)));
+// A field holding value, or no value when it is empty.
+qvl_CUtilPtr<qvl_CUtilSnkField> MakeField(const char* name, const qvl_CUtilStr& value) {
+    qvl_CUtilPtr<qvl_CUtilSnkField> field(new qvl_CUtilSnkField(qvl_CUtilStr(name)));
+    if (!value.IsEmpty()) field->m_strs.InsertBack(value);
+    return field;
+}
+
+// The entry of one row: exactly its command, its target or none, and its
+// new command only when it has one.
+qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const qvl_CUtilStr& cmd, const qvl_CUtilStr& target,
+                                         const qvl_CUtilStr& newcmd) {
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
+    entry->AddField(MakeField("cmds", cmd).Get());
+    entry->AddField(MakeField("targets", target).Get());
+    if (!newcmd.IsEmpty()) entry->AddField(MakeField("newcmd", newcmd).Get());
+    return entry;
+}
+
+// Whether a list holds just what a row's one value (none when empty) would.
+bool HoldsOnly(const qvl_CUtilArray<qvl_CUtilStr>& list, const qvl_CUtilStr& value) {
+    if (value.IsEmpty()) return list.IsEmpty();
+    return list.GetCount() == 1 && list.RefAt(0).Compare(value) == 0;
 }
 
 }  // namespace
@@ -50,6 +76,14 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
     m_descInfo = descInfo;
     m_fieldPath = fieldPath;
 
+    if (rows > kMaxInitialRows) {
+        const qvl_CUtilStr args[] = {qvl_CUtilStrUtil::StrOfIntps(rows, 0, 0),
+                                     qvl_CUtilStrUtil::StrOfIntps(kMaxInitialRows, 0, 0)};
+        qvl_UtilMsgReport(Handler(), "gui/actor/dispatch.too_many_rows",
+                          "The grid is asked to start with [1] rows; it starts with [2].", m_descInfo,
+                          args, 2);
+        rows = kMaxInitialRows;
+    }
     CreateGrid(rows > 0 ? rows : kDefaultRows, kColCount, wxGridSelectCells);
     EnableDragRowSize(false);
     SetSelectionMode(wxGridSelectRows);
@@ -171,16 +205,24 @@ void qvl_CGuiActorDispatchGrid::LoadEntry(int& row, qvl_CUtilSnkChunk* entry) {
     const wxString newcmd = qvl_GuiInterfWxStrOfEngStr(extract.ExtractStr("newcmd", false, ""));
     extract.CheckForUnknown();
 
-    // An entry without targets still shows each command, with an empty target.
+    // One row per command and target, commands first; an entry without
+    // targets still shows each command, with an empty target. The rows of
+    // an entry are inserted at once: each insertion costs the grid a pass.
     const int32_t perCmd = targets.IsEmpty() ? 1 : targets.GetCount();
+    const int64_t count = int64_t(cmds.GetCount()) * perCmd;
+    if (count == 0) return;
+    if (count > INT32_MAX - GetNumberRows()) return;  // more rows than a grid can have
+    InsertRows(row, int(count));
+    std::vector<wxString> targetTexts;
+    targetTexts.reserve(std::size_t(targets.GetCount()));
+    for (int32_t t = 0; t < targets.GetCount(); ++t)
+        targetTexts.push_back(qvl_GuiInterfWxStrOfEngStr(targets.RefAt(t)));
     for (int32_t c = 0; c < cmds.GetCount(); ++c) {
         const wxString cmd = qvl_GuiInterfWxStrOfEngStr(cmds.RefAt(c));
         for (int32_t t = 0; t < perCmd; ++t) {
-            InsertRows(row, 1);
             if (row < GetNumberRows()) {
                 SetCellValue(row, kColCmd, cmd);
-                if (!targets.IsEmpty())
-                    SetCellValue(row, kColTarget, qvl_GuiInterfWxStrOfEngStr(targets.RefAt(t)));
+                if (!targetTexts.empty()) SetCellValue(row, kColTarget, targetTexts[std::size_t(t)]);
                 SetCellValue(row, kColNewCmd, newcmd);
             }
             ++row;
@@ -188,25 +230,16 @@ void qvl_CGuiActorDispatchGrid::LoadEntry(int& row, qvl_CUtilSnkChunk* entry) {
     }
 }
 
-qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_CGuiActorDispatchGrid::RowToEntry(int row) const {
-    const qvl_CUtilStr cmd = qvl_GuiInterfEngStrOfWxStr(GetCellValue(row, kColCmd));
-    if (cmd.IsEmpty()) return {};
-    const qvl_CUtilStr target = qvl_GuiInterfEngStrOfWxStr(GetCellValue(row, kColTarget));
-    const qvl_CUtilStr newcmd = qvl_GuiInterfEngStrOfWxStr(GetCellValue(row, kColNewCmd));
+qvl_CGuiActorDispatchGrid::Row qvl_CGuiActorDispatchGrid::ReadRow(int row) const {
+    return {qvl_GuiInterfEngStrOfWxStr(GetCellValue(row, kColCmd)),
+            qvl_GuiInterfEngStrOfWxStr(GetCellValue(row, kColTarget)),
+            qvl_GuiInterfEngStrOfWxStr(GetCellValue(row, kColNewCmd))};
+}
 
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
-    const qvl_CUtilPtr<qvl_CUtilSnkField> cmdsF = MakeField("cmds");
-    cmdsF->m_strs.InsertBack(cmd);
-    entry->AddField(cmdsF.Get());
-    const qvl_CUtilPtr<qvl_CUtilSnkField> targetsF = MakeField("targets");
-    if (!target.IsEmpty()) targetsF->m_strs.InsertBack(target);
-    entry->AddField(targetsF.Get());
-    if (!newcmd.IsEmpty()) {
-        const qvl_CUtilPtr<qvl_CUtilSnkField> newcmdF = MakeField("newcmd");
-        newcmdF->m_strs.InsertBack(newcmd);
-        entry->AddField(newcmdF.Get());
-    }
-    return entry;
+qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_CGuiActorDispatchGrid::RowToEntry(int row) const {
+    const Row r = ReadRow(row);
+    if (r.cmd.IsEmpty()) return {};
+    return MakeEntry(r.cmd, r.target, r.newcmd);
 }
 
 void qvl_CGuiActorDispatchGrid::StoreField() {
@@ -217,34 +250,35 @@ void qvl_CGuiActorDispatchGrid::StoreField() {
     if (!field) return;
     AdjustScrollbars();
 
-    // Each row joins the entry before it when it differs from that entry only
-    // in its target (it adds the target) or only in its command (it adds the
-    // command); otherwise it starts an entry of its own.
+    // Each row joins the entry written before it when both have the same new
+    // command and that entry's commands are just the row's command (the row
+    // adds its target), or else its targets are just the row's target (the
+    // row adds its command); otherwise it starts an entry of its own. The
+    // entry's lists are compared as they have grown. A row that joins costs
+    // no entry of its own: a table is rewritten after every change.
     field->m_chunks.Reset();
-    qvl_CUtilPtr<qvl_CUtilSnkField> prevCmds, prevTargets, prevNewcmd;
+    qvl_CUtilArray<qvl_CUtilStr>* prevCmds = nullptr;  // held by the entry in the table
+    qvl_CUtilArray<qvl_CUtilStr>* prevTargets = nullptr;
+    qvl_CUtilStr prevNewcmd;
     const int rows = GetNumberRows();
     for (int row = 0; row < rows; ++row) {
-        const qvl_CUtilPtr<qvl_CUtilSnkChunk> e = RowToEntry(row);
-        if (!e) continue;
-        const qvl_CUtilPtr<qvl_CUtilSnkField> cmdsF =
-            qvl_CUtilSnkAccess::GetField(Handler(), e.Get(), "cmds", true);
-        const qvl_CUtilPtr<qvl_CUtilSnkField> targetsF =
-            qvl_CUtilSnkAccess::GetField(Handler(), e.Get(), "targets", true);
-        const qvl_CUtilPtr<qvl_CUtilSnkField> newcmdF =
-            qvl_CUtilSnkAccess::GetField(Handler(), e.Get(), "newcmd", false);
-        const bool sameNewcmd = qvl_CUtilSnkWork::IsFieldEqual(prevNewcmd.Get(), newcmdF.Get());
-        if (sameNewcmd && qvl_CUtilSnkWork::IsFieldEqual(prevCmds.Get(), cmdsF.Get())) {
-            if (!targetsF->m_strs.IsEmpty()) prevTargets->m_strs.InsertBack(targetsF->m_strs.RefAt(0));
-            continue;
+        const Row r = ReadRow(row);
+        if (r.cmd.IsEmpty()) continue;
+        if (prevCmds && prevNewcmd.Compare(r.newcmd) == 0) {
+            if (HoldsOnly(*prevCmds, r.cmd)) {
+                if (!r.target.IsEmpty()) prevTargets->InsertBack(r.target);
+                continue;
+            }
+            if (HoldsOnly(*prevTargets, r.target)) {
+                prevCmds->InsertBack(r.cmd);
+                continue;
+            }
         }
-        if (sameNewcmd && qvl_CUtilSnkWork::IsFieldEqual(prevTargets.Get(), targetsF.Get())) {
-            prevCmds->m_strs.InsertBack(cmdsF->m_strs.RefAt(0));
-            continue;
-        }
-        prevCmds = cmdsF;
-        prevTargets = targetsF;
-        prevNewcmd = newcmdF;
-        field->AddChunk(e.Get());
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> entry = MakeEntry(r.cmd, r.target, r.newcmd);
+        field->AddChunk(entry.Get());
+        prevCmds = &entry->FieldAt(0)->m_strs;
+        prevTargets = &entry->FieldAt(1)->m_strs;
+        prevNewcmd = r.newcmd;
     }
 
     // The owner may go away while it handles the first call; the weak

@@ -82,6 +82,12 @@ private:
     void OnMenu(wxCommandEvent& event);
     void OnMouseDown(wxMouseEvent& event);
 
+    // The three cells of a row as host strings.
+    struct Row {
+        qvl_CUtilStr cmd, target, newcmd;
+    };
+    Row ReadRow(int row) const;
+
     // The handler for one host call, asked anew each time.
     qvl_CUtilMsgHandler* Handler() const;
     // The dispatch table in the chunk, made when create is set.
