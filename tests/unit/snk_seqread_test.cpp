@@ -295,6 +295,92 @@ TEST(SnkSeqRead, BlockBoundariesChangeNothing) {
     }
 }
 
+namespace {
+
+// The field names and chunks, with every string passed over unread.
+std::string SkipDump(qvl_CUtilSnkSeqRead* r) {
+    std::string out;
+    while (r->GetFieldAvail() > 0) {
+        out += Std(r->BeginField()) + ";";
+        while (r->GetChunkAvail() > 0) {
+            r->BeginChunk();
+            out += "{" + SkipDump(r) + "}";
+            r->EndChunk();
+        }
+        r->EndField();
+    }
+    return out;
+}
+
+// The field names only, each field left at once with what it holds.
+std::string LeaveDump(qvl_CUtilSnkSeqRead* r) {
+    std::string out;
+    while (r->GetFieldAvail() > 0) {
+        out += Std(r->BeginField()) + ";";
+        r->EndField();
+    }
+    return out;
+}
+
+std::string FirstReport(const RecordingHandler& handler) {
+    if (handler.reports.empty()) return "none";
+    return handler.reports[0].id + " at " + handler.reports[0].Context() + " of " +
+           std::to_string(handler.reports.size());
+}
+
+bool IsWordChar(int b) {
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+           b == '_' || b == '.' || b == '+' || b == '-';
+}
+bool IsSpaceChar(int b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; }
+bool IsNotation(int b) { return b == '"' || b == '#' || b == '{' || b == '}' || b == ';'; }
+
+}  // namespace
+
+// Every byte value, at every offset within sixteen bytes, inside a bare value
+// and inside a name: reading the values, passing over them and leaving the
+// field at once class it alike, and as the notation says (word characters
+// join a word, white space parts words, anything else is reported where it
+// stands).
+TEST(SnkSeqRead, EveryByteIsClassedAlikeWhetherReadOrPassedOver) {
+    for (int b = 0; b < 256; ++b) {
+        for (int k : {0, 1, 7, 15, 16, 17, 31}) {
+            const std::string run(std::size_t(k), 'w');
+            const std::string value = run + char(b) + "w";
+            const std::string texts[] = {"f " + value + " z;\ng 1;\n",
+                                         "n" + run + char(b) + "m v;\ng 1;\n"};
+            for (const std::string& text : texts) {
+                SCOPED_TRACE("byte " + std::to_string(b) + ", offset " + std::to_string(k) +
+                             ": " + text);
+                RecordingHandler read, skipped, left;
+                const std::string dump = WalkDump(Reader(read, text).Get());
+                const std::string names = SkipDump(Reader(skipped, text).Get());
+                LeaveDump(Reader(left, text).Get());
+                EXPECT_EQ(FirstReport(skipped), FirstReport(read));
+                EXPECT_EQ(FirstReport(left), FirstReport(read));
+                if (IsNotation(b)) continue;
+                const bool isValue = text[0] == 'f';
+                const std::string column = std::to_string(isValue ? 3 + k : 2 + k);
+                if (IsWordChar(b) && isValue) {
+                    EXPECT_EQ(dump, "f=[" + value + ",z]; g=[1]");
+                } else if (IsWordChar(b) && (b == '.' || b == '+' || b == '-')) {
+                    EXPECT_EQ(FirstReport(read), "util/snk/text.name_expected at t.qvl:1:1 of 1");
+                } else if (IsWordChar(b)) {
+                    EXPECT_EQ(dump, "n" + run + char(b) + "m=[v]; g=[1]");
+                    EXPECT_EQ(names, "n" + run + char(b) + "m;g;");
+                } else if (IsSpaceChar(b) && isValue) {
+                    EXPECT_EQ(dump, "f=[" + (k ? run + "," : "") + "w,z]; g=[1]");
+                } else if (IsSpaceChar(b)) {
+                    EXPECT_EQ(dump, "n" + run + "=[m,v]; g=[1]");
+                } else {
+                    ASSERT_EQ(read.reports.size(), 1u);
+                    EXPECT_EQ(read.reports[0].Context(), "t.qvl:1:" + column);
+                }
+            }
+        }
+    }
+}
+
 TEST(SnkSeqRead, AgreesWithTheTreeReader) {
     std::mt19937 rng(7);
     const char* const words[] = {"a", "b", "\"s p\"", "\"\\n\"", "1.5", "{",

@@ -24,6 +24,77 @@ inline bool IsNameHead(int c) {
     return c >= 0 && qvl_UtilTextIs((unsigned char)c, qvl_kUtilTextIdentHead);
 }
 
+#if defined(__SSE2__)
+// Bytes of v in [lo, hi], as a byte mask.
+inline __m128i InRange(__m128i v, char lo, char hi) {
+    const __m128i span = _mm_set1_epi8(char(hi - lo));
+    const __m128i off = _mm_sub_epi8(v, _mm_set1_epi8(lo));
+    return _mm_cmpeq_epi8(_mm_max_epu8(off, span), span);
+}
+
+// Bytes of v that may be inside a name: [A-Za-z0-9_].
+inline __m128i IdentMask(__m128i v) {
+    const __m128i letter = InRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+    return _mm_or_si128(_mm_or_si128(letter, InRange(v, '0', '9')),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+}
+
+// Bytes of v that may be inside a bare word: [A-Za-z0-9_.+-].
+inline __m128i WordMask(__m128i v) {
+    // '+' (0x2B), '-' (0x2D) and '.' (0x2E), but not ',' (0x2C).
+    const __m128i punct = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')),
+                                           InRange(v, '+', '.'));
+    return _mm_or_si128(IdentMask(v), punct);
+}
+
+inline __m128i SpaceMask(__m128i v) {
+    return _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+}
+
+// The first byte of [p, end) outside the class that mask gives, sixteen at a
+// time. Sixteen bytes may be loaded from any p < end.
+template <__m128i (*Mask)(__m128i)>
+inline const char* RunEnd(const char* p, const char* end) {
+    for (; p < end; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned outside = ~unsigned(_mm_movemask_epi8(Mask(v))) & 0xFFFFu;
+        if (outside != 0) {
+            p += __builtin_ctz(outside);
+            return p < end ? p : end;
+        }
+    }
+    return end;
+}
+
+// White space and bare words: what lies between the quoted strings among a
+// field's string values.
+inline __m128i ValueMask(__m128i v) { return _mm_or_si128(SpaceMask(v), WordMask(v)); }
+
+inline const char* SpaceEnd(const char* p, const char* end) { return RunEnd<SpaceMask>(p, end); }
+inline const char* ValueRunEnd(const char* p, const char* end) { return RunEnd<ValueMask>(p, end); }
+inline const char* WordEnd(const char* p, const char* end) { return RunEnd<WordMask>(p, end); }
+inline const char* IdentEnd(const char* p, const char* end) { return RunEnd<IdentMask>(p, end); }
+#else
+inline const char* ClassEnd(const char* p, const char* end, uint8_t cls) {
+    while (p < end && qvl_UtilTextIs((unsigned char)*p, cls)) ++p;
+    return p;
+}
+inline const char* SpaceEnd(const char* p, const char* end) {
+    return ClassEnd(p, end, qvl_kUtilTextSpace);
+}
+inline const char* WordEnd(const char* p, const char* end) {
+    return ClassEnd(p, end, qvl_kUtilTextWord);
+}
+inline const char* IdentEnd(const char* p, const char* end) {
+    return ClassEnd(p, end, qvl_kUtilTextIdent);
+}
+inline const char* ValueRunEnd(const char* p, const char* end) {
+    return ClassEnd(p, end, qvl_kUtilTextSpace | qvl_kUtilTextWord);
+}
+#endif
+
 // The first byte of [p, end) that ends a plain run inside a quoted string: a
 // quote, a backslash, a control character or a byte of a multi-byte UTF-8
 // sequence. Sixteen bytes may be loaded from any p < end.
@@ -52,6 +123,13 @@ inline const char* ScanPlain(const char* p, const char* end) {
     }
     return end;
 #endif
+}
+
+// Names are short: a plain loop beats a call of memcmp.
+inline bool SameBytes(const char* a, const char* b, std::size_t len) {
+    for (std::size_t i = 0; i < len; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 }  // namespace
@@ -97,6 +175,12 @@ qvl_CUtilStr qvl_CUtilSnkSeqReadText::BeginField() {
 void qvl_CUtilSnkSeqReadText::EndField() {
     if (m_state != State::Strs && m_state != State::Chunks) return;
     DropPending();
+    // Usually everything was read and the field's ';' is next.
+    if (Peek() == ';') {
+        ++m_p;
+        m_state = State::Fields;
+        return;
+    }
     SkipTo(m_depth, State::Fields);
 }
 
@@ -118,12 +202,8 @@ qvl_CUtilStr qvl_CUtilSnkSeqReadText::ReadStr() {
 int32_t qvl_CUtilSnkSeqReadText::GetChunkAvail() {
     if (m_state != State::Strs && m_state != State::Chunks) return 0;
     DropPending();
-    int c = Peek();
     // String values come first; those not read are passed over.
-    while (m_state == State::Strs && (c == '"' || IsWordByte(c))) {
-        if (!(c == '"' ? ScanQuoted(nullptr, false) : ScanWord(nullptr))) return 0;
-        c = Peek();
-    }
+    const int c = m_state == State::Strs ? SkipStrs() : Peek();
     if (c == '{') return 1;
     if (c == ';') return 0;
     FailAtToken(c);
@@ -254,9 +334,9 @@ void qvl_CUtilSnkSeqReadText::FailAtToken(int c) {
 
 // Passes over white space and comments; answers the next byte (the current
 // token's first), kEnd at the end of the input or kBad once a comment failed.
-int qvl_CUtilSnkSeqReadText::Peek() {
+int qvl_CUtilSnkSeqReadText::PeekSlow() {
     for (;;) {
-        while (m_p < m_end && qvl_UtilTextIs((unsigned char)*m_p, qvl_kUtilTextSpace)) ++m_p;
+        m_p = SpaceEnd(m_p, m_end);
         if (m_p == m_end) {
             if (Refill()) continue;
             m_tokStart = m_p;
@@ -267,6 +347,31 @@ int qvl_CUtilSnkSeqReadText::Peek() {
             return (unsigned char)*m_p;
         }
         if (!SkipComment()) return kBad;
+    }
+}
+
+// Passes over the string values that come next, as Peek passes over white
+// space: a run of bare words and white space is one scan, broken only by
+// quoted strings and comments. Answers what Peek would after them.
+int qvl_CUtilSnkSeqReadText::SkipStrs() {
+    for (;;) {
+        m_p = ValueRunEnd(m_p, m_end);
+        if (m_p == m_end) {
+            // Positions are kept from here when the block is given up.
+            m_tokStart = m_p;
+            if (Refill()) continue;
+            return kEnd;
+        }
+        if (*m_p == '"') {
+            m_tokStart = m_p;
+            if (!ScanQuoted(nullptr, false)) return kBad;
+            continue;
+        }
+        if (*m_p == '#') {
+            if (!SkipComment()) return kBad;
+            continue;
+        }
+        return TokenAt(m_p);
     }
 }
 
@@ -352,7 +457,7 @@ bool qvl_CUtilSnkSeqReadText::ScanQuoted(qvl_CUtilStr* out, bool isName) {
 bool qvl_CUtilSnkSeqReadText::ScanWord(qvl_CUtilStr* out) {
     BeginKeep(out);
     for (;;) {
-        while (m_p < m_end && qvl_UtilTextIs((unsigned char)*m_p, qvl_kUtilTextWord)) ++m_p;
+        m_p = WordEnd(m_p, m_end);
         if (m_p < m_end || !Refill()) break;
     }
     if (out) *out = TakeKept(false);
@@ -363,17 +468,12 @@ bool qvl_CUtilSnkSeqReadText::ScanWord(qvl_CUtilStr* out) {
 // "a.b" is reported instead of being read as the name "a" and a value ".b".
 bool qvl_CUtilSnkSeqReadText::ScanName(qvl_CUtilStr* out) {
     BeginKeep(out);
-    bool ident = true;
     for (;;) {
-        while (m_p < m_end) {
-            const uint8_t cls = qvl_kUtilTextClasses.m_bits[(unsigned char)*m_p];
-            if (!(cls & qvl_kUtilTextWord)) break;
-            ident = ident && (cls & qvl_kUtilTextIdent);
-            ++m_p;
-        }
+        m_p = IdentEnd(m_p, m_end);
         if (m_p < m_end || !Refill()) break;
     }
-    if (!ident) {
+    // A word goes on past the identifier: the name is not one.
+    if (m_p < m_end && IsWordByte((unsigned char)*m_p)) {
         FailTokenAt("util/snk/text.name_expected",
                     "a field name may hold only letters, digits and '_' (or be quoted).");
         return false;
@@ -429,10 +529,12 @@ qvl_CUtilStr qvl_CUtilSnkSeqReadText::TakeKept(bool isName) {
 
 qvl_CUtilStr qvl_CUtilSnkSeqReadText::MakeName(const char* text, std::size_t len) {
     if (len == 0 || len > kNameMaxLen) return qvl_CUtilStr(text, len);
-    uint32_t hash = 2166136261u;
-    for (std::size_t i = 0; i < len; ++i) hash = (hash ^ (unsigned char)text[i]) * 16777619u;
+    // A few bytes and the length tell the usual names apart; two names that
+    // share a slot merely cost an allocation each time they alternate.
+    const auto* u = reinterpret_cast<const unsigned char*>(text);
+    const uint32_t hash = uint32_t(len) * 97u + u[0] * 31u + u[len / 2] * 7u + u[len - 1];
     qvl_CUtilStr& slot = m_names[hash % kNameSlots];
-    if (std::size_t(slot.GetLen()) != len || std::memcmp(slot.GetText(), text, len) != 0)
+    if (std::size_t(slot.GetLen()) != len || !SameBytes(slot.GetText(), text, len))
         slot = qvl_CUtilStr(text, len);
     return slot;
 }

@@ -8,8 +8,10 @@
 #include "quorvel/util_snk.h"
 #include "quorvel/util_stream.h"
 #include "util_text_pos.h"
+#include "util_text_syntax.h"
 
-class qvl_CUtilSnkSeqReadText : public qvl_CUtilSnkSeqRead {
+// Not exported: calls between its operations stay direct inside the library.
+class __attribute__((visibility("hidden"))) qvl_CUtilSnkSeqReadText : public qvl_CUtilSnkSeqRead {
 public:
     // Reports go to handler, naming the stream's source and, when given, info
     // (who reads). A null stream reads as empty.
@@ -53,7 +55,23 @@ private:
     void FailAtToken(int c);
 
     // Bytes and tokens.
-    int Peek();
+    int Peek() {
+        // Most tokens follow the last one directly or after one space.
+        if (m_end - m_p >= 2) {
+            if (IsTokenByte(m_p[0])) return TokenAt(m_p);
+            if (m_p[0] == ' ' && IsTokenByte(m_p[1])) return TokenAt(++m_p);
+        }
+        return PeekSlow();
+    }
+    static bool IsTokenByte(char c) {
+        return c != '#' && !qvl_UtilTextIs((unsigned char)c, qvl_kUtilTextSpace);
+    }
+    int TokenAt(const char* p) {
+        m_tokStart = p;
+        return (unsigned char)*p;
+    }
+    int PeekSlow();
+    int SkipStrs();
     bool SkipComment();
     bool ScanQuoted(qvl_CUtilStr* out, bool isName);
     bool ScanWord(qvl_CUtilStr* out);

@@ -38,6 +38,10 @@ qvl_CUtilStr::qvl_CUtilStr(const char* text, std::size_t len) : m_body(nullptr) 
 
 int qvl_CUtilStr::Compare(const qvl_CUtilStr& other) const noexcept {
     if (m_body == other.m_body) return 0;
+    // Most strings compared differ in their first byte ("" reads as a zero).
+    const auto a0 = static_cast<unsigned char>(GetText()[0]);
+    const auto b0 = static_cast<unsigned char>(other.GetText()[0]);
+    if (a0 != b0) return a0 < b0 ? -1 : 1;
     const int32_t la = GetLen(), lb = other.GetLen();
     const int c = std::memcmp(GetText(), other.GetText(), std::size_t(la < lb ? la : lb));
     if (c != 0) return c;

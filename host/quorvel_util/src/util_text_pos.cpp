@@ -8,15 +8,30 @@
 
 namespace {
 
+#if defined(__SSE2__)
+// The sum of the sixteen bytes. Without a popcount instruction in the
+// baseline, counts are kept per byte and added up with the sum of absolute
+// differences.
+inline int64_t SumBytes(__m128i bytes) {
+    const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+    return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+}
+#endif
+
 // Line ends in [p, end). Resource files run to many megabytes and every byte
 // passes here once, so sixteen bytes are compared at a time.
 int64_t CountLineEnds(const char* p, const char* end) {
     int64_t n = 0;
 #if defined(__SSE2__)
     const __m128i nl = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        n += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl))));
+    // Each byte of acc counts for its lane, up to 255 rounds before it is summed.
+    while (end - p >= 16) {
+        __m128i acc = _mm_setzero_si128();
+        for (int round = 0; round < 255 && end - p >= 16; ++round, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(v, nl));
+        }
+        n += SumBytes(acc);
     }
 #endif
     for (; p < end; ++p) n += *p == '\n';
@@ -32,7 +47,7 @@ int64_t CountChars(const char* p, const char* end) {
     const __m128i limit = _mm_set1_epi8(-64);
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        continuations += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, limit))));
+        continuations += SumBytes(_mm_and_si128(_mm_cmplt_epi8(v, limit), _mm_set1_epi8(1)));
     }
 #endif
     for (; p < end; ++p) continuations += (static_cast<unsigned char>(*p) & 0xC0) == 0x80;
