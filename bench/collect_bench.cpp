@@ -1,0 +1,517 @@
+// The candidate collector over a generated resource file, beside what it is
+// measured against. The argument of each benchmark is the file's size in MiB.
+//
+//   BM_Collect/N               CollectCandidates over an N MiB resource file
+//                              (nested chunks, a tenth of the fields named
+//                              "name"): cached file, sequential reader, walk.
+//   BM_CollectRapidJsonSax/N   RapidJSON's SAX reader over the same tree
+//                              written as JSON with the same layout (one
+//                              field a line, the same indentation), read
+//                              through a 64 KiB FileReadStream, collecting
+//                              the same strings into the same kind of array.
+//   BM_CollectRapidJsonSaxCompact/N  the same over JSON without any white
+//                              space (a smaller file: the byte rate differs).
+//   BM_CollectFloorMemchr/N    the floor: the resource file read in 64 KiB
+//                              blocks and its quote bytes counted with memchr.
+//   BM_CollectPeakMemory/N     one CollectCandidates in a fresh child process
+//                              (this program started again): the resident
+//                              high-water mark above what the child held
+//                              before (peak_MiB, from VmHWM after resetting
+//                              it), the live heap the result holds afterwards
+//                              (result_MiB, from mallinfo2), and their
+//                              difference (work_MiB), the collector's own
+//                              working memory. Its time is that of starting
+//                              the child and is of no interest.
+//
+// All three timed benchmarks read the same files from the page cache; the
+// byte rate is that of the file each one reads. The files are generated once
+// per run into a temporary folder and removed at exit.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+// RapidJSON at its best on this baseline: SSE2 for skipping white space, as
+// the collector's reader uses it.
+#if defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
+#include <rapidjson/filereadstream.h>
+#include <rapidjson/reader.h>
+
+#include "gui_actor_collect.h"
+#include "quorvel/util_stream.h"
+
+namespace {
+
+constexpr const char* kName = "name";
+constexpr std::size_t kBlock = 64 * 1024;
+
+// ---- the generated files ------------------------------------------------------
+
+// Writes one tree three times: as the text data format, and as JSON (a chunk
+// is an object, a field a key whose array holds its strings, then its
+// chunks) both laid out like the resource file, one field a line, indented,
+// and compact, without any white space.
+class TwinWriter {
+public:
+    void BeginField(const std::string& name) {
+        Indent();
+        m_qvl += name;
+        JsonComma();
+        m_json += '\n';
+        m_json.append(std::size_t(m_depth) * 4, ' ');
+        m_json += '"' + name + "\": [";
+        m_compact += '"' + name + "\":[";
+        m_first.push_back(true);
+    }
+    void Quoted(const std::string& value) {  // value holds no quote or backslash
+        m_qvl += " \"" + value + '"';
+        JsonValue('"' + value + '"');
+    }
+    void Bare(const std::string& value) {
+        m_qvl += ' ' + value;
+        JsonValue('"' + value + '"');
+    }
+    // A string with a quote and a backslash, escaped in both notations.
+    void Escaped(const std::string& a, const std::string& b) {
+        m_qvl += " \"" + a + "\\\"" + b + "\\\\\"";
+        JsonValue('"' + a + "\\\"" + b + "\\\\\"");
+    }
+    void BeginChunk() {
+        m_qvl += " {\n";
+        ++m_depth;
+        JsonValue("{");
+        m_first.push_back(true);
+    }
+    void EndChunk() {
+        --m_depth;
+        Indent();
+        m_qvl += '}';
+        m_json += '\n';
+        m_json.append(std::size_t(m_depth) * 4, ' ');
+        m_json += '}';
+        m_compact += '}';
+        m_first.pop_back();
+    }
+    void EndField() {
+        m_qvl += ";\n";
+        m_json += ']';
+        m_compact += ']';
+        m_first.pop_back();
+    }
+    void End() {
+        m_json += "\n}\n";
+        m_compact += '}';
+    }
+
+    std::string m_qvl;
+    std::string m_json = "{";
+    std::string m_compact = "{";
+
+private:
+    void Indent() { m_qvl.append(std::size_t(m_depth) * 4, ' '); }
+    void JsonComma() {
+        if (!m_first.back()) {
+            m_json += ',';
+            m_compact += ',';
+        }
+        m_first.back() = false;
+    }
+    void JsonValue(const std::string& text) {
+        const bool first = m_first.back();
+        JsonComma();
+        if (!first) m_json += ' ';
+        m_json += text;
+        m_compact += text;
+    }
+
+    int m_depth = 0;
+    std::vector<bool> m_first{true};
+};
+
+// Chunks nested up to four deep; every tenth field is named "name" and holds
+// one or two candidates; the others hold numbers, words, texts or chunks.
+class ResourceMaker {
+public:
+    explicit ResourceMaker(std::size_t bytes) : m_rng(7) {
+        while (m_out.m_qvl.size() < bytes) Field(0);
+        m_out.End();
+    }
+    TwinWriter m_out;
+    int64_t m_matching = 0;
+
+private:
+    void Field(int depth) {
+        if (++m_fields % 10 == 0) {
+            m_out.BeginField(kName);
+            m_out.Quoted("cand_" + std::to_string(m_fields));
+            if (Below(4) == 0) m_out.Bare("alt_" + std::to_string(m_fields));
+            m_out.EndField();
+            ++m_matching;
+            return;
+        }
+        static const char* const names[] = {"pos", "label", "kind", "props", "mesh", "group"};
+        const int kind = Below(depth < 4 ? 6 : 4);
+        m_out.BeginField(names[kind]);
+        switch (kind) {
+            case 0:
+                for (int i = 0; i < 3; ++i) m_out.Bare(std::to_string(Below(2000) - 1000) + ".25");
+                break;
+            case 1:
+                if (Below(8) == 0)
+                    m_out.Escaped("say ", "hi");
+                else
+                    m_out.Quoted("A label with words " + std::to_string(m_fields));
+                break;
+            case 2: m_out.Bare(Below(2) ? "static_mesh" : "light"); break;
+            case 3: m_out.Quoted("models/prop_" + std::to_string(Below(500)) + ".mdl"); break;
+            default: {
+                m_out.Bare("id" + std::to_string(m_fields));
+                const int chunks = 1 + Below(2);
+                for (int c = 0; c < chunks; ++c) {
+                    m_out.BeginChunk();
+                    const int fields = 2 + Below(5);
+                    for (int f = 0; f < fields; ++f) Field(depth + 1);
+                    m_out.EndChunk();
+                }
+            }
+        }
+        m_out.EndField();
+    }
+    int Below(int n) { return int(m_rng() % uint32_t(n)); }
+
+    std::mt19937 m_rng;
+    int64_t m_fields = 0;
+};
+
+struct Files {
+    std::string qvl, json, compact;
+    int64_t matching = 0;
+};
+
+class FileStore {
+public:
+    ~FileStore() {
+        if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
+    }
+    const Files& For(int mib) {
+        auto it = m_files.find(mib);
+        if (it != m_files.end()) return it->second;
+        if (m_dir.empty()) {
+            char tmpl[] = "/tmp/qvl_collect_bench_XXXXXX";
+            if (!mkdtemp(tmpl)) std::abort();
+            m_dir = tmpl;
+        }
+        const ResourceMaker made(std::size_t(mib) << 20);
+        Files files;
+        files.qvl = m_dir + "/res" + std::to_string(mib) + ".qvl";
+        files.json = m_dir + "/res" + std::to_string(mib) + ".json";
+        files.compact = m_dir + "/res" + std::to_string(mib) + ".compact.json";
+        files.matching = made.m_matching;
+        std::ofstream(files.qvl, std::ios::binary) << made.m_out.m_qvl;
+        std::ofstream(files.json, std::ios::binary) << made.m_out.m_json;
+        std::ofstream(files.compact, std::ios::binary) << made.m_out.m_compact;
+        return m_files.emplace(mib, files).first->second;
+    }
+
+private:
+    std::string m_dir;
+    std::map<int, Files> m_files;
+};
+
+FileStore g_files;
+
+int64_t FileSize(const std::string& path) {
+    return int64_t(std::filesystem::file_size(path));
+}
+
+// ---- the collector's chain ----------------------------------------------------
+
+// An environment that maps every resource to one file and drops reports.
+class BenchEnv : public qvl_CGuiInterfEnv {
+public:
+    qvl_CUtilMsgHandler* EnvGetMsgHandler() override { return &m_handler; }
+    qvl_CUtilStr EnvGetText(qvl_CUtilCoStr, qvl_CUtilCoStr) override { return {}; }
+    void EnvPrepareHelp(qvl_CUtilStr&, qvl_CUtilStr&) override {}
+    void EnvShowHelp(wxWindow*, const qvl_CUtilStr&, const qvl_CUtilStr&) override {}
+    void EnvClipClear() override {}
+    void EnvClipAppendStr(qvl_CGuiInterfDataStr*) override {}
+    void EnvClipAppend(qvl_CUtilSnkChunk*) override {}
+    void EnvClipGetStr(qvl_CUtilArray<qvl_CUtilStr>&) override {}
+    void EnvClipGet(qvl_CUtilPtrArrayBase&) override {}
+    qvl_CUtilStr EnvResFileDefault(const qvl_CUtilStr&) override { return m_file; }
+    qvl_CUtilStr EnvResFileLookup(const qvl_CUtilStr&) override { return m_file; }
+    qvl_CUtilStr EnvResNameConv(const qvl_CUtilStr& name) override { return name; }
+
+    qvl_CUtilStr m_file;
+
+private:
+    qvl_CUtilMsgHandlerNull m_handler;
+};
+
+// Every actor is the one chunk that names the resource.
+class BenchOwner : public qvl_CGuiInterfOwn {
+public:
+    BenchOwner() : m_actor(new qvl_CUtilSnkChunk()) {
+        qvl_CUtilPtr<qvl_CUtilSnkField> res(new qvl_CUtilSnkField(qvl_CUtilStr("res")));
+        res->m_strs.InsertBack(qvl_CUtilStr("props"));
+        m_actor->AddField(res.Get());
+    }
+    void OwnDepModified(qvl_CGuiInterfDep*) override {}
+    void OwnDepUpdated(qvl_CGuiInterfDep*) override {}
+    void OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>&, qvl_CGuiInterfDep*, bool) override {}
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> OwnGetDepChunk(qvl_CUtilStr) override { return m_actor; }
+
+private:
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> m_actor;
+};
+
+class Chain {
+public:
+    explicit Chain(const std::string& file) : m_edited(new qvl_CUtilSnkChunk()) {
+        m_env.m_file = qvl_CUtilStr(file.c_str());
+        qvl_CUtilPtr<qvl_CUtilSnkField> actor(new qvl_CUtilSnkField(qvl_CUtilStr("actor")));
+        actor->m_strs.InsertBack(qvl_CUtilStr("hero"));
+        m_edited->AddField(actor.Get());
+    }
+    void Collect(qvl_CUtilArray<qvl_CUtilStr>& result) {
+        CollectCandidates(result, &m_env, qvl_CUtilStr("bench.qvl:1:1"), &m_owner, m_edited.Get(),
+                          qvl_CUtilStr("actor"), qvl_CUtilStr("res"), qvl_CUtilStr(kName));
+    }
+
+private:
+    BenchEnv m_env;
+    BenchOwner m_owner;
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> m_edited;
+};
+
+void BM_Collect(benchmark::State& state) {
+    const Files& files = g_files.For(int(state.range(0)));
+    Chain chain(files.qvl);
+    int64_t count = 0;
+    for (auto _ : state) {
+        qvl_CUtilArray<qvl_CUtilStr> result;
+        chain.Collect(result);
+        count = result.GetCount();
+        benchmark::DoNotOptimize(result.GetData());
+    }
+    state.counters["values"] = double(count);
+    state.SetBytesProcessed(state.iterations() * FileSize(files.qvl));
+}
+
+// ---- RapidJSON's SAX reader -----------------------------------------------------
+
+// Collects every string directly inside an array that is the value of a
+// "name" key: the fields named so, at any depth, in file order.
+class SaxCollector : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SaxCollector> {
+public:
+    explicit SaxCollector(qvl_CUtilArray<qvl_CUtilStr>& result) : m_result(result) {}
+
+    bool Key(const char* text, rapidjson::SizeType len, bool) {
+        m_keyMatches = len == std::strlen(kName) && std::memcmp(text, kName, len) == 0;
+        return true;
+    }
+    bool StartArray() {
+        m_matching.push_back(m_keyMatches);
+        return true;
+    }
+    bool EndArray(rapidjson::SizeType) {
+        m_matching.pop_back();
+        return true;
+    }
+    bool StartObject() {
+        m_matching.push_back(false);
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType) {
+        m_matching.pop_back();
+        return true;
+    }
+    bool String(const char* text, rapidjson::SizeType len, bool) {
+        if (!m_matching.empty() && m_matching.back())
+            m_result.InsertBack(qvl_CUtilStr(text, std::size_t(len)));
+        return true;
+    }
+    bool Default() { return true; }
+
+private:
+    qvl_CUtilArray<qvl_CUtilStr>& m_result;
+    bool m_keyMatches = false;
+    std::vector<bool> m_matching;
+};
+
+void SaxOver(benchmark::State& state, const std::string& path) {
+    std::vector<char> buffer(kBlock);
+    int64_t count = 0;
+    for (auto _ : state) {
+        qvl_CUtilArray<qvl_CUtilStr> result;
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) {
+            state.SkipWithError("cannot open the JSON file");
+            return;
+        }
+        rapidjson::FileReadStream stream(file, buffer.data(), buffer.size());
+        SaxCollector handler(result);
+        rapidjson::Reader reader;
+        const bool ok = bool(reader.Parse(stream, handler));
+        std::fclose(file);
+        if (!ok) {
+            state.SkipWithError("the JSON file does not parse");
+            return;
+        }
+        count = result.GetCount();
+        benchmark::DoNotOptimize(result.GetData());
+    }
+    state.counters["values"] = double(count);
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+
+void BM_CollectRapidJsonSax(benchmark::State& state) {
+    SaxOver(state, g_files.For(int(state.range(0))).json);
+}
+
+void BM_CollectRapidJsonSaxCompact(benchmark::State& state) {
+    SaxOver(state, g_files.For(int(state.range(0))).compact);
+}
+
+// ---- the floor -------------------------------------------------------------------
+
+void BM_CollectFloorMemchr(benchmark::State& state) {
+    const Files& files = g_files.For(int(state.range(0)));
+    std::vector<char> buffer(kBlock);
+    int64_t quotes = 0;
+    for (auto _ : state) {
+        quotes = 0;
+        FILE* file = std::fopen(files.qvl.c_str(), "rb");
+        if (!file) {
+            state.SkipWithError("cannot open the resource file");
+            return;
+        }
+        std::size_t n;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+            const char* p = buffer.data();
+            const char* end = p + n;
+            while ((p = static_cast<const char*>(std::memchr(p, '"', std::size_t(end - p))))) {
+                ++quotes;
+                ++p;
+            }
+        }
+        std::fclose(file);
+        benchmark::DoNotOptimize(quotes);
+    }
+    state.counters["quotes"] = double(quotes);
+    state.SetBytesProcessed(state.iterations() * FileSize(files.qvl));
+}
+
+// ---- peak memory ------------------------------------------------------------------
+
+int64_t StatusKiB(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t keyLen = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, keyLen, key) == 0) return std::atoll(line.c_str() + keyLen + 1);
+    return -1;
+}
+
+int64_t LiveHeap() {
+    const struct mallinfo2 info = mallinfo2();
+    return int64_t(info.uordblks + info.hblkhd);
+}
+
+struct PeakFigures {
+    int64_t peak = -1;    // bytes of resident high water above the start
+    int64_t result = -1;  // live heap bytes the result holds
+    int64_t count = 0;
+};
+
+// Runs in a fresh process (the benchmark program started again), so that no
+// memory freed earlier is there to be reused unseen: resets the high-water
+// mark to what the process holds now (5 into clear_refs), collects once and
+// writes the figures to fd.
+int PeakChild(const char* file, int fd) {
+    Chain chain(file);
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+    }
+    const int64_t rssBefore = StatusKiB("VmRSS:");
+    const int64_t heapBefore = LiveHeap();
+    qvl_CUtilArray<qvl_CUtilStr> result;
+    chain.Collect(result);
+    PeakFigures figures;
+    figures.peak = (StatusKiB("VmHWM:") - rssBefore) * 1024;
+    figures.result = LiveHeap() - heapBefore;
+    figures.count = result.GetCount();
+    return write(fd, &figures, sizeof figures) == ssize_t(sizeof figures) ? 0 : 1;
+}
+
+constexpr const char* kPeakChildFlag = "--collect-peak-child";
+
+PeakFigures MeasureInChild(const std::string& file) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid < 0) return {};
+    if (pid == 0) {
+        close(pipeFds[0]);
+        const std::string fd = std::to_string(pipeFds[1]);
+        execl("/proc/self/exe", "bench_collect_bench", kPeakChildFlag, file.c_str(), fd.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    PeakFigures figures;
+    if (read(pipeFds[0], &figures, sizeof figures) != ssize_t(sizeof figures)) figures = {};
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return figures;
+}
+
+void BM_CollectPeakMemory(benchmark::State& state) {
+    const Files& files = g_files.For(int(state.range(0)));
+    PeakFigures figures;
+    for (auto _ : state) figures = MeasureInChild(files.qvl);
+    if (figures.peak < 0) {
+        state.SkipWithError("the child process gave no figures");
+        return;
+    }
+    const double mib = 1024.0 * 1024.0;
+    state.counters["peak_MiB"] = double(figures.peak) / mib;
+    state.counters["result_MiB"] = double(figures.result) / mib;
+    state.counters["work_MiB"] = double(figures.peak - figures.result) / mib;
+    state.counters["values"] = double(figures.count);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Collect)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectRapidJsonSax)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectRapidJsonSaxCompact)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectFloorMemchr)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectPeakMemory)->Arg(8)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], kPeakChildFlag) == 0)
+        return PeakChild(argv[2], std::atoi(argv[3]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
