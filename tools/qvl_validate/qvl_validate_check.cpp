@@ -24,19 +24,22 @@ void WriteAll(const char* text) {
     }
 }
 
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+struct sigaction g_previous[sizeof kFatalSignals / sizeof kFatalSignals[0]];
+
+// Names the activity, then gives the signal back to whoever handled it
+// before (a sanitizer's report, or the default action): returning makes a
+// fault happen again and abort() raise again, this time into that handler.
 void OnFatalSignal(int sig) {
-    if (!g_activity[0]) {
-        signal(sig, SIG_DFL);
-        raise(sig);
-        return;
+    if (g_activity[0]) {
+        WriteAll("  ");
+        WriteAll(g_checkName);
+        WriteAll(": crashed during: ");
+        WriteAll(g_activity);
+        WriteAll("\n");
     }
-    WriteAll("  ");
-    WriteAll(g_checkName);
-    WriteAll(": crashed during: ");
-    WriteAll(g_activity);
-    WriteAll("\n");
-    signal(sig, SIG_DFL);
-    raise(sig);
+    for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
+        if (kFatalSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
 }
 
 }  // namespace
@@ -49,7 +52,11 @@ void CheckLog::SetActivity(const std::string& what) {
 
 void CheckLog::NameCrashes() const {
     strncpy(g_checkName, m_check, sizeof g_checkName - 1);
-    for (const int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) signal(sig, OnFatalSignal);
+    struct sigaction action {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
+        sigaction(kFatalSignals[i], &action, &g_previous[i]);
 }
 
 void CheckLog::Fail(const char* fmt, ...) {

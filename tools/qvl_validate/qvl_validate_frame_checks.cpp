@@ -141,6 +141,7 @@ int CheckEntrance(const Options& options, CheckLog& log) {
 
     for (const int32_t bufSize : {36, 35, 10, 1, 0, -1, -36}) {
         EntranceCall call;
+        CheckLog::SetActivity("the entrance with bufSize " + std::to_string(bufSize));
         entrance(&call.size, bufSize, call.buf, &call.cover);
         ExpectStrncpy(log, call, bufSize);
         if (call.size != 36) log.Fail("bufSize %d: tag size %d, expected 36", bufSize, call.size);

@@ -28,13 +28,27 @@ std::string SignalName(int sig) {
     return name;
 }
 
+// The data the process has mapped so far (VmData), in bytes; 0 if unknown.
+rlim_t MappedData() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    unsigned long long kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmData: %llu kB", &kib) == 1) break;
+    std::fclose(status);
+    return rlim_t(kib) << 10;
+}
+
 // Bounds the data the check may map, so that a runaway allocation fails in
 // the check (std::bad_alloc, or the toolkit's abort) instead of taking the
-// machine's memory until the kernel kills whatever is largest.
+// machine's memory until the kernel kills whatever is largest. The bound is
+// on top of what is mapped already: a sanitizer's shadow reservation counts
+// as data and is no part of the check.
 void BoundMemory(const Options& options, CheckLog& log) {
     if (options.memoryMiB <= 0) return;
     rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = rlim_t(options.memoryMiB) << 20;
+    limit.rlim_cur = limit.rlim_max = MappedData() + (rlim_t(options.memoryMiB) << 20);
     if (setrlimit(RLIMIT_DATA, &limit) != 0) log.Note("cannot bound the check's memory: %s", strerror(errno));
 }
 

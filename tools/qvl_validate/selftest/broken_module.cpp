@@ -34,8 +34,11 @@ public:
 
 extern "C" __attribute__((visibility("default"))) int qvl_broken_extra() { return 1; }
 
-extern "C" __attribute__((visibility("default"))) void Quorvel_Module_Entrance(int32_t* tagSize, int32_t bufSize,
-                                                                              char* buf, qvl_CCompModuleCover** cover) {
+// A real fault, not a raised signal: the validator's crash handler returns
+// so that the fault happens again into the default action. The undefined-
+// behaviour sanitizer would stop the null store before it faults.
+extern "C" __attribute__((visibility("default"), no_sanitize("undefined"))) void Quorvel_Module_Entrance(
+    int32_t* tagSize, int32_t bufSize, char* buf, qvl_CCompModuleCover** cover) {
     static BrokenCover s_cover;
     if (tagSize) *tagSize = 36;
     if (bufSize == 36) {
