@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,17 @@ const std::vector<int> kMenuIds = {CtxCmdEdit,       CtxCmdCopy,      CtxCmdCut,
                                    CtxCmdPasteBefore, CtxCmdPasteAfter, CtxCmdDelete,
                                    CtxCmdClipClear,  CtxCmdNewBefore, CtxCmdNewAfter};
 
+// The host's standard keys of the commands that have one.
+const std::map<int, std::pair<int, int>> kStdKeys = {
+    {CtxCmdCopy, {'C', wxMOD_CONTROL}},
+    {CtxCmdCut, {'X', wxMOD_CONTROL}},
+    {CtxCmdPasteAfter, {'V', wxMOD_CONTROL}},
+    {CtxCmdPasteBefore, {'V', wxMOD_CONTROL | wxMOD_SHIFT}},
+    {CtxCmdNewAfter, {WXK_INSERT, wxMOD_NONE}},
+    {CtxCmdNewBefore, {WXK_INSERT, wxMOD_SHIFT}},
+    {CtxCmdDelete, {WXK_DELETE, wxMOD_NONE}},
+};
+
 // A clipboard that also holds an object of another kind than a chunk, as a
 // careless editor might hand over.
 class MixedClipEnv : public RecordingEnv {
@@ -216,7 +228,7 @@ protected:
         return rows;
     }
 
-    void Select(std::initializer_list<int> rows) {
+    void Select(const std::vector<int>& rows) {
         grid->ClearSelection();
         for (const int row : rows) grid->SelectRow(row, true);
     }
@@ -465,35 +477,68 @@ TEST_F(PropDispatch, EachContextCommandActsOnTheSelection) {
         {CtxCmdDelete, {2, 3, 4}, {"A|t1|", "B|t2|"}, {pasted}, 1, -1},
         {CtxCmdDelete, {}, five, {pasted}, 0, -1, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("id " + std::to_string(c.id) + ", " + std::to_string(c.selection.size()) +
-                     " selected");
-        TearDown();
-        SetUp();
-        owner = std::make_unique<RecordingOwner>();
-        Open(FiveRows());
-        PutOnClip({Entry({"P"}, {"p1"}).Build()});
-        grid->ClearSelection();
-        for (const int row : c.selection) grid->SelectRow(row, true);
+    // Each case arrives three ways: as a menu command event, chosen from the
+    // context menu opened with a real right click on a selected row, and as
+    // the standard key.
+    enum class Route { MenuEvent, ContextMenu, Key };
+    const struct {
+        Route route;
+        const char* name;
+    } routes[] = {{Route::MenuEvent, "menu event"}, {Route::ContextMenu, "context menu"},
+                  {Route::Key, "key"}};
+    for (const auto& r : routes) {
+        for (const Case& c : cases) {
+            const auto key = kStdKeys.find(c.id);
+            if (r.route == Route::Key && key == kStdKeys.end()) continue;
+            // A key the grid leaves goes on to the toolkit's own handling (an
+            // unused Delete there starts editing the current cell).
+            if (r.route == Route::Key && !c.handled) continue;
+            // A right click always lands on a row, which it selects first.
+            if (r.route == Route::ContextMenu && c.selection.empty()) continue;
+            SCOPED_TRACE(std::string(r.name) + ", id " + std::to_string(c.id) + ", " +
+                         std::to_string(c.selection.size()) + " selected");
+            TearDown();
+            SetUp();
+            owner = std::make_unique<RecordingOwner>();
+            Open(FiveRows());
+            PutOnClip({Entry({"P"}, {"p1"}).Build()});
+            Select(c.selection);
+            menus.seen.clear();
 
-        EXPECT_EQ(SendMenu(c.id), c.handled);
-        Pump();
-        EXPECT_EQ(Shown(), c.rows);
-        EXPECT_EQ(Clip(), c.clip);
-        EXPECT_EQ(owner->Count("modified"), c.stores);
-        EXPECT_EQ(owner->Count("updated"), c.stores);
-        EXPECT_EQ(grid->IsCellEditControlShown(), c.editorRow >= 0);
-        if (c.editorRow >= 0) {
-            EXPECT_EQ(grid->GetGridCursorRow(), c.editorRow);
-            EXPECT_EQ(grid->GetGridCursorCol(), 0);
+            switch (r.route) {
+                case Route::MenuEvent:
+                    EXPECT_EQ(SendMenu(c.id), c.handled);
+                    break;
+                case Route::ContextMenu:
+                    menus.Choose(c.id);
+                    RightPress(CellPoint(c.selection[0], 0));
+                    ASSERT_EQ(menus.seen.size(), 1u);
+                    EXPECT_EQ(menus.seen[0].selected, c.selection);
+                    break;
+                case Route::Key:
+                    FocusCells();
+                    wxUIActionSimulator().Char(key->second.first, key->second.second);
+                    break;
+            }
+            WaitFor([&] { return Shown() == c.rows && Clip() == c.clip; }, 1000);
+            Pump();
+            EXPECT_EQ(Shown(), c.rows);
+            EXPECT_EQ(Clip(), c.clip);
+            EXPECT_EQ(owner->Count("modified"), c.stores);
+            EXPECT_EQ(owner->Count("updated"), c.stores);
+            EXPECT_EQ(grid->IsCellEditControlShown(), c.editorRow >= 0);
+            if (c.editorRow >= 0) {
+                EXPECT_EQ(grid->GetGridCursorRow(), c.editorRow);
+                EXPECT_EQ(grid->GetGridCursorCol(), 0);
+            }
+            // Whatever is shown is what is stored (new rows, being empty, are not).
+            Strs stored;
+            for (const std::string& row : Shown())
+                if (row != "||") stored.push_back(row);
+            const qvl_CUtilPtr<qvl_CUtilSnkChunk> reread = data->Clone();
+            prop->DepSetChunk(reread.Get());
+            EXPECT_EQ(Shown(), stored);
         }
-        // Whatever is shown is what is stored (new rows, being empty, are not).
-        Strs stored;
-        for (const std::string& row : Shown())
-            if (row != "||") stored.push_back(row);
-        const qvl_CUtilPtr<qvl_CUtilSnkChunk> reread = data->Clone();
-        prop->DepSetChunk(reread.Get());
-        EXPECT_EQ(Shown(), stored);
     }
 }
 
@@ -606,16 +651,25 @@ TEST_F(PropDispatch, ARightPressOnASelectedRowKeepsTheSelection) {
 }
 
 TEST_F(PropDispatch, ADismissedMenuChangesNothingButTheSelection) {
-    Open(FiveRows());
-    PutOnClip({Entry({"P"}, {"p1"}).Build()});
-    Select({0});
-    const std::string before = Table();
-    RightPress(CellPoint(4, 0));
-    ASSERT_EQ(menus.seen.size(), 1u);
-    EXPECT_EQ(Selected(), std::vector<int>{4});
-    EXPECT_EQ(Table(), before);
-    EXPECT_EQ(Clip(), Strs{"cmds=[P]; targets=[p1]"});
-    EXPECT_TRUE(owner->events.empty());
+    // Dismissed, or answered with the id that opens a menu (which no item
+    // has): neither runs anything nor opens a second menu.
+    for (const int answer : {int(qvl_CGuiUtilCtxMenu::kDismissed), int(CtxCmdPopup)}) {
+        SCOPED_TRACE(answer);
+        TearDown();
+        SetUp();
+        Open(FiveRows());
+        PutOnClip({Entry({"P"}, {"p1"}).Build()});
+        Select({0});
+        menus.seen.clear();
+        if (answer != qvl_CGuiUtilCtxMenu::kDismissed) menus.Choose(answer);
+        const std::string before = Table();
+        RightPress(CellPoint(4, 0));
+        ASSERT_EQ(menus.seen.size(), 1u);
+        EXPECT_EQ(Selected(), std::vector<int>{4});
+        EXPECT_EQ(Table(), before);
+        EXPECT_EQ(Clip(), Strs{"cmds=[P]; targets=[p1]"});
+        EXPECT_TRUE(owner->events.empty());
+    }
 }
 
 TEST_F(PropDispatch, OnAnEmptyTableTheMenuOffersOnlyWhatNeedsNoRows) {
