@@ -13,6 +13,9 @@
 //                         other, so that a machine busy with other work slows
 //                         both alike; its counter "ratio" is the focus gain's
 //                         time over the collection's (goal: at most 1.3).
+// BM_ComboFocusFirstFill/N  the first focus gain over N candidates, which
+//                         appends every item to an empty list (no goal; the
+//                         growth of the toolkit's cost per item).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -69,13 +72,13 @@ public:
         qvl_test::ChunkBuilder().Str("res", {"props"}).Build();
 };
 
-// 10,000 names in no order, some nested, as a resource file would hold them.
-std::string WriteResource() {
+// count names in no order, some nested, as a resource file would hold them.
+std::string WriteResource(int count) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("qvl_obj_combo_bench_" + std::to_string(getpid()) + ".qvl"))
             .string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (int i = 0; i < kCandidates; ++i) {
+    for (int i = 0; i < count; ++i) {
         const unsigned key = (unsigned(i) * 7919u) % 100000u;
         char name[32];
         std::snprintf(name, sizeof name, "prop_%05u", key);
@@ -87,11 +90,11 @@ std::string WriteResource() {
     return path;
 }
 
-// One "prop_obj" editor in a shown frame, focused once so that its list holds
-// the candidates already.
+// One "prop_obj" editor in a shown frame over count candidates; when
+// focused, its list holds the candidates already.
 struct Setup {
-    Setup() {
-        file = WriteResource();
+    explicit Setup(int count = kCandidates, bool focused = true) {
+        file = WriteResource(count);
         env.m_file = qvl_CUtilStr(file.c_str());
         const qvl_CUtilPtr<qvl_CUtilSnkChunk> desc = qvl_test::ChunkBuilder()
                                                          .Str("help", {"h"})
@@ -111,7 +114,7 @@ struct Setup {
         frame->Settle();
         for (wxWindow* child : frame->Panel()->GetChildren())
             if (auto* found = dynamic_cast<qvl_CGuiActorObjCombo*>(child)) combo = found;
-        GainFocus();
+        if (focused) GainFocus();
     }
     ~Setup() {
         delete frame;
@@ -183,6 +186,25 @@ void BM_ComboFocusPaired(benchmark::State& state) {
     state.counters["ratio"] = double(focus.count()) / double(collect.count());
 }
 BENCHMARK(BM_ComboFocusPaired)->Unit(benchmark::kMillisecond);
+
+// Not part of the goal: the first focus gain, which fills an empty list.
+// Every item is a new row of the toolkit's list, and GTK's drop-down keeps
+// a menu item per row; the figures show how that grows with the count.
+void BM_ComboFocusFirstFill(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Setup* s = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        delete s;  // the list's teardown is not measured either
+        s = new Setup(count, false);
+        state.ResumeTiming();
+        s->GainFocus();
+    }
+    if (s->combo->GetCount() != unsigned(count)) state.SkipWithError("list not filled");
+    delete s;  // after the loop: not measured
+}
+BENCHMARK(BM_ComboFocusFirstFill)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

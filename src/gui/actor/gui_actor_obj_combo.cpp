@@ -80,6 +80,7 @@ qvl_CUtilArray<qvl_CUtilStr> qvl_CGuiActorObjCombo::CollectSorted() {
 
 void qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates) {
     const unsigned int count = unsigned(candidates.GetCount());
+    // Asked once: on GTK the count walks every row of the list.
     unsigned int old = GetCount();
     // Only this combo writes its list. Should the length disagree with the
     // copy all the same, someone else changed it, and the items are read
