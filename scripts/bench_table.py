@@ -62,13 +62,13 @@ ROWS = [
     dict(workload="dispatch `DepSetChunk`, 20,000 rows",
          anchor="`wxGrid` batch `AppendRows` + `SetCellValue`",
          kind="ratio", limit=2.0,
-         ours=Fig("prop_dispatch_bench", "BM_DispatchDepSetChunk/20000"),
-         theirs=Fig("prop_dispatch_bench", "BM_DispatchGridBatchAnchor/20000")),
+         ours=Fig("prop_dispatch_bench", "BM_DispatchLoad/20000"),
+         theirs=Fig("prop_dispatch_bench", "BM_GridFloor/20000")),
     dict(workload="dispatch store after one cell change, 2,000 vs 20,000 rows",
          anchor="linear (10x)",
          kind="growth", limit=12.0,
-         small=Fig("prop_dispatch_bench", "BM_DispatchStoreAfterCellChange/2000"),
-         large=Fig("prop_dispatch_bench", "BM_DispatchStoreAfterCellChange/20000"),
+         small=Fig("prop_dispatch_bench", "BM_DispatchStore/2000"),
+         large=Fig("prop_dispatch_bench", "BM_DispatchStore/20000"),
          sizes=("2,000", "20,000")),
     dict(workload="object list cut of every tenth entry, 10,000 vs 100,000",
          anchor="linear (10x)",
@@ -307,11 +307,16 @@ def Table(results, build_dir, command):
     header = ["Workload", "Ours", "Anchor, same run", "Ratio", "Goal", "Met"]
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
     notes = []
-    for row in ROWS:
+    sources = []
+    for number, row in enumerate(ROWS, 1):
         cells, missing = Row(row, results)
         lines.append("| " + " | ".join(cells) + " |")
         for why in sorted(set(missing)):
             notes.append("- %s: not measured (%s)." % (row["workload"], why))
+        figs = [row[k] for k in ("ours", "theirs", "small", "large") if k in row]
+        sources.append("%d. %s" % (number, "; ".join(
+            "`bench_%s` %s%s" % (f.program, f.name, "" if f.metric == "time" else " (" + f.metric + ")")
+            for f in figs)))
     reps = ", ".join(str(r) for r in sorted(results.repetitions)) or "?"
     stamp = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     intro = [
@@ -325,7 +330,9 @@ def Table(results, build_dir, command):
         "Times are wall-clock." % reps,
         "",
     ]
-    return "\n".join(intro + lines + ([""] + notes if notes else [])) + "\n"
+    tail = [""] + notes if notes else []
+    tail += ["", "The rows' benchmarks, in order:", ""] + sources
+    return "\n".join(intro + lines + tail) + "\n"
 
 
 def WriteDoc(path, text):
