@@ -537,6 +537,66 @@ TEST_F(ObjArrayList, TheStandardKeysRunTheirCommands) {
     ASSERT_TRUE(WaitFor([&] { return h.Field() == Strs{"edited", "b", "a"}; }));
 }
 
+// One key of the host's standard table pressed on the focused list with
+// three entries, entry 1 selected, the clipboard holding {"p"} and the
+// dialog confirmed with "typed".
+struct KeyCase {
+    const char* name;
+    int key;
+    int modifiers;
+    Strs after;  // the edited field afterwards
+    Strs clipAfter;
+    bool menu;   // a context menu opens (and is dismissed)
+};
+
+std::ostream& operator<<(std::ostream& os, const KeyCase& c) { return os << c.name; }
+
+const KeyCase kKeyCases[] = {
+    {"ctrl_c_copies", 'C', wxMOD_CONTROL, kABC, {"b"}, false},
+    {"ctrl_x_cuts", 'X', wxMOD_CONTROL, {"a", "c"}, {"b"}, false},
+    {"ctrl_v_pastes_after", 'V', wxMOD_CONTROL, {"a", "b", "p", "c"}, {"p"}, false},
+    {"ctrl_shift_v_pastes_before", 'V', wxMOD_CONTROL | wxMOD_SHIFT, {"a", "p", "b", "c"}, {"p"}, false},
+    {"insert_adds_after", WXK_INSERT, wxMOD_NONE, {"a", "b", "typed", "c"}, {"p"}, false},
+    {"shift_insert_adds_before", WXK_INSERT, wxMOD_SHIFT, {"a", "typed", "b", "c"}, {"p"}, false},
+    {"delete_removes", WXK_DELETE, wxMOD_NONE, {"a", "c"}, {"p"}, false},
+    {"f2_edits", WXK_F2, wxMOD_NONE, {"a", "typed", "c"}, {"p"}, false},
+    {"shift_f10_opens_the_menu", WXK_F10, wxMOD_SHIFT, kABC, {"p"}, true},
+};
+
+class ObjArrayKey : public ObjArrayList, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ObjArrayKey, RunsItsCommand) {
+    const KeyCase& c = GetParam();
+    h.CreateWith(kABC);
+    h.list->SetFocus();
+    ASSERT_TRUE(WaitFor([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == h.list || focus->GetParent() == h.list);
+    }));
+    h.Select({1});
+    h.env.ClipPutStrings({"p"});
+    modal.Confirm("typed");
+
+    wxUIActionSimulator().Char(c.key, c.modifiers);
+
+    const bool changes = c.after != kABC;
+    ASSERT_TRUE(WaitFor([&] {
+        return changes ? h.Field() == c.after
+                       : c.menu ? !modal.popups.empty() : h.env.ClipStrings() == c.clipAfter;
+    }));
+    Pump(30);
+    EXPECT_EQ(h.Field(), c.after);
+    EXPECT_EQ(h.env.ClipStrings(), c.clipAfter);
+    EXPECT_EQ(h.owner.Kinds(), changes ? "modified,updated" : "");
+    ASSERT_EQ(modal.popups.size(), c.menu ? 1u : 0u);
+    if (c.menu) {
+        EXPECT_EQ(modal.popups[0].point, wxPoint(0, 0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ObjArrayKey, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- lifetimes ------------------------------------------------------------
 
 TEST_F(ObjArrayList, AGoneEnvironmentMakesTheCommandsDoNothing) {
