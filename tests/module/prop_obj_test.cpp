@@ -501,6 +501,26 @@ TEST_F(PropObjTest, KeysAreReadInOrderWithHelpPreparedRightAfterHelp) {
     EXPECT_EQ(Std(help->GetHelpInfo()), "help.qvl:1:1");
 }
 
+TEST_F(PropObjTest, TheHelpButtonShowsTheHelpWhenPressed) {
+    Open(Data("a"));
+    qvl_CGuiUtilHelpButton* help = nullptr;
+    for (wxWindow* child : frame->Panel()->GetChildren())
+        if (auto* found = dynamic_cast<qvl_CGuiUtilHelpButton*>(child)) help = found;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->GetLabel(), "?");
+    EXPECT_EQ(help->GetToolTipText(), "The object this one points at");
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(help->ClientToScreen(wxPoint(help->GetSize().x / 2, help->GetSize().y / 2)));
+    Pump();
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return !env.helpShown.empty(); }));
+    EXPECT_EQ(env.helpShown, std::vector<std::string>{"The object this one points at"});
+    // Pressing it is no edit.
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[a]");
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+}
+
 TEST_F(PropObjTest, DescriptionProblemsAreReportedAndTheEditorStillWorks) {
     ChunkBuilder desc;
     desc.Info("desc.qvl:1:1")
