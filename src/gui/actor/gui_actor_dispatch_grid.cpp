@@ -1,11 +1,11 @@
 #include "gui_actor_dispatch_grid.h"
 
 #include <climits>
-#include <vector>
 
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
 
+#include "gui_actor_dispatch_grid_table.h"
 #include "quorvel/gui_util.h"
 
 namespace {
@@ -84,7 +84,10 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
                           args, 2);
         rows = kMaxInitialRows;
     }
-    CreateGrid(rows > 0 ? rows : kDefaultRows, kColCount, wxGridSelectCells);
+    // The grid's own table, owned by the grid, instead of the toolkit's
+    // string table: its cells keep their host strings as well.
+    m_rows = new qvl_CGuiActorDispatchGridTable(rows > 0 ? rows : kDefaultRows);
+    SetTable(m_rows, true, wxGridSelectCells);
     EnableDragRowSize(false);
     SetSelectionMode(wxGridSelectRows);
 
@@ -202,7 +205,8 @@ void qvl_CGuiActorDispatchGrid::LoadEntry(int& row, qvl_CUtilSnkChunk* entry) {
     qvl_CUtilArray<qvl_CUtilStr> cmds, targets;
     extract.ExtractStrArray(cmds, "cmds", true);
     extract.ExtractStrArray(targets, "targets", true);
-    const wxString newcmd = qvl_GuiInterfWxStrOfEngStr(extract.ExtractStr("newcmd", false, ""));
+    const qvl_CUtilStr newcmd = extract.ExtractStr("newcmd", false, "");
+    const wxString newcmdText = qvl_GuiInterfWxStrOfEngStr(newcmd);
     extract.CheckForUnknown();
 
     // One row per command and target, commands first; an entry without
@@ -213,17 +217,19 @@ void qvl_CGuiActorDispatchGrid::LoadEntry(int& row, qvl_CUtilSnkChunk* entry) {
     if (count == 0) return;
     if (count > INT32_MAX - GetNumberRows()) return;  // more rows than a grid can have
     InsertRows(row, int(count));
-    std::vector<wxString> targetTexts;
-    targetTexts.reserve(std::size_t(targets.GetCount()));
+    // Each cell is set with the text and the host string it came from; the
+    // batch the rows are loaded in redraws them once, at its end.
+    qvl_CUtilArray<wxString> targetTexts;
     for (int32_t t = 0; t < targets.GetCount(); ++t)
-        targetTexts.push_back(qvl_GuiInterfWxStrOfEngStr(targets.RefAt(t)));
+        targetTexts.InsertBack(qvl_GuiInterfWxStrOfEngStr(targets.RefAt(t)));
     for (int32_t c = 0; c < cmds.GetCount(); ++c) {
-        const wxString cmd = qvl_GuiInterfWxStrOfEngStr(cmds.RefAt(c));
+        const qvl_CUtilStr& cmd = cmds.RefAt(c);
+        const wxString cmdText = qvl_GuiInterfWxStrOfEngStr(cmd);
         for (int32_t t = 0; t < perCmd; ++t) {
             if (row < GetNumberRows()) {
-                SetCellValue(row, kColCmd, cmd);
-                if (!targetTexts.empty()) SetCellValue(row, kColTarget, targetTexts[std::size_t(t)]);
-                SetCellValue(row, kColNewCmd, newcmd);
+                m_rows->SetCell(row, kColCmd, cmdText, cmd);
+                if (!targets.IsEmpty()) m_rows->SetCell(row, kColTarget, targetTexts.RefAt(t), targets.RefAt(t));
+                m_rows->SetCell(row, kColNewCmd, newcmdText, newcmd);
             }
             ++row;
         }
@@ -231,9 +237,9 @@ void qvl_CGuiActorDispatchGrid::LoadEntry(int& row, qvl_CUtilSnkChunk* entry) {
 }
 
 qvl_CGuiActorDispatchGrid::Row qvl_CGuiActorDispatchGrid::ReadRow(int row) const {
-    return {qvl_GuiInterfEngStrOfWxStr(GetCellValue(row, kColCmd)),
-            qvl_GuiInterfEngStrOfWxStr(GetCellValue(row, kColTarget)),
-            qvl_GuiInterfEngStrOfWxStr(GetCellValue(row, kColNewCmd))};
+    // The cells' texts converted when they were set.
+    return {m_rows->StrAt(row, kColCmd), m_rows->StrAt(row, kColTarget),
+            m_rows->StrAt(row, kColNewCmd)};
 }
 
 qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_CGuiActorDispatchGrid::RowToEntry(int row) const {

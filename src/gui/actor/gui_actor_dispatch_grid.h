@@ -10,6 +10,7 @@
 #include "quorvel/gui_interf.h"
 
 class qvl_CGuiActorDispatchGrid;
+class qvl_CGuiActorDispatchGridTable;
 
 // Pushed onto the grid's cell window: hands right presses to the grid first,
 // so that an empty table (which has no cells to click) still opens the menu.
@@ -103,6 +104,7 @@ private:
     qvl_CUtilStr m_fieldPath;
     qvl_CUtilEye<qvl_CGuiInterfOwn> m_owner;
     qvl_CUtilPtr<qvl_CUtilSnkChunk> m_chunk;
+    qvl_CGuiActorDispatchGridTable* m_rows = nullptr;  // owned by the grid
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,54 @@
+// The rows behind the dispatch grid. Each cell keeps its text as the grid
+// shows it and the host string it stands for, converted when the cell is
+// set: the table is rewritten from the rows after every change, and that
+// rewrite then reads the host strings as they are.
+#pragma once
+#include <wx/grid.h>
+
+#include "gui_actor_alloc.h"
+#include "quorvel/util_array.h"
+#include "quorvel/util_str.h"
+
+class qvl_CGuiActorDispatchGridTable : public wxGridTableBase {
+public:
+    static constexpr int kCols = 3;
+
+    explicit qvl_CGuiActorDispatchGridTable(int rows);
+    ~qvl_CGuiActorDispatchGridTable() override;
+
+    int GetNumberRows() override { return m_rows.GetCount(); }
+    int GetNumberCols() override { return kCols; }
+    bool IsEmptyCell(int row, int col) override;
+    wxString GetValue(int row, int col) override;
+    void SetValue(int row, int col, const wxString& value) override;
+    void Clear() override;
+    bool InsertRows(size_t pos, size_t numRows) override;
+    bool AppendRows(size_t numRows) override;
+    bool DeleteRows(size_t pos, size_t numRows) override;
+    wxString GetColLabelValue(int col) override;
+    void SetColLabelValue(int col, const wxString& label) override;
+
+    // The host string of a cell; empty outside the table.
+    const qvl_CUtilStr& StrAt(int row, int col) const;
+    // Sets a cell whose text and host string are both at hand.
+    void SetCell(int row, int col, const wxString& text, const qvl_CUtilStr& str);
+
+    static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
+    static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
+
+private:
+    struct Row {
+        wxString texts[kCols];
+        qvl_CUtilStr strs[kCols];
+
+        static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
+        static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
+    };
+
+    Row* RowAt(int row, int col) const;
+    void Notify(int id, int pos, int count);
+
+    // Rows are held by pointer, so that inserting one moves pointers only.
+    qvl_CUtilArray<Row*> m_rows;
+    wxString m_colLabels[kCols];
+};
