@@ -1043,6 +1043,7 @@ TEST_F(PropDispatch, EveryToolkitObjectIsMadeThroughTheHooks) {
         EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(item->GetWindow())))
             << item->GetWindow()->GetClassInfo()->GetClassName();
 
+    EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(grid->GetTable()))) << "the row table";
     wxEvtHandler* fwd = grid->GetGridWindow()->GetEventHandler();
     ASSERT_NE(fwd, grid->GetGridWindow()) << "a handler is pushed on the cell window";
     EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(fwd)));
