@@ -43,11 +43,8 @@
 #include <string>
 #include <vector>
 
-// RapidJSON at its best on this baseline: SSE2 for skipping white space, as
-// the collector's reader uses it.
-#if defined(__SSE2__)
-#define RAPIDJSON_SSE2
-#endif
+// RAPIDJSON_SSE2 is left undefined: it speeds up only in-memory string
+// streams, not the FileReadStream that streaming a file in blocks needs.
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
 

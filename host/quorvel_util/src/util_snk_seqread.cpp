@@ -125,6 +125,23 @@ inline const char* ScanPlain(const char* p, const char* end) {
 #endif
 }
 
+// The first eight bytes of a name (len > 0), zeros past its end, as one
+// word: names are told apart by it, and most are no longer. In a block eight
+// bytes may be loaded from any point, so the word is loaded at once.
+inline uint64_t NameHead(const char* text, std::size_t len, bool inBlock) {
+    uint64_t head = 0;
+    if (!inBlock || len >= 8) {
+        std::memcpy(&head, text, len < 8 ? len : 8);
+        return head;
+    }
+    std::memcpy(&head, text, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return head & ~(~uint64_t(0) >> (8 * len));
+#else
+    return head & (~uint64_t(0) >> (64 - 8 * len));
+#endif
+}
+
 // Names are short: a plain loop beats a call of memcmp.
 inline bool SameBytes(const char* a, const char* b, std::size_t len) {
     for (std::size_t i = 0; i < len; ++i)
@@ -467,6 +484,13 @@ bool qvl_CUtilSnkSeqReadText::ScanWord(qvl_CUtilStr* out) {
 // A bare name: a word that must also be an identifier, so that a typo such as
 // "a.b" is reported instead of being read as the name "a" and a value ".b".
 bool qvl_CUtilSnkSeqReadText::ScanName(qvl_CUtilStr* out) {
+    // Usually the whole name lies in the block and is taken from there at once.
+    const char* nameEnd = IdentEnd(m_p, m_end);
+    if (nameEnd < m_end && !IsWordByte((unsigned char)*nameEnd)) {
+        if (out) *out = MakeName(m_p, std::size_t(nameEnd - m_p), true);
+        m_p = nameEnd;
+        return true;
+    }
     BeginKeep(out);
     for (;;) {
         m_p = IdentEnd(m_p, m_end);
@@ -520,22 +544,24 @@ qvl_CUtilStr qvl_CUtilSnkSeqReadText::TakeKept(bool isName) {
     const char* from = m_keepFrom;
     m_keepFrom = nullptr;
     if (!m_scratchUsed)
-        return isName ? MakeName(from, std::size_t(m_p - from))
+        return isName ? MakeName(from, std::size_t(m_p - from), true)
                       : qvl_CUtilStr(from, std::size_t(m_p - from));
     m_scratch.append(from, std::size_t(m_p - from));
-    return isName ? MakeName(m_scratch.data(), m_scratch.size())
+    return isName ? MakeName(m_scratch.data(), m_scratch.size(), false)
                   : qvl_CUtilStr(m_scratch.data(), m_scratch.size());
 }
 
-qvl_CUtilStr qvl_CUtilSnkSeqReadText::MakeName(const char* text, std::size_t len) {
+qvl_CUtilStr qvl_CUtilSnkSeqReadText::MakeName(const char* text, std::size_t len, bool inBlock) {
     if (len == 0 || len > kNameMaxLen) return qvl_CUtilStr(text, len);
-    // A few bytes and the length tell the usual names apart; two names that
-    // share a slot merely cost an allocation each time they alternate.
-    const auto* u = reinterpret_cast<const unsigned char*>(text);
-    const uint32_t hash = uint32_t(len) * 97u + u[0] * 31u + u[len / 2] * 7u + u[len - 1];
-    qvl_CUtilStr& slot = m_names[hash % kNameSlots];
-    if (std::size_t(slot.GetLen()) != len || !SameBytes(slot.GetText(), text, len))
+    const uint64_t head = NameHead(text, len, inBlock);
+    static_assert(kNameSlots == 64, "the slot is the top six bits of a product");
+    const std::size_t index = std::size_t(((head ^ len) * 0x9E3779B97F4A7C15u) >> 58);
+    qvl_CUtilStr& slot = m_names[index];
+    if (m_nameHeads[index] != head || std::size_t(slot.GetLen()) != len ||
+        (len > 8 && !SameBytes(slot.GetText() + 8, text + 8, len - 8))) {
         slot = qvl_CUtilStr(text, len);
+        m_nameHeads[index] = head;
+    }
     return slot;
 }
 

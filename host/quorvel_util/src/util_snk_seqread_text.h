@@ -81,7 +81,8 @@ private:
     void DropPending();
     void BeginKeep(qvl_CUtilStr* out);
     qvl_CUtilStr TakeKept(bool isName);
-    qvl_CUtilStr MakeName(const char* text, std::size_t len);
+    // inBlock: text lies in the block, where eight bytes may be loaded at once.
+    qvl_CUtilStr MakeName(const char* text, std::size_t len, bool inBlock);
     bool Refill();
     void Ensure(std::size_t n);
 
@@ -127,4 +128,5 @@ private:
     static constexpr int kNameSlots = 64;
     static constexpr std::size_t kNameMaxLen = 64;
     qvl_CUtilStr m_names[kNameSlots];
+    uint64_t m_nameHeads[kNameSlots] = {};  // NameHead of each slot's name
 };
