@@ -276,6 +276,32 @@ TEST(UtilArrayGrowth, AppendingDoublesTheCapacity) {
     ExpectSlotsBeyondCountEmpty(a);
 }
 
+// New storage holds the very bodies the old one held, each with its count as
+// before: one for the array, one for the string kept here.
+TEST(UtilArrayGrowth, NewStorageKeepsEveryBodyAndItsCount) {
+    std::vector<qvl_CUtilStr> kept;
+    for (int i = 0; i < 9; ++i) kept.emplace_back(("s" + std::to_string(i)).c_str());
+    const auto expectKept = [&](const StrArray& a, const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(a.GetCount(), int32_t(kept.size()));
+        for (int32_t i = 0; i < a.GetCount(); ++i) {
+            EXPECT_EQ(a.m_data[i].GetBody(), kept[std::size_t(i)].GetBody()) << "element " << i;
+            EXPECT_EQ(kept[std::size_t(i)].GetBody()->m_refCnt, 2) << "element " << i;
+        }
+        ExpectSlotsBeyondCountEmpty(a);
+    };
+    StrArray a;
+    for (const qvl_CUtilStr& s : kept) a.InsertBack(s);  // through 1, 2, 4, 8, 16
+    expectKept(a, "after appending");
+    a.SetCapacity(40);
+    expectKept(a, "after growing to 40");
+    a.SetCapacity(0);
+    expectKept(a, "after shrinking to the count");
+    a.InsertEmptyAt(0, 3);
+    a.RemoveAt(0, 3);
+    expectKept(a, "after growing in the middle and closing the gap");
+}
+
 TEST(UtilArrayGrowth, CapacityCases) {
     struct Case {
         const char* name;
