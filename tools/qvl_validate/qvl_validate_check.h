@@ -14,8 +14,8 @@ struct Options {
     uint64_t seed = 20250909;   // base of every pseudo-random sequence
     int loadCycles = 100;       // dlopen/dlclose cycles
     int lifeRounds = 1000;      // make/init/windows/chunk/release rounds per ident
-    int descRounds = 200;       // random descriptions per ident
-    int steps = 3000;           // random command steps per editor
+    int descRounds = 400;       // random descriptions per ident
+    int steps = 10000;          // random command steps per editor
     int timeoutSec = 300;       // per check
     int memoryMiB = 2048;       // data a check may map (RLIMIT_DATA); 0: no bound
 };
