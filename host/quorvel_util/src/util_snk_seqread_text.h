@@ -11,7 +11,7 @@
 #include "util_text_syntax.h"
 
 // Not exported: calls between its operations stay direct inside the library.
-class __attribute__((visibility("hidden"))) qvl_CUtilSnkSeqReadText : public qvl_CUtilSnkSeqRead {
+class __attribute__((visibility("hidden"))) qvl_CUtilSnkSeqReadText final : public qvl_CUtilSnkSeqRead {
 public:
     // Reports go to handler, naming the stream's source and, when given, info
     // (who reads). A null stream reads as empty.
