@@ -84,8 +84,10 @@ void qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& cand
     unsigned int old = GetCount();
     // Only this combo writes its list. Should the length disagree with the
     // copy all the same, someone else changed it, and the items are read
-    // back from the control instead.
-    const bool copyValid = unsigned(m_items.GetCount()) == old;
+    // back from the control instead. An update cut short by an exception
+    // leaves the copy behind the list, so it counts only once complete.
+    const bool copyValid = m_itemsValid && unsigned(m_items.GetCount()) == old;
+    m_itemsValid = false;
     for (unsigned int i = 0; i < count; ++i) {
         const qvl_CUtilStr& candidate = candidates.RefAt(int32_t(i));
         if (i >= old) {
@@ -99,4 +101,5 @@ void qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& cand
     // Surplus items go from the end, so the items before them keep their place.
     while (old > count) Delete(--old);
     m_items = candidates;
+    m_itemsValid = true;
 }

@@ -50,6 +50,7 @@ private:
     // from the native list costs far more than comparing it here, and an
     // unchanged list is the common case of every focus gain.
     qvl_CUtilArray<qvl_CUtilStr> m_items;
+    bool m_itemsValid = false;  // the copy matches the list
 
     wxDECLARE_EVENT_TABLE();
 };
