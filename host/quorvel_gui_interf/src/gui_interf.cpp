@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <wx/strconv.h>
+
 qvl_CGuiInterfDataStr::qvl_CGuiInterfDataStr(const qvl_CUtilStr& str) : m_str(str) {}
 qvl_CGuiInterfDataStr::~qvl_CGuiInterfDataStr() = default;
 
@@ -57,13 +59,26 @@ void* qvl_CGuiInterfProp::RttiCast(const char* typeName) {
     return nullptr;
 }
 
+namespace {
+
+// Host strings are bytes, UTF-8 by convention only. Bytes that are no UTF-8
+// become private-use characters and turn back into the same bytes, so that a
+// value shown in a control and written back from it is never lost: a plain
+// UTF-8 conversion would make the whole string empty.
+const wxMBConvUTF8& BytesConv() {
+    static const wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return conv;
+}
+
+}  // namespace
+
 wxString qvl_GuiInterfWxStrOfEngStr(const qvl_CUtilStr& str) {
     if (str.IsEmpty()) return wxString();
-    return wxString::FromUTF8(str.GetText(), std::size_t(str.GetLen()));
+    return wxString(str.GetText(), BytesConv(), std::size_t(str.GetLen()));
 }
 
 qvl_CUtilStr qvl_GuiInterfEngStrOfWxStr(const wxString& str) {
     if (str.empty()) return qvl_CUtilStr();
-    const wxScopedCharBuffer utf8 = str.utf8_str();
-    return qvl_CUtilStr(utf8.data(), utf8.length());
+    const wxScopedCharBuffer bytes = str.mb_str(BytesConv());
+    return qvl_CUtilStr(bytes.data(), bytes.length());
 }

@@ -211,6 +211,20 @@ qvl_CUtilPtr<qvl_CUtilSnkField> qvl_CUtilSnkAccessTree::AccessFieldVal(
                        info, path);
         return create ? qvl_CUtilPtr<qvl_CUtilSnkField>(new qvl_CUtilSnkField()) : nullptr;
     }
+    // Deeper than the readers go, a path could only be made, not read back:
+    // each step would add a level that every walk of the tree then recurses
+    // into. It is refused, and a creating access gets a detached field.
+    if (steps.GetCount() > qvl_CUtilSnkSeqRead::kMaxDepth) {
+        if (required || create) {
+            const qvl_CUtilStr args[] = {path, qvl_CUtilStrUtil::StrOfIntps(steps.GetCount(), 0, 0),
+                                         qvl_CUtilStrUtil::StrOfIntps(qvl_CUtilSnkSeqRead::kMaxDepth, 0, 0)};
+            qvl_UtilMsgReport(handler, "util/snk/access.too_deep",
+                              "The field path \"[1]\" has [2] steps; at most [3] are allowed.", info,
+                              args, 3);
+        }
+        if (!create) return nullptr;
+        return qvl_CUtilPtr<qvl_CUtilSnkField>(new qvl_CUtilSnkField(steps.RefAt(steps.GetCount() - 1)));
+    }
     if (!chunk) {
         if (required)
             ReportPath(handler, "util/snk/access.missing_field",
