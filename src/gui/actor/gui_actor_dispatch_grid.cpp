@@ -1,6 +1,7 @@
 #include "gui_actor_dispatch_grid.h"
 
 #include <climits>
+#include <utility>
 
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
@@ -24,8 +25,8 @@ constexpr int kRowCmds[] = {CtxCmdEdit, CtxCmdCopy, CtxCmdCut, CtxCmdNewAfter, C
                             CtxCmdDelete};
 
 // A field holding value, or no value when it is empty.
-qvl_CUtilPtr<qvl_CUtilSnkField> MakeField(const char* name, const qvl_CUtilStr& value) {
-    qvl_CUtilPtr<qvl_CUtilSnkField> field(new qvl_CUtilSnkField(qvl_CUtilStr(name)));
+qvl_CUtilPtr<qvl_CUtilSnkField> MakeField(const qvl_CUtilStr& name, const qvl_CUtilStr& value) {
+    qvl_CUtilPtr<qvl_CUtilSnkField> field(new qvl_CUtilSnkField(name));
     if (!value.IsEmpty()) field->m_strs.InsertBack(value);
     return field;
 }
@@ -34,10 +35,12 @@ qvl_CUtilPtr<qvl_CUtilSnkField> MakeField(const char* name, const qvl_CUtilStr& 
 // new command only when it has one.
 qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const qvl_CUtilStr& cmd, const qvl_CUtilStr& target,
                                          const qvl_CUtilStr& newcmd) {
+    // Every entry's fields share these names.
+    static const qvl_CUtilStr cmdsName("cmds"), targetsName("targets"), newcmdName("newcmd");
     qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
-    entry->AddField(MakeField("cmds", cmd).Get());
-    entry->AddField(MakeField("targets", target).Get());
-    if (!newcmd.IsEmpty()) entry->AddField(MakeField("newcmd", newcmd).Get());
+    entry->AddField(MakeField(cmdsName, cmd).Get());
+    entry->AddField(MakeField(targetsName, target).Get());
+    if (!newcmd.IsEmpty()) entry->AddField(MakeField(newcmdName, newcmd).Get());
     return entry;
 }
 
@@ -262,15 +265,24 @@ void qvl_CGuiActorDispatchGrid::StoreField() {
     // row adds its command); otherwise it starts an entry of its own. The
     // entry's lists are compared as they have grown. A row that joins costs
     // no entry of its own: a table is rewritten after every change.
-    field->m_chunks.Reset();
+    // The old entries are let go one by one as the new ones are made (the
+    // list itself is emptied at once): each freed entry's storage is then
+    // at hand for the next new one, which keeps a long table's rewrite in
+    // the caches.
+    qvl_CUtilPtrArrayBase old;
+    std::swap(old.m_data, field->m_chunks.m_data);
+    std::swap(old.m_capacity, field->m_chunks.m_capacity);
+    std::swap(old.m_count, field->m_chunks.m_count);
+    field->m_chunks.SetCapacity(old.m_count);
+    int32_t oldGone = 0;
     qvl_CUtilArray<qvl_CUtilStr>* prevCmds = nullptr;  // held by the entry in the table
     qvl_CUtilArray<qvl_CUtilStr>* prevTargets = nullptr;
-    qvl_CUtilStr prevNewcmd;
+    const qvl_CUtilStr* prevNewcmd = nullptr;
     const int rows = GetNumberRows();
     for (int row = 0; row < rows; ++row) {
         const Row r = ReadRow(row);
         if (r.cmd.IsEmpty()) continue;
-        if (prevCmds && prevNewcmd.Compare(r.newcmd) == 0) {
+        if (prevCmds && prevNewcmd->Compare(r.newcmd) == 0) {
             if (HoldsOnly(*prevCmds, r.cmd)) {
                 if (!r.target.IsEmpty()) prevTargets->InsertBack(r.target);
                 continue;
@@ -280,11 +292,15 @@ void qvl_CGuiActorDispatchGrid::StoreField() {
                 continue;
             }
         }
+        if (oldGone < old.m_count) {
+            RefReleaseOf(old.m_data[oldGone]);
+            old.m_data[oldGone++] = nullptr;
+        }
         const qvl_CUtilPtr<qvl_CUtilSnkChunk> entry = MakeEntry(r.cmd, r.target, r.newcmd);
         field->AddChunk(entry.Get());
         prevCmds = &entry->FieldAt(0)->m_strs;
         prevTargets = &entry->FieldAt(1)->m_strs;
-        prevNewcmd = r.newcmd;
+        prevNewcmd = &r.newcmd;
     }
 
     // The owner may go away while it handles the first call; the weak
