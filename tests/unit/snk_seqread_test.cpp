@@ -256,6 +256,10 @@ TEST(SnkSeqRead, RefusesNestingPastTheLimitAndKeepsWhatCameBefore) {
     EXPECT_EQ(values.back(), std::to_string(limit));
 }
 
+namespace {
+std::string SkipDump(qvl_CUtilSnkSeqRead* r);
+}  // namespace
+
 TEST(SnkSeqRead, BlockBoundariesChangeNothing) {
     // Strings longer than a block, with escapes and multi-byte characters at
     // every offset, and names split across reads.
@@ -273,6 +277,17 @@ TEST(SnkSeqRead, BlockBoundariesChangeNothing) {
         const auto r = qvl_CUtilSnkWork::CreateSeqReadStreamSimple(&handler, qvl_CUtilStr(),
                                                                    stream.Get(), false);
         EXPECT_EQ(WalkDump(r.Get()), whole) << "step " << step;
+    }
+    // Passing over the values, whatever the cuts, meets the same fields.
+    const std::string names = SkipDump(Reader(handler, text).Get());
+    EXPECT_EQ(names, "long_field_name_over_many_reads;{inner;}last;");
+    for (int32_t step : {1, 2, 3, 7, 4096, 65535}) {
+        const qvl_CUtilPtr<TrickleStream> stream(new TrickleStream(text, step));
+        EXPECT_EQ(SkipDump(qvl_CUtilSnkWork::CreateSeqReadStreamSimple(&handler, qvl_CUtilStr(),
+                                                                       stream.Get(), false)
+                               .Get()),
+                  names)
+            << "step " << step;
     }
     EXPECT_TRUE(handler.reports.empty());
     EXPECT_NE(whole.find("long_field_name_over_many_reads=["), std::string::npos);
@@ -292,6 +307,13 @@ TEST(SnkSeqRead, BlockBoundariesChangeNothing) {
                      .Get());
         ASSERT_EQ(handler.reports.size(), 1u);
         EXPECT_EQ(handler.reports[0].Context(), expected) << "step " << step;
+        handler.Clear();
+        const qvl_CUtilPtr<TrickleStream> skipped(new TrickleStream(bad, step));
+        SkipDump(qvl_CUtilSnkWork::CreateSeqReadStreamSimple(&handler, qvl_CUtilStr(), skipped.Get(),
+                                                             false)
+                     .Get());
+        ASSERT_EQ(handler.reports.size(), 1u);
+        EXPECT_EQ(handler.reports[0].Context(), expected) << "passed over, step " << step;
     }
 }
 
