@@ -83,9 +83,12 @@ private:
     void OnMenu(wxCommandEvent& event);
     void OnMouseDown(wxMouseEvent& event);
 
-    // The three cells of a row as host strings.
+    // The three cells of a row as host strings, as the row table holds them
+    // (valid while the rows stay as they are).
     struct Row {
-        qvl_CUtilStr cmd, target, newcmd;
+        const qvl_CUtilStr& cmd;
+        const qvl_CUtilStr& target;
+        const qvl_CUtilStr& newcmd;
     };
     Row ReadRow(int row) const;
 
