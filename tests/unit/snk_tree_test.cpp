@@ -31,7 +31,8 @@ const char kDesc[] =
     "frac 1.5;\n"                                     // 14
     "t true; o 1; f false; z 0; yes yes; up TRUE;\n"  // 15
     "list a b c;\n"                                   // 16
-    "listchunk a {x;};\n";                            // 17
+    "listchunk a {x;};\n"                             // 17
+    "zint \"12\\u{0}3\"; zbool \"1\\u{0}\";\n";         // 18: zero bytes inside
 
 qvl_CUtilPtr<qvl_CUtilSnkChunk> Parse(const char* text) {
     RecordingHandler handler;
@@ -98,6 +99,7 @@ TEST(SnkExtract, IntegersAreDecimalsIn32Bits) {
         {"frac", 5, true},         {"s", 5, true},
         {"several", 5, true},      {"withchunk", 5, true},
         {"nothing", 5, true},      {"missing", 5, false},
+        {"zint", 5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -122,6 +124,7 @@ TEST(SnkExtract, BoolsAreTrueFalseOneOrZero) {
         {"t", false, true, false}, {"o", false, true, false},    {"f", true, false, false},
         {"z", true, false, false}, {"yes", true, true, true},    {"up", false, false, true},
         {"int", true, true, true}, {"list", false, false, true}, {"missing", true, true, false},
+        {"zbool", false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -176,7 +179,8 @@ TEST(SnkExtract, StringArraysAndUnknownKeys) {
     handler.Clear();
     ex.ExtractInt("several", false, 0);
     for (const char* key : {"s", "nothing", "withchunk", "onlychunk", "int", "neg", "max", "min",
-                            "big", "small", "hex", "spaced", "frac", "t", "o", "f", "z", "yes"})
+                            "big", "small", "hex", "spaced", "frac", "t", "o", "f", "z", "yes",
+                            "zint", "zbool"})
         ex.ExtractStr(key, false, "");
     handler.Clear();
     ex.CheckForUnknown();

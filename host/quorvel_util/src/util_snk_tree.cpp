@@ -57,8 +57,15 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_CUtilSnkChunk::Clone() const {
 
 namespace {
 
-bool ParseInt32(const char* text, int32_t& out) {
-    if (!*text) return false;
+// A value may hold zero bytes (\u{0}); the C parsers would stop at the first
+// one and take what came before it for the whole value.
+bool HasZeroByte(const qvl_CUtilStr& value) {
+    return std::strlen(value.GetText()) != std::size_t(value.GetLen());
+}
+
+bool ParseInt32(const qvl_CUtilStr& value, int32_t& out) {
+    const char* text = value.GetText();
+    if (!*text || HasZeroByte(value)) return false;
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(text, &end, 10);
@@ -68,7 +75,9 @@ bool ParseInt32(const char* text, int32_t& out) {
     return true;
 }
 
-bool ParseBool(const char* text, bool& out) {
+bool ParseBool(const qvl_CUtilStr& value, bool& out) {
+    if (HasZeroByte(value)) return false;
+    const char* text = value.GetText();
     if (!std::strcmp(text, "true") || !std::strcmp(text, "1")) return out = true, true;
     if (!std::strcmp(text, "false") || !std::strcmp(text, "0")) return out = false, true;
     return false;
@@ -131,7 +140,7 @@ int32_t qvl_CUtilSnkExtract::ExtractInt(qvl_CUtilCoStr key, bool required, int32
     qvl_CUtilSnkField* f = Take(key, required);
     if (!f) return def;
     int32_t v = 0;
-    if (IsScalar(f) && ParseInt32(f->m_strs.RefAt(0).GetText(), v)) return v;
+    if (IsScalar(f) && ParseInt32(f->m_strs.RefAt(0), v)) return v;
     Report("util/snk/extract.not_an_int", "The key \"[1]\" must hold one whole number (32 bits).", key,
            &f->m_info);
     return def;
@@ -141,7 +150,7 @@ bool qvl_CUtilSnkExtract::ExtractBool(qvl_CUtilCoStr key, bool required, bool de
     qvl_CUtilSnkField* f = Take(key, required);
     if (!f) return def;
     bool v = false;
-    if (IsScalar(f) && ParseBool(f->m_strs.RefAt(0).GetText(), v)) return v;
+    if (IsScalar(f) && ParseBool(f->m_strs.RefAt(0), v)) return v;
     Report("util/snk/extract.not_a_bool", "The key \"[1]\" must hold true, false, 1 or 0.", key,
            &f->m_info);
     return def;
