@@ -16,7 +16,7 @@ struct Options {
     int lifeRounds = 1000;      // make/init/windows/chunk/release rounds per ident
     int descRounds = 400;       // random descriptions per ident
     int steps = 10000;          // random command steps per editor
-    int timeoutSec = 300;       // per check
+    int timeoutSec = 120;       // per check: six times the slowest under the sanitizers on 2 cores
     int memoryMiB = 2048;       // data a check may map (RLIMIT_DATA); 0: no bound
 };
 
