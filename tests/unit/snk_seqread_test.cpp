@@ -482,13 +482,15 @@ TEST(UtilCachedFile, StreamsAFileAndReportsOneThatCannotBeRead) {
         {"", dir.Path(), 2, "util/stream/cached_file.cannot_open"},  // a folder
         {"", "", 2, "util/stream/cached_file.cannot_open"},
         {"", path, 1, "util/stream/cached_file.bad_mode"},
+        // Not the file before the zero byte.
+        {"", path + std::string(1, '\0') + ".other", 2, "util/stream/cached_file.cannot_open"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         handler.Clear();
-        const qvl_CUtilPtr<qvl_CUtilCachedFile> none(
-            new qvl_CUtilCachedFile(&handler, info, qvl_CUtilStr(c.base.c_str()),
-                                    qvl_CUtilStr(c.name.c_str()), c.mode, -1));
+        const qvl_CUtilPtr<qvl_CUtilCachedFile> none(new qvl_CUtilCachedFile(
+            &handler, info, qvl_CUtilStr(c.base.c_str()),
+            qvl_CUtilStr(c.name.data(), c.name.size()), c.mode, -1));
         EXPECT_FALSE(none->IsOpen());
         EXPECT_EQ(none->Read(buf, 10), 0);
         ASSERT_EQ(handler.reports.size(), 1u);

@@ -28,6 +28,12 @@ qvl_CUtilCachedFile::qvl_CUtilCachedFile(qvl_CUtilMsgHandler* handler, const qvl
                       "The file \"[1]\" is not opened: only reading (mode 2) is offered.", nullptr);
         return;
     }
+    // The system would open the name only up to a zero byte in it: another file.
+    if (std::strlen(m_name.GetText()) != std::size_t(m_name.GetLen())) {
+        ReportProblem("util/stream/cached_file.cannot_open",
+                      "The file \"[1]\" cannot be opened: [2].", "the name holds a zero byte");
+        return;
+    }
     FILE* file = std::fopen(m_name.GetText(), "rb");
     if (!file) {
         ReportProblem("util/stream/cached_file.cannot_open",
