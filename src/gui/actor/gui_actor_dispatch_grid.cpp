@@ -221,17 +221,23 @@ void qvl_CGuiActorDispatchGrid::LoadEntry(int& row, qvl_CUtilSnkChunk* entry) {
     if (count > INT32_MAX - GetNumberRows()) return;  // more rows than a grid can have
     InsertRows(row, int(count));
     // Each cell is set with the text and the host string it came from; the
-    // batch the rows are loaded in redraws them once, at its end.
+    // batch the rows are loaded in redraws them once, at its end. A text
+    // is handed over at its last use rather than copied.
     qvl_CUtilArray<wxString> targetTexts;
     for (int32_t t = 0; t < targets.GetCount(); ++t)
         targetTexts.InsertBack(qvl_GuiInterfWxStrOfEngStr(targets.RefAt(t)));
     for (int32_t c = 0; c < cmds.GetCount(); ++c) {
+        const bool lastCmd = c + 1 == cmds.GetCount();
         const qvl_CUtilStr& cmd = cmds.RefAt(c);
-        const wxString cmdText = qvl_GuiInterfWxStrOfEngStr(cmd);
+        wxString cmdText = qvl_GuiInterfWxStrOfEngStr(cmd);
         for (int32_t t = 0; t < perCmd; ++t) {
+            const bool lastTarget = t + 1 == perCmd;
             if (row < GetNumberRows()) {
-                m_rows->SetCell(row, kColCmd, cmdText, cmd);
-                if (!targets.IsEmpty()) m_rows->SetCell(row, kColTarget, targetTexts.RefAt(t), targets.RefAt(t));
+                m_rows->SetCell(row, kColCmd, lastTarget ? std::move(cmdText) : cmdText, cmd);
+                if (!targets.IsEmpty()) {
+                    wxString& text = targetTexts.GetData()[t];
+                    m_rows->SetCell(row, kColTarget, lastCmd ? std::move(text) : text, targets.RefAt(t));
+                }
                 m_rows->SetCell(row, kColNewCmd, newcmdText, newcmd);
             }
             ++row;

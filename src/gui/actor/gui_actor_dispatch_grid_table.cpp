@@ -1,6 +1,7 @@
 #include "gui_actor_dispatch_grid_table.h"
 
 #include <climits>
+#include <utility>
 
 #include "quorvel/gui_interf.h"
 
@@ -31,11 +32,11 @@ void qvl_CGuiActorDispatchGridTable::SetValue(int row, int col, const wxString& 
     SetCell(row, col, value, qvl_GuiInterfEngStrOfWxStr(value));
 }
 
-void qvl_CGuiActorDispatchGridTable::SetCell(int row, int col, const wxString& text,
+void qvl_CGuiActorDispatchGridTable::SetCell(int row, int col, wxString text,
                                               const qvl_CUtilStr& str) {
     Row* r = RowAt(row, col);
     if (!r) return;
-    r->texts[col] = text;
+    r->texts[col] = std::move(text);
     r->strs[col] = str;
 }
 

@@ -30,8 +30,9 @@ public:
 
     // The host string of a cell; empty outside the table.
     const qvl_CUtilStr& StrAt(int row, int col) const;
-    // Sets a cell whose text and host string are both at hand.
-    void SetCell(int row, int col, const wxString& text, const qvl_CUtilStr& str);
+    // Sets a cell whose text and host string are both at hand; the text is
+    // taken over.
+    void SetCell(int row, int col, wxString text, const qvl_CUtilStr& str);
 
     static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
     static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
