@@ -43,6 +43,8 @@ void qvl_CGuiActorPropObjArray::PropInit(qvl_CGuiInterfEnv* env, qvl_CUtilSnkChu
 }
 
 void qvl_CGuiActorPropObjArray::PropCreateWindow(wxWindow* parent, wxSizer* sizer) {
+    if (!parent || !sizer) return;  // nowhere to build the controls
+
     auto* help =
         new qvl_CGuiActorHooked<qvl_CGuiUtilHelpButton>(parent, m_env.Get(), m_helpText, m_helpInfo);
     sizer->Add(help, 0, kSizerFlag, kSizerBorder);
