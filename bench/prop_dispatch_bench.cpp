@@ -13,9 +13,12 @@
 //   reports it (wxEVT_GRID_CELL_CHANGED): the whole table rewritten from the
 //   rows, merged, and both notifications. Should grow no faster than the
 //   rows (20,000 against 2,000: at most 12 times).
+// BM_DispatchStoreCold/N: the same with the caches emptied before each
+//   store, for the share of the growth that is the caches'.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -149,6 +152,34 @@ void BM_DispatchStore(benchmark::State& state) {
     state.SetComplexityN(rows);
 }
 BENCHMARK(BM_DispatchStore)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The same store with the caches emptied before each one (64 MB written
+// between the stores, outside the timing): a table of 2,000 rows otherwise
+// stays in the caches from one repetition to the next and one of 20,000
+// does not, and that difference, not the work per row, is what the warm
+// figures' ratio shows beyond ten.
+void BM_DispatchStoreCold(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    Editor editor;
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = Table(rows);
+    editor.prop->DepSetChunk(data.Get());
+    const wxString values[2] = {"changed_target", "target_a_0"};
+    std::vector<char> other(std::size_t(64) << 20);
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < other.size(); i += 64) other[i] = char(i + turn);
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        editor.grid->SetCellValue(0, 1, values[turn ^= 1]);
+        wxGridEvent changed(editor.grid->GetId(), wxEVT_GRID_CELL_CHANGED, editor.grid, 0, 1);
+        editor.grid->ProcessWindowEvent(changed);
+    }
+    if (editor.owner.Count("modified") != int(state.iterations()))
+        state.SkipWithError("each change did not store the table once");
+    state.SetComplexityN(rows);
+}
+BENCHMARK(BM_DispatchStoreCold)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
 
 class BenchApp : public wxApp {
 public:
