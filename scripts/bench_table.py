@@ -32,6 +32,7 @@ class Fig:
 #   growth large / small <= limit (the anchor is linear growth)
 #   extra  large - small <= limit, in the counter's unit (MiB)
 #   below  ours <= limit, an absolute figure in seconds, shown against a fixed anchor
+# A row with "evidence" has no goal: its figures explain the row before it.
 ROWS = [
     dict(workload="`CollectCandidates`, 64 MiB resource file",
          anchor="RapidJSON SAX, same content as JSON",
@@ -69,6 +70,12 @@ ROWS = [
          kind="growth", limit=12.0,
          small=Fig("prop_dispatch_bench", "BM_DispatchStore/2000"),
          large=Fig("prop_dispatch_bench", "BM_DispatchStore/20000"),
+         sizes=("2,000", "20,000")),
+    dict(workload="dispatch store as above, caches emptied before each store",
+         anchor="linear (10x)",
+         kind="growth", limit=12.0, evidence="shows what of the row above is cache misses",
+         small=Fig("prop_dispatch_bench", "BM_DispatchStoreCold/2000"),
+         large=Fig("prop_dispatch_bench", "BM_DispatchStoreCold/20000"),
          sizes=("2,000", "20,000")),
     dict(workload="object list cut of every tenth entry, 10,000 vs 100,000",
          anchor="linear (10x)",
@@ -310,6 +317,8 @@ def Table(results, build_dir, command):
     sources = []
     for number, row in enumerate(ROWS, 1):
         cells, missing = Row(row, results)
+        if "evidence" in row:  # figures that explain a row, with no goal of their own
+            cells[4], cells[5] = "none: %s" % row["evidence"], "-"
         lines.append("| " + " | ".join(cells) + " |")
         for why in sorted(set(missing)):
             notes.append("- %s: not measured (%s)." % (row["workload"], why))
