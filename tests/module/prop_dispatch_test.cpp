@@ -312,7 +312,7 @@ protected:
 
 // ---- loading and storing ------------------------------------------------------
 
-TEST_F(PropDispatch, RowsMergeIntoEntriesAsTheWorkedTableGivesThem) {
+TEST_F(PropDispatch, NeighbouringRowsMergeIntoEntries) {
     // Each row arrives as an entry of its own; the rewrite on load merges them.
     struct Case {
         std::vector<ChunkBuilder> rows;
