@@ -25,11 +25,11 @@ inline bool IsNameHead(int c) {
 }
 
 #if defined(__SSE2__)
-// Bytes of v in [lo, hi], as a byte mask.
+// Bytes of v in [lo, hi], as a byte mask: the span is moved to the bottom of
+// the signed range, so that one compare tells it.
 inline __m128i InRange(__m128i v, char lo, char hi) {
-    const __m128i span = _mm_set1_epi8(char(hi - lo));
-    const __m128i off = _mm_sub_epi8(v, _mm_set1_epi8(lo));
-    return _mm_cmpeq_epi8(_mm_max_epu8(off, span), span);
+    const __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(char(0x80 - (unsigned char)lo)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(char(0x80 + (hi - lo) + 1)));
 }
 
 // Bytes of v that may be inside a name: [A-Za-z0-9_].
@@ -41,16 +41,15 @@ inline __m128i IdentMask(__m128i v) {
 
 // Bytes of v that may be inside a bare word: [A-Za-z0-9_.+-].
 inline __m128i WordMask(__m128i v) {
-    // '+' (0x2B), '-' (0x2D) and '.' (0x2E), but not ',' (0x2C).
-    const __m128i punct = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')),
-                                           InRange(v, '+', '.'));
+    const __m128i punct =
+        _mm_or_si128(InRange(v, '-', '.'), _mm_cmpeq_epi8(v, _mm_set1_epi8('+')));
     return _mm_or_si128(IdentMask(v), punct);
 }
 
 inline __m128i SpaceMask(__m128i v) {
     return _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), InRange(v, '\t', '\n')),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
 }
 
 // The first byte of [p, end) outside the class that mask gives, sixteen at a
@@ -76,6 +75,16 @@ inline const char* SpaceEnd(const char* p, const char* end) { return RunEnd<Spac
 inline const char* ValueRunEnd(const char* p, const char* end) { return RunEnd<ValueMask>(p, end); }
 inline const char* WordEnd(const char* p, const char* end) { return RunEnd<WordMask>(p, end); }
 inline const char* IdentEnd(const char* p, const char* end) { return RunEnd<IdentMask>(p, end); }
+
+// As IdentEnd, for a name: most end within sixteen bytes, so the first
+// sixteen are looked at without a loop around them.
+inline const char* ShortIdentEnd(const char* p, const char* end) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned outside = ~unsigned(_mm_movemask_epi8(IdentMask(v))) & 0xFFFFu;
+    if (outside == 0) return IdentEnd(p + 16, end);
+    p += __builtin_ctz(outside);
+    return p < end ? p : end;
+}
 #else
 inline const char* ClassEnd(const char* p, const char* end, uint8_t cls) {
     while (p < end && qvl_UtilTextIs((unsigned char)*p, cls)) ++p;
@@ -90,6 +99,7 @@ inline const char* WordEnd(const char* p, const char* end) {
 inline const char* IdentEnd(const char* p, const char* end) {
     return ClassEnd(p, end, qvl_kUtilTextIdent);
 }
+inline const char* ShortIdentEnd(const char* p, const char* end) { return IdentEnd(p, end); }
 inline const char* ValueRunEnd(const char* p, const char* end) {
     return ClassEnd(p, end, qvl_kUtilTextSpace | qvl_kUtilTextWord);
 }
@@ -151,6 +161,20 @@ inline bool SameBytes(const char* a, const char* b, std::size_t len) {
 
 }  // namespace
 
+// A name seen before costs a hash and one compare; a new one is stored apart.
+__attribute__((always_inline)) inline qvl_CUtilStr qvl_CUtilSnkSeqReadText::MakeName(
+    const char* text, std::size_t len, bool inBlock) {
+    if (len == 0 || len > kNameMaxLen) return qvl_CUtilStr(text, len);
+    const uint64_t head = NameHead(text, len, inBlock);
+    static_assert(kNameSlots == 64, "the slot is the top six bits of a product");
+    const std::size_t index = std::size_t(((head ^ len) * 0x9E3779B97F4A7C15u) >> 58);
+    const qvl_CUtilStr& slot = m_names[index];
+    if (m_nameHeads[index] == head && std::size_t(slot.GetLen()) == len &&
+        (len <= 8 || SameBytes(slot.GetText() + 8, text + 8, len - 8)))
+        return slot;
+    return StoreName(index, head, text, len);
+}
+
 qvl_CUtilSnkSeqReadText::qvl_CUtilSnkSeqReadText(qvl_CUtilMsgHandler* handler,
                                                  const qvl_CUtilStr& info, qvl_CUtilStream* stream)
     : m_handler(handler), m_info(info), m_stream(stream) {
@@ -176,6 +200,7 @@ qvl_CUtilSnkSeqReadText::~qvl_CUtilSnkSeqReadText() { qvl_SysDeleteArrayFunc(m_b
 int32_t qvl_CUtilSnkSeqReadText::GetFieldAvail() {
     if (m_state != State::Fields) return 0;
     if (m_hasPending) return 1;
+    if (QuickName()) return 1;
     const int c = Peek();
     if (c == '"' || IsNameHead(c)) return ScanPending(c, true) ? 1 : 0;
     if ((c == '}' && m_depth > 0) || (c == kEnd && m_depth == 0)) return 0;
@@ -349,6 +374,38 @@ void qvl_CUtilSnkSeqReadText::FailAtToken(int c) {
 
 // ---- bytes and tokens -----------------------------------------------------------
 
+// The usual start of a field, a line end, its indentation (less than
+// thirty-two bytes) and a bare name shorter than sixteen, all in the block,
+// is read at once without a loop; anything else (a comment, a quoted name, the block's end,
+// a fault) is left to the general path. True when the name is pending.
+bool qvl_CUtilSnkSeqReadText::QuickName() {
+#if defined(__SSE2__)
+    const auto* at = reinterpret_cast<const __m128i*>(m_p);
+    unsigned spaces = unsigned(_mm_movemask_epi8(SpaceMask(_mm_loadu_si128(at))));
+    const char* name = m_p;
+    if (spaces == 0xFFFFu) {
+        spaces = unsigned(_mm_movemask_epi8(SpaceMask(_mm_loadu_si128(at + 1))));
+        if (spaces == 0xFFFFu) return false;
+        name += 16;
+    }
+    name += __builtin_ctz(~spaces);
+    if (name >= m_end || !IsNameHead((unsigned char)*name)) return false;
+    // The name's bytes after its first.
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+    const unsigned outside = ~unsigned(_mm_movemask_epi8(IdentMask(text))) & 0xFFFEu;
+    if (outside == 0) return false;
+    const char* nameEnd = name + __builtin_ctz(outside);
+    if (nameEnd >= m_end || IsWordByte((unsigned char)*nameEnd)) return false;
+    m_tokStart = name;
+    m_pending = MakeName(name, std::size_t(nameEnd - name), true);
+    m_hasPending = true;
+    m_p = nameEnd;
+    return true;
+#else
+    return false;
+#endif
+}
+
 // Passes over white space and comments; answers the next byte (the current
 // token's first), kEnd at the end of the input or kBad once a comment failed.
 int qvl_CUtilSnkSeqReadText::PeekSlow() {
@@ -485,7 +542,7 @@ bool qvl_CUtilSnkSeqReadText::ScanWord(qvl_CUtilStr* out) {
 // "a.b" is reported instead of being read as the name "a" and a value ".b".
 bool qvl_CUtilSnkSeqReadText::ScanName(qvl_CUtilStr* out) {
     // Usually the whole name lies in the block and is taken from there at once.
-    const char* nameEnd = IdentEnd(m_p, m_end);
+    const char* nameEnd = ShortIdentEnd(m_p, m_end);
     if (nameEnd < m_end && !IsWordByte((unsigned char)*nameEnd)) {
         if (out) *out = MakeName(m_p, std::size_t(nameEnd - m_p), true);
         m_p = nameEnd;
@@ -551,18 +608,11 @@ qvl_CUtilStr qvl_CUtilSnkSeqReadText::TakeKept(bool isName) {
                   : qvl_CUtilStr(m_scratch.data(), m_scratch.size());
 }
 
-qvl_CUtilStr qvl_CUtilSnkSeqReadText::MakeName(const char* text, std::size_t len, bool inBlock) {
-    if (len == 0 || len > kNameMaxLen) return qvl_CUtilStr(text, len);
-    const uint64_t head = NameHead(text, len, inBlock);
-    static_assert(kNameSlots == 64, "the slot is the top six bits of a product");
-    const std::size_t index = std::size_t(((head ^ len) * 0x9E3779B97F4A7C15u) >> 58);
-    qvl_CUtilStr& slot = m_names[index];
-    if (m_nameHeads[index] != head || std::size_t(slot.GetLen()) != len ||
-        (len > 8 && !SameBytes(slot.GetText() + 8, text + 8, len - 8))) {
-        slot = qvl_CUtilStr(text, len);
-        m_nameHeads[index] = head;
-    }
-    return slot;
+qvl_CUtilStr qvl_CUtilSnkSeqReadText::StoreName(std::size_t index, uint64_t head, const char* text,
+                                                std::size_t len) {
+    m_names[index] = qvl_CUtilStr(text, len);
+    m_nameHeads[index] = head;
+    return m_names[index];
 }
 
 // Moves the unread bytes to the block's start and reads behind them. What

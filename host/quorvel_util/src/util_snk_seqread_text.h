@@ -44,9 +44,9 @@ private:
     static constexpr int kBad = -2;
 
     static constexpr std::size_t kBlock = 64 * 1024;
-    // Room behind a block, so that sixteen bytes may be loaded at any point
-    // of it.
-    static constexpr std::size_t kPad = 16;
+    // Room behind a block, so that thirty-two bytes may be loaded at any
+    // point of it.
+    static constexpr std::size_t kPad = 32;
 
     // Grammar.
     bool Step();
@@ -71,6 +71,7 @@ private:
         return (unsigned char)*p;
     }
     int PeekSlow();
+    bool QuickName();
     int SkipStrs();
     bool SkipComment();
     bool ScanQuoted(qvl_CUtilStr* out, bool isName);
@@ -82,7 +83,9 @@ private:
     void BeginKeep(qvl_CUtilStr* out);
     qvl_CUtilStr TakeKept(bool isName);
     // inBlock: text lies in the block, where eight bytes may be loaded at once.
-    qvl_CUtilStr MakeName(const char* text, std::size_t len, bool inBlock);
+    // Inline where it is used: it runs once a field.
+    inline qvl_CUtilStr MakeName(const char* text, std::size_t len, bool inBlock);
+    qvl_CUtilStr StoreName(std::size_t index, uint64_t head, const char* text, std::size_t len);
     bool Refill();
     void Ensure(std::size_t n);
 

@@ -24,14 +24,24 @@ int64_t CountLineEnds(const char* p, const char* end) {
     int64_t n = 0;
 #if defined(__SSE2__)
     const __m128i nl = _mm_set1_epi8('\n');
-    // Each byte of acc counts for its lane, up to 255 rounds before it is summed.
-    while (end - p >= 16) {
+    const auto at = [&p](std::ptrdiff_t i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + i);
+    };
+    // Each byte of acc counts for its lane: four a round, up to 63 rounds
+    // (252) before it is summed. Four loads a round keep the loop's own cost
+    // small beside the compares.
+    while (end - p >= 64) {
         __m128i acc = _mm_setzero_si128();
-        for (int round = 0; round < 255 && end - p >= 16; ++round, p += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(v, nl));
+        for (int round = 0; round < 63 && end - p >= 64; ++round, p += 64) {
+            const __m128i a = _mm_add_epi8(_mm_cmpeq_epi8(at(0), nl), _mm_cmpeq_epi8(at(1), nl));
+            const __m128i b = _mm_add_epi8(_mm_cmpeq_epi8(at(2), nl), _mm_cmpeq_epi8(at(3), nl));
+            acc = _mm_sub_epi8(acc, _mm_add_epi8(a, b));
         }
         n += SumBytes(acc);
+    }
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        n += SumBytes(_mm_and_si128(_mm_cmpeq_epi8(v, nl), _mm_set1_epi8(1)));
     }
 #endif
     for (; p < end; ++p) n += *p == '\n';
