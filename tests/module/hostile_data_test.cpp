@@ -201,6 +201,41 @@ TEST_F(HostileData, EveryByteValueInADispatchTableSurvivesLoadAndStore) {
     EXPECT_EQ(owner.Kinds(), "modified,updated");
 }
 
+TEST_F(HostileData, ClipboardChunksOfTheWrongShapeArePastedAsFarAsTheyAreEntries) {
+    Open("prop_dispatch", ChunkBuilder().Subs("f", {Entry({"A"}, {"t1"})}).Build());
+    // A whole table instead of an entry, an entry with chunks for lists, and
+    // an entry nested 200 chunks deep inside an unknown field.
+    ChunkBuilder table;
+    table.Subs("f", {Entry({"X"}, {"x1"})});
+    ChunkBuilder chunky;
+    chunky.Sub("cmds", Entry({"Y"}, {"y1"})).Sub("targets", ChunkBuilder());
+    ChunkBuilder deep = Entry({"Z"}, {"z1"});
+    for (int i = 0; i < 200; ++i) {
+        ChunkBuilder outer;
+        outer.Sub("inner", deep);
+        deep = outer;
+    }
+    ChunkBuilder nested = Entry({"N"}, {"n1"});
+    nested.Sub("more", deep);
+    std::vector<RecordingEnv::ClipItem> items(4);
+    items[0].chunk = table.Build();
+    items[1].chunk = chunky.Build();
+    items[2].chunk = nested.Build();
+    items[3].chunk = Entry({"B"}, {"t2"}).Build();
+    env->clip = items;
+    env->handler.Clear();
+
+    wxGrid* grid = Find<wxGrid>();
+    grid->SelectRow(0);
+    ASSERT_TRUE(SendMenu(grid, CtxCmdPasteAfter));
+    EXPECT_EQ(FieldF(), "f=[]{cmds=[A]; targets=[t1]}{cmds=[N]; targets=[n1]}{cmds=[B]; targets=[t2]}");
+    EXPECT_EQ(Ids(), (Strs{"util/snk/extract.missing_key", "util/snk/extract.missing_key",
+                           "util/snk/extract.unknown_key", "util/snk/extract.not_a_list",
+                           "util/snk/extract.not_a_list", "util/snk/extract.unknown_key"}));
+    EXPECT_EQ(owner.Kinds(), "modified,updated");
+    EXPECT_EQ(env->clip.size(), 4u) << "pasting leaves the clipboard";
+}
+
 TEST_F(HostileData, AHundredThousandDispatchEntriesLoadAndStoreWhole) {
     const int n = 100000;
     const qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk(new qvl_CUtilSnkChunk());
