@@ -1,10 +1,9 @@
 #include "gui_actor_prop_dispatch.h"
 
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include "gui_actor_dispatch_grid.h"
-#include "quorvel/gui_util.h"
+#include "gui_actor_prop_help.h"
 
 namespace {
 // Each of the three controls sits in the editor's sizer the same way.
@@ -22,8 +21,7 @@ void qvl_CGuiActorPropDispatch::PropInit(qvl_CGuiInterfEnv* env, qvl_CUtilSnkChu
     // extractor accepts.
     extract.Assign(m_env ? m_env->EnvGetMsgHandler() : nullptr, description);
     m_descInfo = extract.GetInfo();
-    extract.ExtractStr(m_helpText, m_helpInfo, "help", true, "");
-    if (m_env) m_env->EnvPrepareHelp(m_helpText, m_helpInfo);
+    qvl_GuiActorPropReadHelp(extract, m_env.Get(), m_helpText, m_helpInfo);
     m_label = extract.ExtractStr("label", true, "");
     m_fieldPath = extract.ExtractStr("field_path", true, "");
     m_rows = extract.ExtractInt("rows", false, 0);
@@ -33,14 +31,8 @@ void qvl_CGuiActorPropDispatch::PropInit(qvl_CGuiInterfEnv* env, qvl_CUtilSnkChu
 void qvl_CGuiActorPropDispatch::PropCreateWindow(wxWindow* parent, wxSizer* sizer) {
     if (!parent || !sizer) return;  // nowhere to build the controls
 
-    auto* help = new qvl_CGuiActorHooked<qvl_CGuiUtilHelpButton>(parent, m_env.Get(), m_helpText,
-                                                                  m_helpInfo);
-    sizer->Add(help, 0, kSizerFlags, kSizerBorder);
-
-    auto* label = new qvl_CGuiActorHooked<wxStaticText>(
-        parent, wxID_ANY, qvl_GuiInterfWxStrOfEngStr(m_label), wxDefaultPosition, wxDefaultSize, 0,
-        wxStaticTextNameStr);
-    sizer->Add(label, 0, kSizerFlags, kSizerBorder);
+    qvl_GuiActorPropAddHelpAndLabel(parent, sizer, m_env.Get(), m_helpText, m_helpInfo, m_label,
+                                    kSizerFlags, kSizerBorder);
 
     auto* grid = new qvl_CGuiActorDispatchGrid(parent, m_env.Get(), m_descInfo, m_fieldPath, m_rows);
     m_grid.Set(grid);

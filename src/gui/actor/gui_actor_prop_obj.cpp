@@ -1,10 +1,9 @@
 #include "gui_actor_prop_obj.h"
 
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include "gui_actor_obj_combo.h"
-#include "quorvel/gui_util.h"
+#include "gui_actor_prop_help.h"
 
 namespace {
 // Each of the three controls sits in the editor's sizer the same way.
@@ -26,8 +25,7 @@ void qvl_CGuiActorPropObj::PropInit(qvl_CGuiInterfEnv* env, qvl_CUtilSnkChunk* d
     qvl_CUtilSnkExtract extract;
     extract.Assign(Handler(), description);
     m_info = extract.GetInfo();
-    extract.ExtractStr(m_helpText, m_helpInfo, "help", true, "");
-    if (m_env) m_env->EnvPrepareHelp(m_helpText, m_helpInfo);
+    qvl_GuiActorPropReadHelp(extract, m_env.Get(), m_helpText, m_helpInfo);
     m_label = extract.ExtractStr("label", true, "");
     m_fieldPath = extract.ExtractStr("field_path", true, "");
     m_required = extract.ExtractBool("req", false, false);
@@ -41,14 +39,8 @@ void qvl_CGuiActorPropObj::PropInit(qvl_CGuiInterfEnv* env, qvl_CUtilSnkChunk* d
 void qvl_CGuiActorPropObj::PropCreateWindow(wxWindow* parent, wxSizer* sizer) {
     if (!parent || !sizer) return;  // nowhere to build the controls
 
-    auto* help = new qvl_CGuiActorHooked<qvl_CGuiUtilHelpButton>(parent, m_env.Get(), m_helpText,
-                                                                  m_helpInfo);
-    sizer->Add(help, 0, kSizerFlags, kSizerBorder);
-
-    auto* label = new qvl_CGuiActorHooked<wxStaticText>(
-        parent, wxID_ANY, qvl_GuiInterfWxStrOfEngStr(m_label), wxDefaultPosition, wxDefaultSize, 0,
-        wxStaticTextNameStr);
-    sizer->Add(label, 0, kSizerFlags, kSizerBorder);
+    qvl_GuiActorPropAddHelpAndLabel(parent, sizer, m_env.Get(), m_helpText, m_helpInfo, m_label,
+                                    kSizerFlags, kSizerBorder);
 
     auto* combo = new qvl_CGuiActorObjCombo(parent, m_env.Get(), m_info, m_actorFieldPath,
                                             m_resFieldPath, m_collectFieldName);

@@ -1,10 +1,9 @@
 #include "gui_actor_prop_objarray.h"
 
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include "gui_actor_objarray_list.h"
-#include "quorvel/gui_util.h"
+#include "gui_actor_prop_help.h"
 
 namespace {
 
@@ -28,8 +27,7 @@ void qvl_CGuiActorPropObjArray::PropInit(qvl_CGuiInterfEnv* env, qvl_CUtilSnkChu
     extract.Assign(MsgHandler(), description);
     m_info = extract.GetInfo();
 
-    extract.ExtractStr(m_helpText, m_helpInfo, "help", true, "");
-    if (m_env) m_env->EnvPrepareHelp(m_helpText, m_helpInfo);
+    qvl_GuiActorPropReadHelp(extract, m_env.Get(), m_helpText, m_helpInfo);
 
     m_label = extract.ExtractStr("label", true, "");
     m_fieldPath = extract.ExtractStr("field_path", true, "");
@@ -45,14 +43,8 @@ void qvl_CGuiActorPropObjArray::PropInit(qvl_CGuiInterfEnv* env, qvl_CUtilSnkChu
 void qvl_CGuiActorPropObjArray::PropCreateWindow(wxWindow* parent, wxSizer* sizer) {
     if (!parent || !sizer) return;  // nowhere to build the controls
 
-    auto* help =
-        new qvl_CGuiActorHooked<qvl_CGuiUtilHelpButton>(parent, m_env.Get(), m_helpText, m_helpInfo);
-    sizer->Add(help, 0, kSizerFlag, kSizerBorder);
-
-    auto* label = new qvl_CGuiActorHooked<wxStaticText>(
-        parent, wxID_ANY, qvl_GuiInterfWxStrOfEngStr(m_label), wxDefaultPosition, wxDefaultSize, 0,
-        wxStaticTextNameStr);
-    sizer->Add(label, 0, kSizerFlag, kSizerBorder);
+    qvl_GuiActorPropAddHelpAndLabel(parent, sizer, m_env.Get(), m_helpText, m_helpInfo, m_label,
+                                    kSizerFlag, kSizerBorder);
 
     auto* list = new qvl_CGuiActorObjArrayList(parent, m_info, m_env.Get(), m_newStr, m_emptyStr,
                                                m_actorFieldPath, m_resFieldPath,
