@@ -1,10 +1,12 @@
 // The main of tests with real windows: starts the toolkit once per process
-// (unless only listing tests), with an active event loop, then runs them.
+// (unless only listing tests), with an active event loop, then runs them;
+// a toolkit assertion fails the test that made it.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -18,6 +20,15 @@ public:
         return true;
     }
 };
+
+// A toolkit assertion fails the running test where the toolkit would show
+// a modal dialog that nobody under Xvfb answers, and the test goes on.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+        << "toolkit assertion \"" << cond.utf8_string() << "\" failed in " << func.utf8_string()
+        << "(): " << msg.utf8_string();
+}
 
 bool OnlyListing(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -33,6 +44,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (listing) return RUN_ALL_TESTS();
 
+    wxSetAssertHandler(FailOnAssert);
     wxApp::SetInstance(new qvl_CTestApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         fprintf(stderr, "cannot start the toolkit (is there an X display?)\n");
