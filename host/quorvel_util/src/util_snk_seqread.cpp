@@ -374,28 +374,38 @@ void qvl_CUtilSnkSeqReadText::FailAtToken(int c) {
 
 // ---- bytes and tokens -----------------------------------------------------------
 
-// The usual start of a field, a line end, its indentation (less than
-// thirty-two bytes) and a bare name shorter than sixteen, all in the block,
-// is read at once without a loop; anything else (a comment, a quoted name, the block's end,
+// The usual start of a field, a line end, its indentation and a bare name
+// ending within the next thirty-two bytes of the block, is read at once
+// without a loop; anything else (a comment, a quoted name, the block's end,
 // a fault) is left to the general path. True when the name is pending.
 bool qvl_CUtilSnkSeqReadText::QuickName() {
 #if defined(__SSE2__)
-    const auto* at = reinterpret_cast<const __m128i*>(m_p);
-    unsigned spaces = unsigned(_mm_movemask_epi8(SpaceMask(_mm_loadu_si128(at))));
-    const char* name = m_p;
-    if (spaces == 0xFFFFu) {
-        spaces = unsigned(_mm_movemask_epi8(SpaceMask(_mm_loadu_si128(at + 1))));
-        if (spaces == 0xFFFFu) return false;
-        name += 16;
-    }
-    name += __builtin_ctz(~spaces);
-    if (name >= m_end || !IsNameHead((unsigned char)*name)) return false;
-    // The name's bytes after its first.
-    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
-    const unsigned outside = ~unsigned(_mm_movemask_epi8(IdentMask(text))) & 0xFFFEu;
+    // Every class is taken from the same two loads, so that nothing waits
+    // for where the name turns out to start.
+    const char* base = m_p;
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base) + 1);
+    const auto bits = [](__m128i a, __m128i b) {
+        return unsigned(_mm_movemask_epi8(a)) | (unsigned(_mm_movemask_epi8(b)) << 16);
+    };
+    const unsigned tokens = ~bits(SpaceMask(lo), SpaceMask(hi));
+    const unsigned ident = bits(IdentMask(lo), IdentMask(hi));
+    const unsigned word = bits(WordMask(lo), WordMask(hi));
+    const unsigned digit = bits(InRange(lo, '0', '9'), InRange(hi, '0', '9'));
+    if (tokens == 0) return false;
+    const unsigned start = unsigned(__builtin_ctz(tokens));
+    const char* name = base + start;
+    if (name >= m_end) return false;
+    // The white space is passed over in any case: Peek then finds the token
+    // at once.
+    m_p = name;
+    if ((((ident & ~digit) >> start) & 1u) == 0) return false;
+    // Past the name's first byte: what is not inside a name.
+    const unsigned outside = ~ident & (~1u << start);
     if (outside == 0) return false;
-    const char* nameEnd = name + __builtin_ctz(outside);
-    if (nameEnd >= m_end || IsWordByte((unsigned char)*nameEnd)) return false;
+    const unsigned stop = unsigned(__builtin_ctz(outside));
+    const char* nameEnd = base + stop;
+    if (nameEnd >= m_end || ((word >> stop) & 1u) != 0) return false;
     m_tokStart = name;
     m_pending = MakeName(name, std::size_t(nameEnd - name), true);
     m_hasPending = true;
@@ -438,6 +448,14 @@ int qvl_CUtilSnkSeqReadText::SkipStrs() {
         }
         if (*m_p == '"') {
             m_tokStart = m_p;
+            // Most strings are plain text up to their closing quote within
+            // the block; any other ends (an escape, non-ASCII text, a
+            // control character, the block's end) take the full scan.
+            const char* close = ScanPlain(m_p + 1, m_end);
+            if (close < m_end && *close == '"') {
+                m_p = close + 1;
+                continue;
+            }
             if (!ScanQuoted(nullptr, false)) return kBad;
             continue;
         }
