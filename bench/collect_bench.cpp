@@ -48,6 +48,7 @@
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
 
+#include "bench_support.h"
 #include "gui_actor_collect.h"
 #include "quorvel/util_stream.h"
 
@@ -237,45 +238,6 @@ int64_t FileSize(const std::string& path) {
 
 // ---- the collector's chain ----------------------------------------------------
 
-// An environment that maps every resource to one file and drops reports.
-class BenchEnv : public qvl_CGuiInterfEnv {
-public:
-    qvl_CUtilMsgHandler* EnvGetMsgHandler() override { return &m_handler; }
-    qvl_CUtilStr EnvGetText(qvl_CUtilCoStr, qvl_CUtilCoStr) override { return {}; }
-    void EnvPrepareHelp(qvl_CUtilStr&, qvl_CUtilStr&) override {}
-    void EnvShowHelp(wxWindow*, const qvl_CUtilStr&, const qvl_CUtilStr&) override {}
-    void EnvClipClear() override {}
-    void EnvClipAppendStr(qvl_CGuiInterfDataStr*) override {}
-    void EnvClipAppend(qvl_CUtilSnkChunk*) override {}
-    void EnvClipGetStr(qvl_CUtilArray<qvl_CUtilStr>&) override {}
-    void EnvClipGet(qvl_CUtilPtrArrayBase&) override {}
-    qvl_CUtilStr EnvResFileDefault(const qvl_CUtilStr&) override { return m_file; }
-    qvl_CUtilStr EnvResFileLookup(const qvl_CUtilStr&) override { return m_file; }
-    qvl_CUtilStr EnvResNameConv(const qvl_CUtilStr& name) override { return name; }
-
-    qvl_CUtilStr m_file;
-
-private:
-    qvl_CUtilMsgHandlerNull m_handler;
-};
-
-// Every actor is the one chunk that names the resource.
-class BenchOwner : public qvl_CGuiInterfOwn {
-public:
-    BenchOwner() : m_actor(new qvl_CUtilSnkChunk()) {
-        qvl_CUtilPtr<qvl_CUtilSnkField> res(new qvl_CUtilSnkField(qvl_CUtilStr("res")));
-        res->m_strs.InsertBack(qvl_CUtilStr("props"));
-        m_actor->AddField(res.Get());
-    }
-    void OwnDepModified(qvl_CGuiInterfDep*) override {}
-    void OwnDepUpdated(qvl_CGuiInterfDep*) override {}
-    void OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>&, qvl_CGuiInterfDep*, bool) override {}
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> OwnGetDepChunk(qvl_CUtilStr) override { return m_actor; }
-
-private:
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> m_actor;
-};
-
 class Chain {
 public:
     explicit Chain(const std::string& file) : m_edited(new qvl_CUtilSnkChunk()) {
@@ -290,8 +252,8 @@ public:
     }
 
 private:
-    BenchEnv m_env;
-    BenchOwner m_owner;
+    qvl_bench::ResEnv m_env;
+    qvl_bench::ResOwner m_owner;
     qvl_CUtilPtr<qvl_CUtilSnkChunk> m_edited;
 };
 

@@ -26,10 +26,7 @@
 #include <fstream>
 #include <string>
 
-#include <wx/app.h>
-#include <wx/evtloop.h>
-#include <wx/init.h>
-
+#include "bench_support.h"
 #include "chunk_util.h"
 #include "gui_actor_collect.h"
 #include "gui_actor_obj_combo.h"
@@ -39,38 +36,6 @@
 namespace {
 
 constexpr int kCandidates = 10000;
-
-// An environment that knows one resource file and drops every report.
-class BenchEnv : public qvl_CGuiInterfEnv {
-public:
-    qvl_CUtilMsgHandler* EnvGetMsgHandler() override { return &m_handler; }
-    qvl_CUtilStr EnvGetText(qvl_CUtilCoStr, qvl_CUtilCoStr) override { return {}; }
-    void EnvPrepareHelp(qvl_CUtilStr&, qvl_CUtilStr&) override {}
-    void EnvShowHelp(wxWindow*, const qvl_CUtilStr&, const qvl_CUtilStr&) override {}
-    void EnvClipClear() override {}
-    void EnvClipAppendStr(qvl_CGuiInterfDataStr*) override {}
-    void EnvClipAppend(qvl_CUtilSnkChunk*) override {}
-    void EnvClipGetStr(qvl_CUtilArray<qvl_CUtilStr>&) override {}
-    void EnvClipGet(qvl_CUtilPtrArrayBase&) override {}
-    qvl_CUtilStr EnvResFileDefault(const qvl_CUtilStr&) override { return m_file; }
-    qvl_CUtilStr EnvResFileLookup(const qvl_CUtilStr&) override { return m_file; }
-    qvl_CUtilStr EnvResNameConv(const qvl_CUtilStr& name) override { return name; }
-
-    qvl_CUtilStr m_file;
-
-private:
-    qvl_CUtilMsgHandlerNull m_handler;
-};
-
-// An owner that resolves every actor to one chunk naming the resource.
-class BenchOwner : public qvl_CGuiInterfOwn {
-public:
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> OwnGetDepChunk(qvl_CUtilStr) override { return m_actor; }
-    void OwnDepModified(qvl_CGuiInterfDep*) override { ++m_modified; }
-    int m_modified = 0;
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> m_actor =
-        qvl_test::ChunkBuilder().Str("res", {"props"}).Build();
-};
 
 // count names in no order, some nested, as a resource file would hold them.
 std::string WriteResource(int count) {
@@ -130,8 +95,8 @@ struct Setup {
     }
 
     std::string file;
-    BenchEnv env;
-    BenchOwner owner;
+    qvl_bench::ResEnv env;
+    qvl_bench::ResOwner owner;
     qvl_CUtilPtr<qvl_CUtilSnkChunk> data;
     qvl_test::TestFrame* frame = nullptr;
     qvl_CUtilPtr<qvl_CGuiActorPropObj> prop;
@@ -209,20 +174,5 @@ BENCHMARK(BM_ComboFocusFirstFill)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(2)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "cannot start the toolkit (is there an X display?)\n");
-        return 1;
-    }
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        benchmark::RunSpecifiedBenchmarks();
-        delete &TheSetup();
-    }
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    return qvl_bench::RunGuiBenchmarks(argc, argv, [] { delete &TheSetup(); });
 }

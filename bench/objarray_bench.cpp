@@ -23,10 +23,8 @@
 
 #include <string>
 
-#include <wx/app.h>
-#include <wx/evtloop.h>
-#include <wx/init.h>
 
+#include "bench_support.h"
 #include "chunk_util.h"
 #include "gui_actor_objarray_list.h"
 #include "gui_actor_prop_objarray.h"
@@ -212,27 +210,6 @@ void BM_ObjArrayPaste(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjArrayPaste)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        fprintf(stderr, "cannot start the toolkit (run under xvfb-run)\n");
-        return 1;
-    }
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}
+int main(int argc, char** argv) { return qvl_bench::RunGuiBenchmarks(argc, argv); }

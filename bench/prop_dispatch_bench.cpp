@@ -20,11 +20,9 @@
 #include <string>
 #include <vector>
 
-#include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/grid.h>
-#include <wx/init.h>
 
+#include "bench_support.h"
 #include "chunk_util.h"
 #include "gui_actor_dispatch_grid.h"
 #include "gui_actor_prop_dispatch.h"
@@ -181,27 +179,6 @@ void BM_DispatchStoreCold(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchStoreCold)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        fprintf(stderr, "cannot start the toolkit (run under xvfb-run)\n");
-        return 1;
-    }
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}
+int main(int argc, char** argv) { return qvl_bench::RunGuiBenchmarks(argc, argv); }
