@@ -15,7 +15,6 @@
 
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -171,6 +170,12 @@ protected:
         delete frame;
         frame = nullptr;
         prop.Reset();
+    }
+
+    // A fresh frame and no component, for the next case of a table.
+    void Restart() {
+        TearDown();
+        SetUp();
     }
 
     // Through the supplier: PropInit and PropCreateWindow.
@@ -331,8 +336,7 @@ TEST_F(PropDispatch, NeighbouringRowsMergeIntoEntries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        TearDown();
-        SetUp();
+        Restart();
         Open(Data(c.rows));
         EXPECT_EQ(Table(), c.stored);
     }
@@ -369,8 +373,7 @@ TEST_F(PropDispatch, LoadShowsOneRowPerPairAndStoresTheGridsForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Restart();
         Open(Data(c.entries));
         EXPECT_EQ(Shown(), c.rows);
         EXPECT_EQ(Table(), c.stored);
@@ -394,8 +397,7 @@ TEST_F(PropDispatch, AnEmptyOrMissingTableShowsNoRowsAndIsNotWritten) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Restart();
         const std::string before = Dump(c.chunk.Get());
         Open(c.chunk);
         EXPECT_EQ(grid->GetNumberRows(), 0);
@@ -497,8 +499,7 @@ TEST_F(PropDispatch, EachContextCommandActsOnTheSelection) {
             if (r.route == Route::ContextMenu && c.selection.empty()) continue;
             SCOPED_TRACE(std::string(r.name) + ", id " + std::to_string(c.id) + ", " +
                          std::to_string(c.selection.size()) + " selected");
-            TearDown();
-            SetUp();
+            Restart();
             owner = std::make_unique<RecordingOwner>();
             Open(FiveRows());
             PutOnClip({Entry({"P"}, {"p1"}).Build()});
@@ -655,8 +656,7 @@ TEST_F(PropDispatch, ADismissedMenuChangesNothingButTheSelection) {
     // has): neither runs anything nor opens a second menu.
     for (const int answer : {int(qvl_CGuiUtilCtxMenu::kDismissed), int(CtxCmdPopup)}) {
         SCOPED_TRACE(answer);
-        TearDown();
-        SetUp();
+        Restart();
         Open(FiveRows());
         PutOnClip({Entry({"P"}, {"p1"}).Build()});
         Select({0});
@@ -905,8 +905,7 @@ TEST_F(PropDispatch, TheGridIsBuiltWithItsLabelsAndSizes) {
     } cases[] = {{nullptr, 4}, {"0", 4}, {"-3", 4}, {"7", 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows ? c.rows : "(no rows key)");
-        TearDown();
-        SetUp();
+        Restart();
         Build(Desc(c.rows));
         EXPECT_EQ(grid->GetNumberRows(), c.shown) << "blank rows before the first chunk";
         EXPECT_EQ(grid->GetNumberCols(), 3);
@@ -1088,13 +1087,7 @@ TEST_F(PropDispatch, TheRealContextMenuOpensModallyAndIsDismissed) {
     shot.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         // Only the menu's own modal loop runs while the press is handled.
         shotWhileOpen = pressing;
-        const wxRect r = frame->GetScreenRect();
-        wxScreenDC screen;
-        wxBitmap bmp(r.width, r.height);
-        wxMemoryDC mem(bmp);
-        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-        mem.SelectObject(wxNullBitmap);
-        bmp.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG);
+        SaveScreenshotAsIs(frame, path.c_str());
         wxUIActionSimulator().Char(WXK_ESCAPE);
     });
     shot.StartOnce(800);

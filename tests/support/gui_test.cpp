@@ -58,6 +58,12 @@ bool SaveScreenshot(wxWindow* window, const char* path) {
     if (!top) top = window;
     top->Raise();
     Pump(100);
+    return SaveScreenshotAsIs(top, path);
+}
+
+bool SaveScreenshotAsIs(wxWindow* window, const char* path) {
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (!top) top = window;
     const wxRect rect = top->GetScreenRect();
     wxScreenDC screen;
     wxBitmap bmp(rect.width, rect.height);

@@ -29,5 +29,8 @@ void Pump(int ms = 30);
 bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 3000);
 // Saves a screenshot of window (client area and frame) as PNG.
 bool SaveScreenshot(wxWindow* window, const char* path);
+// The same as the screen shows it now, without raising the window or letting
+// the toolkit run: usable inside a modal loop, with a menu open.
+bool SaveScreenshotAsIs(wxWindow* window, const char* path);
 
 }  // namespace qvl_test
