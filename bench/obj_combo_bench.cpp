@@ -77,8 +77,7 @@ struct Setup {
         prop->DepSetOwn(&owner);
         prop->DepSetChunk(data.Get());
         frame->Settle();
-        for (wxWindow* child : frame->Panel()->GetChildren())
-            if (auto* found = dynamic_cast<qvl_CGuiActorObjCombo*>(child)) combo = found;
+        combo = frame->Find<qvl_CGuiActorObjCombo>();
         if (focused) GainFocus();
     }
     ~Setup() {

@@ -77,8 +77,7 @@ struct Editor {
         prop->DepSetOwn(&owner);
         data = ChunkBuilder().Build();
         prop->DepSetChunk(data.Get());
-        for (wxWindow* child : frame->Panel()->GetChildren())
-            if (auto* found = dynamic_cast<qvl_CGuiActorObjArrayList*>(child)) list = found;
+        list = frame->Find<qvl_CGuiActorObjArrayList>();
         frame->Settle();
     }
     ~Editor() {

@@ -69,8 +69,7 @@ struct Editor {
         frame = new qvl_test::TestFrame();
         prop->PropCreateWindow(frame->Panel(), frame->Sizer());
         prop->DepSetOwn(&owner);
-        for (wxWindow* child : frame->Panel()->GetChildren())
-            if (auto* found = dynamic_cast<qvl_CGuiActorDispatchGrid*>(child)) grid = found;
+        grid = frame->Find<qvl_CGuiActorDispatchGrid>();
         frame->Settle();
     }
     ~Editor() {

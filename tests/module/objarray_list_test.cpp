@@ -608,8 +608,7 @@ TEST_F(ObjArrayList, AGoneEnvironmentMakesTheCommandsDoNothing) {
     h.prop->DepSetOwn(&h.owner);
     h.data = ChunkBuilder().Str("targets", {"a"}).Build();
     h.prop->DepSetChunk(h.data.Get());
-    for (wxWindow* child : h.frame->Panel()->GetChildren())
-        if (auto* found = dynamic_cast<wxListCtrl*>(child)) h.list = found;
+    h.list = h.frame->Find<wxListCtrl>();
     ASSERT_NE(h.list, nullptr);
     h.Select({0});
     env.reset();

@@ -201,11 +201,7 @@ protected:
         frame->Settle();
     }
 
-    wxGrid* FindGrid() const {
-        for (wxWindow* child : frame->Panel()->GetChildren())
-            if (auto* found = dynamic_cast<wxGrid*>(child)) return found;
-        return nullptr;
-    }
+    wxGrid* FindGrid() const { return frame->Find<wxGrid>(); }
 
     // The grid's own Dep interface, which it reports to the owner with.
     qvl_CGuiInterfDep* GridDep() const { return dynamic_cast<qvl_CGuiInterfDep*>(grid); }

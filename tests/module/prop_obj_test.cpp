@@ -111,11 +111,7 @@ protected:
         Pump();
     }
 
-    wxComboBox* FindCombo() const {
-        for (wxWindow* child : frame->Panel()->GetChildren())
-            if (auto* found = dynamic_cast<wxComboBox*>(child)) return found;
-        return nullptr;
-    }
+    wxComboBox* FindCombo() const { return frame->Find<wxComboBox>(); }
 
     // The actor "hero" names the resource "hero_res", whose file is
     // resource.qvl in the temporary folder, holding text.
@@ -493,9 +489,7 @@ TEST_F(PropObjTest, KeysAreReadInOrderWithHelpPreparedRightAfterHelp) {
     EXPECT_EQ(env.helpPrepared[0], std::make_pair(std::string(), std::string("empty.qvl:1:1")));
 
     // The help button shows what the environment prepared.
-    qvl_CGuiUtilHelpButton* help = nullptr;
-    for (wxWindow* child : frame->Panel()->GetChildren())
-        if (auto* found = dynamic_cast<qvl_CGuiUtilHelpButton*>(child)) help = found;
+    qvl_CGuiUtilHelpButton* help = frame->Find<qvl_CGuiUtilHelpButton>();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(Std(help->GetHelpText()), "prepared help");
     EXPECT_EQ(Std(help->GetHelpInfo()), "help.qvl:1:1");
@@ -503,9 +497,7 @@ TEST_F(PropObjTest, KeysAreReadInOrderWithHelpPreparedRightAfterHelp) {
 
 TEST_F(PropObjTest, TheHelpButtonShowsTheHelpWhenPressed) {
     Open(Data("a"));
-    qvl_CGuiUtilHelpButton* help = nullptr;
-    for (wxWindow* child : frame->Panel()->GetChildren())
-        if (auto* found = dynamic_cast<qvl_CGuiUtilHelpButton*>(child)) help = found;
+    qvl_CGuiUtilHelpButton* help = frame->Find<qvl_CGuiUtilHelpButton>();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->GetLabel(), "?");
     EXPECT_EQ(help->GetToolTipText(), "The object this one points at");

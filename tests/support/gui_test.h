@@ -17,6 +17,13 @@ public:
     wxSizer* Sizer() const { return m_sizer; }
     // Lays out after controls were added and lets the toolkit draw them.
     void Settle();
+    // The panel's first child of type T, or null.
+    template <class T>
+    T* Find() const {
+        for (wxWindow* child : m_panel->GetChildren())
+            if (auto* found = dynamic_cast<T*>(child)) return found;
+        return nullptr;
+    }
 
 private:
     wxPanel* m_panel;

@@ -38,8 +38,7 @@ void ObjArrayHarness::Create(const ChunkBuilder& desc, const qvl_CUtilPtr<qvl_CU
     data = chunk;
     if (data) prop->DepSetChunk(data.Get());
     frame->Settle();
-    for (wxWindow* child : frame->Panel()->GetChildren())
-        if (auto* found = dynamic_cast<wxListCtrl*>(child)) list = found;
+    list = frame->Find<wxListCtrl>();
     if (!list) throw std::runtime_error("no list control");
 }
 
