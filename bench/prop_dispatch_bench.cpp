@@ -77,11 +77,21 @@ struct Editor {
         prop.Reset();
     }
 
+    // One change of the first row's target, back and forth so that the merge
+    // stays the same, reported as the toolkit reports an edited cell.
+    void ToggleFirstTarget() {
+        grid->SetCellValue(0, 1, targets[turn ^= 1]);
+        wxGridEvent changed(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, 0, 1);
+        grid->ProcessWindowEvent(changed);
+    }
+
     BenchEnv env;
     qvl_test::RecordingOwner owner;
     qvl_CUtilPtr<qvl_CGuiActorPropDispatch> prop;
     qvl_test::TestFrame* frame = nullptr;
     qvl_CGuiActorDispatchGrid* grid = nullptr;
+    const wxString targets[2] = {"changed_target", "target_a_0"};
+    int turn = 0;
 };
 
 void BM_DispatchLoad(benchmark::State& state) {
@@ -135,14 +145,7 @@ void BM_DispatchStore(benchmark::State& state) {
     Editor editor;
     const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = Table(rows);
     editor.prop->DepSetChunk(data.Get());
-    const wxString values[2] = {"changed_target", "target_a_0"};
-    int turn = 0;
-    for (auto _ : state) {
-        // The first row's target, back and forth; the merge stays the same.
-        editor.grid->SetCellValue(0, 1, values[turn ^= 1]);
-        wxGridEvent changed(editor.grid->GetId(), wxEVT_GRID_CELL_CHANGED, editor.grid, 0, 1);
-        editor.grid->ProcessWindowEvent(changed);
-    }
+    for (auto _ : state) editor.ToggleFirstTarget();
     if (editor.owner.Count("modified") != int(state.iterations()) ||
         data->FindField("dispatch")->m_chunks.GetCount() != rows / 2)
         state.SkipWithError("each change did not store the table once");
@@ -160,17 +163,13 @@ void BM_DispatchStoreCold(benchmark::State& state) {
     Editor editor;
     const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = Table(rows);
     editor.prop->DepSetChunk(data.Get());
-    const wxString values[2] = {"changed_target", "target_a_0"};
     std::vector<char> other(std::size_t(64) << 20);
-    int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (std::size_t i = 0; i < other.size(); i += 64) other[i] = char(i + turn);
+        for (std::size_t i = 0; i < other.size(); i += 64) other[i] = char(i + editor.turn);
         benchmark::ClobberMemory();
         state.ResumeTiming();
-        editor.grid->SetCellValue(0, 1, values[turn ^= 1]);
-        wxGridEvent changed(editor.grid->GetId(), wxEVT_GRID_CELL_CHANGED, editor.grid, 0, 1);
-        editor.grid->ProcessWindowEvent(changed);
+        editor.ToggleFirstTarget();
     }
     if (editor.owner.Count("modified") != int(state.iterations()))
         state.SkipWithError("each change did not store the table once");
