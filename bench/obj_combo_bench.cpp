@@ -38,9 +38,13 @@ namespace {
 constexpr int kCandidates = 10000;
 
 // count names in no order, some nested, as a resource file would hold them.
+// Each setup has a file of its own: with repetitions interleaved, a first
+// fill's setup comes and goes (removing its file) while the shared one lives.
 std::string WriteResource(int count) {
+    static int written = 0;
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("qvl_obj_combo_bench_" + std::to_string(getpid()) + ".qvl"))
+        (std::filesystem::temp_directory_path() /
+         ("qvl_obj_combo_bench_" + std::to_string(getpid()) + "_" + std::to_string(++written) + ".qvl"))
             .string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (int i = 0; i < count; ++i) {
