@@ -80,9 +80,7 @@ protected:
 
     template <typename T>
     T* Find() const {
-        for (wxWindow* child : frame->Panel()->GetChildren())
-            if (auto* found = dynamic_cast<T*>(child)) return found;
-        return nullptr;
+        return frame->Find<T>();
     }
 
     bool SendMenu(wxWindow* to, int id) {

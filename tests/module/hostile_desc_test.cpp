@@ -217,9 +217,7 @@ protected:
 
     template <typename T>
     T* Find() const {
-        for (wxWindow* child : frame->Panel()->GetChildren())
-            if (auto* found = dynamic_cast<T*>(child)) return found;
-        return nullptr;
+        return frame->Find<T>();
     }
 
     // One edit, as the toolkit delivers it: a paste from the clipboard in the
