@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,14 @@ void BM_ModuleScan(benchmark::State& state) {
     qvl_test::RecordingEnv env;
     const std::vector<Component> components = Components();
     for (auto _ : state) {
-        if (!Scan(env, components)) {
+        bool answered = false;
+        try {
+            answered = Scan(env, components);
+        } catch (const std::exception& e) {  // no module file, or no entrance in it
+            state.SkipWithError(e.what());
+            return;
+        }
+        if (!answered) {
             state.SkipWithError("the module did not answer a request");
             return;
         }
