@@ -1,5 +1,6 @@
 // The data tree's objects, the extractor, access by path and comparisons.
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -103,8 +104,12 @@ void qvl_CUtilSnkExtract::Report(const char* id, const char* text, qvl_CUtilCoSt
 }
 
 qvl_CUtilSnkField* qvl_CUtilSnkExtract::Take(qvl_CUtilCoStr key, bool required) {
-    m_taken.InsertBack(qvl_CUtilStr(key.GetText()));
+    // Descriptions and entries are read a few keys each, many of them in a row.
+    if (m_taken.GetCapacity() == 0) m_taken.SetCapacity(4);
     qvl_CUtilSnkField* field = m_chunk ? m_chunk->FindField(key.GetText()) : nullptr;
+    // A key found is the same text as the field's name, whose body is shared
+    // instead of copied.
+    m_taken.InsertBack(field ? field->m_name : qvl_CUtilStr(key.GetText()));
     if (!field && required)
         Report("util/snk/extract.missing_key", "The required key \"[1]\" is missing.", key, nullptr);
     return field;
@@ -163,6 +168,8 @@ void qvl_CUtilSnkExtract::ExtractStrArray(qvl_CUtilArray<qvl_CUtilStr>& values, 
     if (f->m_chunks.GetCount() != 0)
         Report("util/snk/extract.not_a_list", "The key \"[1]\" must hold strings only.", key,
                &f->m_info);
+    const int64_t wanted = int64_t(values.GetCount()) + f->m_strs.GetCount();
+    if (wanted > values.GetCapacity() && wanted <= INT32_MAX) values.SetCapacity(int32_t(wanted));
     for (int32_t i = 0; i < f->m_strs.GetCount(); ++i) values.InsertBack(f->m_strs.RefAt(i));
 }
 

@@ -194,59 +194,61 @@ bool qvl_CGuiActorDispatchGrid::DepJumpToInfo(qvl_CUtilStr info) {
 
 void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
     const int32_t n = field ? field->m_chunks.GetCount() : 0;
+    qvl_CUtilArray<LoadedRow> rows;
+    rows.SetCapacity(n);
+    for (int32_t i = 0; i < n; ++i) ReadEntry(rows, field->ChunkAt(i));
     BeginBatch();
     if (GetNumberRows() > 0) DeleteRows(0, GetNumberRows());
-    int row = 0;
-    for (int32_t i = 0; i < n; ++i) LoadEntry(row, field->ChunkAt(i));
+    InsertLoaded(0, rows);
     EndBatch();
     if (n > 0) StoreField();
 }
 
-void qvl_CGuiActorDispatchGrid::LoadEntry(int& row, qvl_CUtilSnkChunk* entry) {
+void qvl_CGuiActorDispatchGrid::ReadEntry(qvl_CUtilArray<LoadedRow>& rows, qvl_CUtilSnkChunk* entry) {
     qvl_CUtilSnkExtract extract;
     extract.Assign(Handler(), entry);
     qvl_CUtilArray<qvl_CUtilStr> cmds, targets;
     extract.ExtractStrArray(cmds, "cmds", true);
     extract.ExtractStrArray(targets, "targets", true);
     const qvl_CUtilStr newcmd = extract.ExtractStr("newcmd", false, "");
-    const wxString newcmdText = qvl_GuiInterfWxStrOfEngStr(newcmd);
     extract.CheckForUnknown();
 
     // One row per command and target, commands first; an entry without
-    // targets still shows each command, with an empty target. The rows of
-    // an entry are inserted at once: each insertion costs the grid a pass.
+    // targets still shows each command, with an empty target.
     const int32_t perCmd = targets.IsEmpty() ? 1 : targets.GetCount();
     const int64_t count = int64_t(cmds.GetCount()) * perCmd;
     if (count == 0) return;
-    if (count > INT32_MAX - GetNumberRows()) return;  // more rows than a grid can have
-    InsertRows(row, int(count));
-    // Each cell is set with the text and the host string it came from; the
-    // batch the rows are loaded in redraws them once, at its end. A text
-    // is handed over at its last use rather than copied.
-    qvl_CUtilArray<wxString> targetTexts;
-    for (int32_t t = 0; t < targets.GetCount(); ++t)
-        targetTexts.InsertBack(qvl_GuiInterfWxStrOfEngStr(targets.RefAt(t)));
+    // More rows than a grid can have
+    if (count > int64_t(INT32_MAX) - GetNumberRows() - rows.GetCount()) return;
+    int32_t at = rows.GetCount();
+    rows.InsertEmptyAt(at, int32_t(count));
+    LoadedRow* r = rows.GetData();
     for (int32_t c = 0; c < cmds.GetCount(); ++c) {
-        const bool lastCmd = c + 1 == cmds.GetCount();
-        const qvl_CUtilStr& cmd = cmds.RefAt(c);
-        wxString cmdText = qvl_GuiInterfWxStrOfEngStr(cmd);
-        for (int32_t t = 0; t < perCmd; ++t) {
-            const bool lastTarget = t + 1 == perCmd;
-            if (row < GetNumberRows()) {
-                m_rows->SetCell(row, kColCmd, lastTarget ? std::move(cmdText) : cmdText, cmd);
-                if (!targets.IsEmpty()) {
-                    wxString& text = targetTexts.GetData()[t];
-                    m_rows->SetCell(row, kColTarget, lastCmd ? std::move(text) : text, targets.RefAt(t));
-                }
-                m_rows->SetCell(row, kColNewCmd, newcmdText, newcmd);
-            }
-            ++row;
+        for (int32_t t = 0; t < perCmd; ++t, ++at) {
+            r[at].cmd = cmds.RefAt(c);
+            if (!targets.IsEmpty()) r[at].target = targets.RefAt(t);
+            r[at].newcmd = newcmd;
         }
     }
 }
 
+void qvl_CGuiActorDispatchGrid::InsertLoaded(int row, qvl_CUtilArray<LoadedRow>& rows) {
+    // All at once: each insertion costs the grid a pass over its rows. The
+    // batch the rows are loaded in redraws them once, at its end; their
+    // texts are made as they come into view.
+    const int32_t count = rows.GetCount();
+    if (count == 0 || !InsertRows(row, count)) return;
+    LoadedRow* r = rows.GetData();
+    for (int32_t i = 0; i < count; ++i, ++row) {
+        m_rows->SetStr(row, kColCmd, std::move(r[i].cmd));
+        m_rows->SetStr(row, kColTarget, std::move(r[i].target));
+        m_rows->SetStr(row, kColNewCmd, std::move(r[i].newcmd));
+    }
+}
+
 qvl_CGuiActorDispatchGrid::Row qvl_CGuiActorDispatchGrid::ReadRow(int row) const {
-    // The cells' texts converted when they were set.
+    // The host strings the cells were set from, or converted from the
+    // toolkit's texts when they were edited.
     return {m_rows->StrAt(row, kColCmd), m_rows->StrAt(row, kColTarget),
             m_rows->StrAt(row, kColNewCmd)};
 }
@@ -378,12 +380,14 @@ bool qvl_CGuiActorDispatchGrid::PasteEntries(int pos) {
     qvl_CUtilPtrArrayBase objects;
     m_env->EnvClipGet(objects);
     if (pos < 0 || pos > GetNumberRows()) pos = GetNumberRows();
-    BeginBatch();
+    qvl_CUtilArray<LoadedRow> rows;
     for (int32_t i = 0; i < objects.GetCount(); ++i) {
         // Anything but a chunk is taken as null: it gives no rows, and the
         // extractor says what it lacks.
-        LoadEntry(pos, dynamic_cast<qvl_CUtilSnkChunk*>(objects.FetchAt(i)));
+        ReadEntry(rows, dynamic_cast<qvl_CUtilSnkChunk*>(objects.FetchAt(i)));
     }
+    BeginBatch();
+    InsertLoaded(pos, rows);
     EndBatch();
     StoreField();
     return true;

@@ -45,10 +45,16 @@ public:
     void DepSetChunk(qvl_CUtilSnkChunk* chunk) override;
     bool DepJumpToInfo(qvl_CUtilStr info) override;
 
-    // Inserts the rows of one dispatch entry at row and advances row past
-    // them. A null entry, or one that is not a dispatch entry, gives no rows;
-    // what is wrong with it is reported.
-    void LoadEntry(int& row, qvl_CUtilSnkChunk* entry);
+    // The host strings of one row to be shown.
+    struct LoadedRow {
+        qvl_CUtilStr cmd, target, newcmd;
+    };
+    // Adds the rows of one dispatch entry to rows, which are to be inserted
+    // into the grid at once. A null entry, or one that is not a dispatch
+    // entry, gives no rows; what is wrong with it is reported.
+    void ReadEntry(qvl_CUtilArray<LoadedRow>& rows, qvl_CUtilSnkChunk* entry);
+    // Inserts the rows at row, taking their strings over.
+    void InsertLoaded(int row, qvl_CUtilArray<LoadedRow>& rows);
     // The row as a new dispatch entry; null when its command is empty.
     qvl_CUtilPtr<qvl_CUtilSnkChunk> RowToEntry(int row) const;
     // Rewrites the table from the rows and tells the owner.

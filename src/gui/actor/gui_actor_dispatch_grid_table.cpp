@@ -20,24 +20,34 @@ qvl_CGuiActorDispatchGridTable::Row* qvl_CGuiActorDispatchGridTable::RowAt(int r
 
 bool qvl_CGuiActorDispatchGridTable::IsEmptyCell(int row, int col) {
     const Row* r = RowAt(row, col);
-    return !r || r->texts[col].empty();
+    if (!r) return true;
+    if (r->own & (1u << col)) return r->texts[col].empty();
+    return r->strs[col].IsEmpty() || qvl_GuiInterfWxStrOfEngStr(r->strs[col]).empty();
 }
 
 wxString qvl_CGuiActorDispatchGridTable::GetValue(int row, int col) {
     const Row* r = RowAt(row, col);
-    return r ? r->texts[col] : wxString();
+    if (!r) return wxString();
+    if (r->own & (1u << col)) return r->texts[col];
+    return qvl_GuiInterfWxStrOfEngStr(r->strs[col]);
 }
 
 void qvl_CGuiActorDispatchGridTable::SetValue(int row, int col, const wxString& value) {
-    SetCell(row, col, value, qvl_GuiInterfEngStrOfWxStr(value));
-}
-
-void qvl_CGuiActorDispatchGridTable::SetCell(int row, int col, wxString text,
-                                              const qvl_CUtilStr& str) {
     Row* r = RowAt(row, col);
     if (!r) return;
-    r->texts[col] = std::move(text);
-    r->strs[col] = str;
+    // The text stays as the toolkit gave it, whatever its bytes turn back into.
+    r->strs[col] = qvl_GuiInterfEngStrOfWxStr(value);
+    r->texts[col] = value;
+    r->own |= uint8_t(1u << col);
+}
+
+void qvl_CGuiActorDispatchGridTable::SetStr(int row, int col, qvl_CUtilStr str) {
+    Row* r = RowAt(row, col);
+    if (!r) return;
+    r->strs[col] = std::move(str);
+    if (!(r->own & (1u << col))) return;
+    r->texts[col] = wxString();
+    r->own &= uint8_t(~(1u << col));
 }
 
 const qvl_CUtilStr& qvl_CGuiActorDispatchGridTable::StrAt(int row, int col) const {

@@ -1,8 +1,12 @@
-// The rows behind the dispatch grid. Each cell keeps its text as the grid
-// shows it and the host string it stands for, converted when the cell is
-// set: the table is rewritten from the rows after every change, and that
-// rewrite then reads the host strings as they are.
+// The rows behind the dispatch grid. Each cell keeps the host string it
+// stands for: the table is rewritten from the rows after every change, and
+// that rewrite then reads the host strings as they are. A cell's text is
+// made from its host string when the grid asks for it (the cells in view),
+// so that loading a long table converts nothing; only a text the toolkit
+// set, which the host string might not give back exactly, is kept as well.
 #pragma once
+#include <cstdint>
+
 #include <wx/grid.h>
 
 #include "gui_actor_alloc.h"
@@ -30,17 +34,18 @@ public:
 
     // The host string of a cell; empty outside the table.
     const qvl_CUtilStr& StrAt(int row, int col) const;
-    // Sets a cell whose text and host string are both at hand; the text is
-    // taken over.
-    void SetCell(int row, int col, wxString text, const qvl_CUtilStr& str);
+    // Sets a cell from its host string (taken over); its text is then the
+    // string's.
+    void SetStr(int row, int col, qvl_CUtilStr str);
 
     static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
     static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
 
 private:
     struct Row {
-        wxString texts[kCols];
         qvl_CUtilStr strs[kCols];
+        wxString texts[kCols];  // the toolkit's text of the columns in own
+        uint8_t own = 0;        // one bit per column
 
         static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
         static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
