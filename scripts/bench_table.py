@@ -252,7 +252,7 @@ def Row(row, results):
         goal = "growth <= %g %s beyond the result" % (limit, unit)
         if missing:
             return [row["workload"], "not measured", row["anchor"], "", goal, ""], missing
-        extra = large.median - small.median
+        extra = round(large.median - small.median, 2) + 0.0  # no "-0.00"
         return [row["workload"],
                 "beyond the result: %s file %.2f %s; %s file %.2f %s" % (
                     row["sizes"][0], small.median, unit, row["sizes"][1], large.median, unit),
