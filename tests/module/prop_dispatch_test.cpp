@@ -832,6 +832,30 @@ TEST_F(PropDispatch, WhileACellEditorIsOpenTheKeysReachTheEditor) {
     ASSERT_TRUE(WaitFor([&] { return grid->GetNumberRows() == 4; }));
 }
 
+TEST_F(PropDispatch, ATypedTextIsShownAsTypedAndStoredAsTheBytesItStandsFor) {
+    // The toolkit's private-use characters from U+100000 stand for single
+    // bytes that are no UTF-8. Typed into a cell, one is stored as its byte;
+    // the cell shows what was typed until the table is loaded again, and the
+    // cells loaded show their host strings.
+    Open(Data({Entry({"A"}, {"t1"}), Entry({"C"}, {"t2"})}));
+    menus.Choose(CtxCmdEdit);
+    RightPress(CellPoint(0, 0));
+    wxTextCtrl* text = EditorText();
+    ASSERT_NE(text, nullptr);
+    wxString typed;
+    typed << wxUniChar(0x100042) << "x";
+    text->ChangeValue(typed);
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
+
+    EXPECT_EQ(grid->GetCellValue(0, 0), typed);
+    EXPECT_EQ(Shown()[1], "C|t2|");
+    EXPECT_EQ(Table(), "dispatch=[]{cmds=[Bx]; targets=[t1]}{cmds=[C]; targets=[t2]}");
+    prop->DepSetChunk(data.Get());
+    EXPECT_EQ(Shown(), (Strs{"Bx|t1|", "C|t2|"}));
+}
+
 // ---- target choices ---------------------------------------------------------------
 
 TEST_F(PropDispatch, TargetsOfferTheOwnersReferenceNamesSortedAndAcceptFreeText) {
