@@ -204,11 +204,7 @@ int CheckDescriptions(const Options& options, CheckLog& log) {
     Toolkit toolkit(log);
     if (!toolkit.Started()) return log.Finish();
     Module module;
-    std::string error;
-    if (!module.Open(options.module, error)) {
-        log.Fail("cannot load: %s", error.c_str());
-        return log.Finish();
-    }
+    if (!module.OpenOrFail(options.module, log)) return log.Finish();
     const uint64_t seed = DeriveSeed(options.seed, "descriptions");
     log.Note("seed %llu (run seed %llu), %d descriptions per ident", (unsigned long long)seed,
              (unsigned long long)options.seed, options.descRounds);

@@ -123,11 +123,7 @@ void ExpectStrncpy(CheckLog& log, const EntranceCall& call, int32_t bufSize) {
 int CheckEntrance(const Options& options, CheckLog& log) {
     Observe();
     Module module;
-    std::string error;
-    if (!module.Open(options.module, error)) {
-        log.Fail("cannot load: %s", error.c_str());
-        return log.Finish();
-    }
+    if (!module.OpenOrFail(options.module, log)) return log.Finish();
     const qvl_CompModuleEntrance entrance = module.Entrance();
     if (std::strlen(qvl_SysInterfaceTag()) != 35) log.Fail("the host's interface tag is not 35 characters");
 
@@ -225,11 +221,7 @@ void ExpectRefused(CheckLog& log, qvl_CCompSuppl& suppl, const std::string& iden
 
 int CheckIdents(const Options& options, CheckLog& log) {
     Module module;
-    std::string error;
-    if (!module.Open(options.module, error)) {
-        log.Fail("cannot load: %s", error.c_str());
-        return log.Finish();
-    }
+    if (!module.OpenOrFail(options.module, log)) return log.Finish();
     const qvl_CUtilPtr<qvl_CCompSuppl> suppl = module.Suppl();
     if (!suppl) {
         log.Fail("no supplier");

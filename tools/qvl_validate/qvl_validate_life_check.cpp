@@ -103,11 +103,7 @@ int CheckLifecycle(const Options& options, CheckLog& log) {
     Toolkit toolkit(log);
     if (!toolkit.Started()) return log.Finish();
     Module module;
-    std::string error;
-    if (!module.Open(options.module, error)) {
-        log.Fail("cannot load: %s", error.c_str());
-        return log.Finish();
-    }
+    if (!module.OpenOrFail(options.module, log)) return log.Finish();
     Env env;
     Owner owner;
     for (const char* ident : kIdents) {

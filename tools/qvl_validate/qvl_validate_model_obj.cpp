@@ -241,11 +241,7 @@ int CheckModelObj(const Options& options, CheckLog& log) {
     Toolkit toolkit(log);
     if (!toolkit.Started()) return log.Finish();
     Module module;
-    std::string error;
-    if (!module.Open(options.module, error)) {
-        log.Fail("cannot load: %s", error.c_str());
-        return log.Finish();
-    }
+    if (!module.OpenOrFail(options.module, log)) return log.Finish();
     ModalAnswers answers;
     const Config configs[] = {{false, "default"}, {true, "default"}, {false, ""}};
     const int steps = (options.steps + 2) / 3;

@@ -457,11 +457,7 @@ int CheckModelObjArray(const Options& options, CheckLog& log) {
     Toolkit toolkit(log);
     if (!toolkit.Started()) return log.Finish();
     Module module;
-    std::string error;
-    if (!module.Open(options.module, error)) {
-        log.Fail("cannot load: %s", error.c_str());
-        return log.Finish();
-    }
+    if (!module.OpenOrFail(options.module, log)) return log.Finish();
     const int steps = (options.steps + 1) / 2;
     int made = 0;
     ObjArrayRun::Tally all;

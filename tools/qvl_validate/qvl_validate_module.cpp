@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "qvl_validate_check.h"
+
 namespace qvl_validate {
 
 bool Module::Open(const std::string& path, std::string& error) {
@@ -19,6 +21,13 @@ bool Module::Open(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+bool Module::OpenOrFail(const std::string& path, CheckLog& log) {
+    std::string error;
+    if (Open(path, error)) return true;
+    log.Fail("cannot load: %s", error.c_str());
+    return false;
 }
 
 int Module::Close() {

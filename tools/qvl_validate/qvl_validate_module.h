@@ -8,6 +8,8 @@
 
 namespace qvl_validate {
 
+class CheckLog;
+
 // The component tag every request must name, and the three idents.
 constexpr const char kComponentTag[] = "quorvel_c164x12u";
 constexpr const char* kIdents[] = {"prop_obj", "prop_dispatch", "prop_objarray"};
@@ -21,6 +23,8 @@ public:
 
     // False with the loader's or the lookup's reason in error.
     bool Open(const std::string& path, std::string& error);
+    // As Open, failing the check with the reason when the module cannot be loaded.
+    bool OpenOrFail(const std::string& path, CheckLog& log);
     // 0 on success, else dlclose's result.
     int Close();
     bool IsOpen() const { return m_handle != nullptr; }
