@@ -359,14 +359,16 @@ bool IsNotation(int b) { return b == '"' || b == '#' || b == '{' || b == '}' || 
 
 }  // namespace
 
-// Every byte value, at every offset within sixteen bytes, inside a bare value
+// Every byte value, at offsets around sixteen and sixty-four bytes, inside a bare value
 // and inside a name: reading the values, passing over them and leaving the
 // field at once class it alike, and as the notation says (word characters
 // join a word, white space parts words, anything else is reported where it
 // stands).
 TEST(SnkSeqRead, EveryByteIsClassedAlikeWhetherReadOrPassedOver) {
     for (int b = 0; b < 256; ++b) {
-        for (int k : {0, 1, 7, 15, 16, 17, 31}) {
+        // Runs ending on both sides of each boundary of the scans (sixteen
+        // bytes) and of the block's map (words of sixty-four).
+        for (int k : {0, 1, 7, 15, 16, 17, 31, 62, 63, 64, 65}) {
             const std::string run(std::size_t(k), 'w');
             const std::string value = run + char(b) + "w";
             const std::string texts[] = {"f " + value + " z;\ng 1;\n",
@@ -403,22 +405,49 @@ TEST(SnkSeqRead, EveryByteIsClassedAlikeWhetherReadOrPassedOver) {
     }
 }
 
+namespace {
+
+// The tree's field names and chunks, in the form of SkipDump.
+std::string TreeNames(const qvl_CUtilSnkChunk* chunk) {
+    std::string out;
+    for (int32_t i = 0; i < chunk->FieldCount(); ++i) {
+        const qvl_CUtilSnkField* f = chunk->FieldAt(i);
+        out += Std(f->m_name) + ";";
+        for (int32_t k = 0; k < f->m_chunks.GetCount(); ++k)
+            out += "{" + TreeNames(f->ChunkAt(k)) + "}";
+    }
+    return out;
+}
+
+}  // namespace
+
+// Random token soup, mostly malformed: read in full or with every string
+// passed over, the reader meets what the tree reader builds, or the same
+// fault at the same place. Quotes inside comments and escapes, long names
+// and runs of blanks move the tokens across the words of the block's map.
 TEST(SnkSeqRead, AgreesWithTheTreeReader) {
     std::mt19937 rng(7);
-    const char* const words[] = {"a", "b", "\"s p\"", "\"\\n\"", "1.5", "{",
-                                 "}", ";", "\"\"",    "n",       " "};
-    for (int round = 0; round < 300; ++round) {
-        // Random token soup: mostly malformed, sometimes not.
+    const std::string longName(70, 'n');
+    const std::string blanks(61, ' ');
+    const std::string words[] = {"a",     "b",      "\"s p\"", "\"\\n\"", "1.5",     "{",
+                                 "}",     ";",      "\"\"",    "n",       " ",       "\n",
+                                 "# \"\n", "\"\\\"\"", "\"\xC3\xA9\"", longName,   blanks,    "\"#\"",
+                                 "x\"y\"", "\"a\"b"};
+    const std::size_t kinds = sizeof(words) / sizeof(words[0]);
+    for (int round = 0; round < 3000; ++round) {
         std::string text;
-        const int n = int(rng() % 20);
-        for (int i = 0; i < n; ++i) text += std::string(words[rng() % 11]) + " ";
-        RecordingHandler treeHandler, seqHandler;
+        const int n = int(rng() % 30);
+        for (int i = 0; i < n; ++i) text += words[rng() % kinds] + (rng() % 3 ? " " : "");
+        RecordingHandler treeHandler, seqHandler, skipHandler;
         const auto tree = qvl_CUtilSnkText::ReadText(&treeHandler, qvl_CUtilStr("t.qvl"),
                                                      text.data(), text.size());
         const std::string walked = WalkDump(Reader(seqHandler, text).Get());
+        const std::string skipped = SkipDump(Reader(skipHandler, text).Get());
         ASSERT_EQ(treeHandler.reports.size(), seqHandler.reports.size()) << text;
+        EXPECT_EQ(FirstReport(skipHandler), FirstReport(treeHandler)) << text;
         if (treeHandler.reports.empty()) {
             EXPECT_EQ(walked, Dump(tree.Get())) << text;
+            EXPECT_EQ(skipped, TreeNames(tree.Get())) << text;
         } else {
             EXPECT_EQ(treeHandler.reports[0].id, seqHandler.reports[0].id) << text;
             EXPECT_EQ(treeHandler.reports[0].Context(), seqHandler.reports[0].Context()) << text;

@@ -6,6 +6,7 @@
 #endif
 
 #include "util_snk_seqread_text.h"
+#include "util_text_simd.h"
 #include "util_text_syntax.h"
 
 qvl_CUtilSnkSeqRead::~qvl_CUtilSnkSeqRead() = default;
@@ -25,33 +26,6 @@ inline bool IsNameHead(int c) {
 }
 
 #if defined(__SSE2__)
-// Bytes of v in [lo, hi], as a byte mask: the span is moved to the bottom of
-// the signed range, so that one compare tells it.
-inline __m128i InRange(__m128i v, char lo, char hi) {
-    const __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(char(0x80 - (unsigned char)lo)));
-    return _mm_cmplt_epi8(moved, _mm_set1_epi8(char(0x80 + (hi - lo) + 1)));
-}
-
-// Bytes of v that may be inside a name: [A-Za-z0-9_].
-inline __m128i IdentMask(__m128i v) {
-    const __m128i letter = InRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
-    return _mm_or_si128(_mm_or_si128(letter, InRange(v, '0', '9')),
-                        _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-}
-
-// Bytes of v that may be inside a bare word: [A-Za-z0-9_.+-].
-inline __m128i WordMask(__m128i v) {
-    const __m128i punct =
-        _mm_or_si128(InRange(v, '-', '.'), _mm_cmpeq_epi8(v, _mm_set1_epi8('+')));
-    return _mm_or_si128(IdentMask(v), punct);
-}
-
-inline __m128i SpaceMask(__m128i v) {
-    return _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), InRange(v, '\t', '\n')),
-        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-}
-
 // The first byte of [p, end) outside the class that mask gives, sixteen at a
 // time. Sixteen bytes may be loaded from any p < end.
 template <__m128i (*Mask)(__m128i)>
@@ -69,18 +43,20 @@ inline const char* RunEnd(const char* p, const char* end) {
 
 // White space and bare words: what lies between the quoted strings among a
 // field's string values.
-inline __m128i ValueMask(__m128i v) { return _mm_or_si128(SpaceMask(v), WordMask(v)); }
+inline __m128i ValueMask(__m128i v) {
+    return _mm_or_si128(qvl_UtilTextSpaceMask(v), qvl_UtilTextWordMask(v));
+}
 
-inline const char* SpaceEnd(const char* p, const char* end) { return RunEnd<SpaceMask>(p, end); }
+inline const char* SpaceEnd(const char* p, const char* end) { return RunEnd<qvl_UtilTextSpaceMask>(p, end); }
 inline const char* ValueRunEnd(const char* p, const char* end) { return RunEnd<ValueMask>(p, end); }
-inline const char* WordEnd(const char* p, const char* end) { return RunEnd<WordMask>(p, end); }
-inline const char* IdentEnd(const char* p, const char* end) { return RunEnd<IdentMask>(p, end); }
+inline const char* WordEnd(const char* p, const char* end) { return RunEnd<qvl_UtilTextWordMask>(p, end); }
+inline const char* IdentEnd(const char* p, const char* end) { return RunEnd<qvl_UtilTextIdentMask>(p, end); }
 
 // As IdentEnd, for a name: most end within sixteen bytes, so the first
 // sixteen are looked at without a loop around them.
 inline const char* ShortIdentEnd(const char* p, const char* end) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned outside = ~unsigned(_mm_movemask_epi8(IdentMask(v))) & 0xFFFFu;
+    const unsigned outside = ~unsigned(_mm_movemask_epi8(qvl_UtilTextIdentMask(v))) & 0xFFFFu;
     if (outside == 0) return IdentEnd(p + 16, end);
     p += __builtin_ctz(outside);
     return p < end ? p : end;
@@ -166,22 +142,24 @@ __attribute__((always_inline)) inline qvl_CUtilStr qvl_CUtilSnkSeqReadText::Make
     const char* text, std::size_t len, bool inBlock) {
     if (len == 0 || len > kNameMaxLen) return qvl_CUtilStr(text, len);
     const uint64_t head = NameHead(text, len, inBlock);
-    static_assert(kNameSlots == 64, "the slot is the top six bits of a product");
-    const std::size_t index = std::size_t(((head ^ len) * 0x9E3779B97F4A7C15u) >> 58);
-    const qvl_CUtilStr& slot = m_names[index];
-    if (m_nameHeads[index] == head && std::size_t(slot.GetLen()) == len &&
-        (len <= 8 || SameBytes(slot.GetText() + 8, text + 8, len - 8)))
-        return slot;
-    return StoreName(index, head, text, len);
+    const std::size_t index = NameSlot(head, len);
+    if (!HoldsName(index, head, text, len)) StoreName(index, head, text, len);
+    return m_names[index];
+}
+
+inline bool qvl_CUtilSnkSeqReadText::HoldsName(std::size_t index, uint64_t head, const char* text,
+                                               std::size_t len) const {
+    return m_nameHeads[index] == head && std::size_t(m_names[index].GetLen()) == len &&
+           (len <= 8 || SameBytes(m_names[index].GetText() + 8, text + 8, len - 8));
 }
 
 qvl_CUtilSnkSeqReadText::qvl_CUtilSnkSeqReadText(qvl_CUtilMsgHandler* handler,
                                                  const qvl_CUtilStr& info, qvl_CUtilStream* stream)
     : m_handler(handler), m_info(info), m_stream(stream) {
     if (stream) m_source = stream->GetSourceName();
-    m_buf = static_cast<char*>(qvl_SysNewArrayFunc(kBlock + kPad));
+    m_buf = static_cast<char*>(qvl_SysNewArrayFunc(kCapacity + kPad));
     // The bytes past a block's end are loaded (and ignored) by the scans.
-    std::memset(m_buf, 0, kBlock + kPad);
+    std::memset(m_buf, 0, kCapacity + kPad);
     m_p = m_end = m_trackFrom = m_buf;
     // A byte order mark, as some editors write, is not part of the text.
     Ensure(3);
@@ -197,10 +175,16 @@ qvl_CUtilSnkSeqReadText::~qvl_CUtilSnkSeqReadText() { qvl_SysDeleteArrayFunc(m_b
 // (into m_pending): a fault inside it is reported by the Avail call, and the
 // walk never receives a value the input did not hold.
 
+// The operations the walk calls for every field answer the usual case
+// without calls of their own; the rest goes to a general path.
+
 int32_t qvl_CUtilSnkSeqReadText::GetFieldAvail() {
     if (m_state != State::Fields) return 0;
-    if (m_hasPending) return 1;
-    if (QuickName()) return 1;
+    if (m_hasPending || QuickName()) return 1;
+    return FieldAvail();
+}
+
+int32_t qvl_CUtilSnkSeqReadText::FieldAvail() {
     const int c = Peek();
     if (c == '"' || IsNameHead(c)) return ScanPending(c, true) ? 1 : 0;
     if ((c == '}' && m_depth > 0) || (c == kEnd && m_depth == 0)) return 0;
@@ -208,16 +192,25 @@ int32_t qvl_CUtilSnkSeqReadText::GetFieldAvail() {
     return 0;
 }
 
+// What GetFieldAvail does without a name read ahead, kept out of line for
+// BeginField, which usually has one.
+int32_t qvl_CUtilSnkSeqReadText::NextFieldAvail() { return QuickName() ? 1 : FieldAvail(); }
+
 qvl_CUtilStr qvl_CUtilSnkSeqReadText::BeginField() {
-    if (GetFieldAvail() <= 0) return qvl_CUtilStr();
+    if (m_state != State::Fields || (!m_hasPending && NextFieldAvail() <= 0)) return qvl_CUtilStr();
     m_state = State::Strs;
     return TakePending();
 }
 
 void qvl_CUtilSnkSeqReadText::EndField() {
     if (m_state != State::Strs && m_state != State::Chunks) return;
-    DropPending();
     // Usually everything was read and the field's ';' is next.
+    if (!m_hasPending && m_p < m_end && *m_p == ';') {
+        m_tokStart = m_p++;
+        m_state = State::Fields;
+        return;
+    }
+    DropPending();
     if (Peek() == ';') {
         ++m_p;
         m_state = State::Fields;
@@ -242,6 +235,25 @@ qvl_CUtilStr qvl_CUtilSnkSeqReadText::ReadStr() {
 }
 
 int32_t qvl_CUtilSnkSeqReadText::GetChunkAvail() {
+    if (!m_hasPending) {
+        // Usually no string value was read and the block's map finds where
+        // they end at once; after a chunk value the next token is near.
+        if (m_state == State::Strs) {
+            const char* valuesEnd = m_buf + m_index.ValuesEnd(std::size_t(m_p - m_buf));
+            if (valuesEnd < m_end && (*valuesEnd == ';' || *valuesEnd == '{')) {
+                m_p = m_tokStart = valuesEnd;
+                return *valuesEnd == '{' ? 1 : 0;
+            }
+        } else if (m_state == State::Chunks) {
+            const int c = Peek();
+            if (c == '{') return 1;
+            if (c == ';') return 0;
+        }
+    }
+    return ChunkAvail();
+}
+
+int32_t qvl_CUtilSnkSeqReadText::ChunkAvail() {
     if (m_state != State::Strs && m_state != State::Chunks) return 0;
     DropPending();
     // String values come first; those not read are passed over.
@@ -258,6 +270,13 @@ void qvl_CUtilSnkSeqReadText::BeginChunk() {
 }
 
 void qvl_CUtilSnkSeqReadText::EndChunk() {
+    // Usually every field was read and the chunk's '}' is next.
+    if (m_state == State::Fields && !m_hasPending && m_depth > 0 && m_p < m_end && *m_p == '}') {
+        m_tokStart = m_p++;
+        --m_depth;
+        m_state = State::Chunks;
+        return;
+    }
     if (m_depth == 0 || m_state == State::Failed) return;
     DropPending();
     SkipTo(m_depth - 1, State::Chunks);
@@ -374,46 +393,34 @@ void qvl_CUtilSnkSeqReadText::FailAtToken(int c) {
 
 // ---- bytes and tokens -----------------------------------------------------------
 
-// The usual start of a field, a line end, its indentation and a bare name
-// ending within the next thirty-two bytes of the block, is read at once
-// without a loop; anything else (a comment, a quoted name, the block's end,
-// a fault) is left to the general path. True when the name is pending.
+// The usual start of a field, a line end, its indentation and a bare name,
+// is read from the block's map without a loop; anything else (a comment, a
+// quoted name, a long run of white space, the block's end, a fault) is left
+// to the general path. True when the name is pending.
 bool qvl_CUtilSnkSeqReadText::QuickName() {
-#if defined(__SSE2__)
-    // Every class is taken from the same two loads, so that nothing waits
-    // for where the name turns out to start.
-    const char* base = m_p;
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
-    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base) + 1);
-    const auto bits = [](__m128i a, __m128i b) {
-        return unsigned(_mm_movemask_epi8(a)) | (unsigned(_mm_movemask_epi8(b)) << 16);
-    };
-    const unsigned tokens = ~bits(SpaceMask(lo), SpaceMask(hi));
-    const unsigned ident = bits(IdentMask(lo), IdentMask(hi));
-    const unsigned word = bits(WordMask(lo), WordMask(hi));
-    const unsigned digit = bits(InRange(lo, '0', '9'), InRange(hi, '0', '9'));
+    const uint64_t tokens = ~m_index.SpaceFrom(std::size_t(m_p - m_buf));
     if (tokens == 0) return false;
-    const unsigned start = unsigned(__builtin_ctz(tokens));
-    const char* name = base + start;
-    if (name >= m_end) return false;
+    const char* name = m_p + __builtin_ctzll(tokens);
     // The white space is passed over in any case: Peek then finds the token
     // at once.
+    if (name >= m_end) return false;
     m_p = name;
-    if ((((ident & ~digit) >> start) & 1u) == 0) return false;
-    // Past the name's first byte: what is not inside a name.
-    const unsigned outside = ~ident & (~1u << start);
+    // The bare word there, if any: a name when it is one, else a fault the
+    // general path reports.
+    const uint64_t outside = ~m_index.WordFrom(std::size_t(name - m_buf));
     if (outside == 0) return false;
-    const unsigned stop = unsigned(__builtin_ctz(outside));
-    const char* nameEnd = base + stop;
-    if (nameEnd >= m_end || ((word >> stop) & 1u) != 0) return false;
+    const std::size_t len = std::size_t(__builtin_ctzll(outside));
+    const char* nameEnd = name + len;
+    if (len == 0 || len > kNameMaxLen || nameEnd >= m_end) return false;
+    const uint64_t head = NameHead(name, len, true);
+    const std::size_t index = NameSlot(head, len);
+    if (HoldsName(index, head, name, len) ? !m_nameBare[index] : !StoreBareName(index, head, name, len))
+        return false;
     m_tokStart = name;
-    m_pending = MakeName(name, std::size_t(nameEnd - name), true);
+    m_pendingSlot = int(index);
     m_hasPending = true;
     m_p = nameEnd;
     return true;
-#else
-    return false;
-#endif
 }
 
 // Passes over white space and comments; answers the next byte (the current
@@ -438,6 +445,12 @@ int qvl_CUtilSnkSeqReadText::PeekSlow() {
 // space: a run of bare words and white space is one scan, broken only by
 // quoted strings and comments. Answers what Peek would after them.
 int qvl_CUtilSnkSeqReadText::SkipStrs() {
+    // Usually the block's map finds the end of the values at once.
+    const char* valuesEnd = m_buf + m_index.ValuesEnd(std::size_t(m_p - m_buf));
+    if (valuesEnd < m_end && (*valuesEnd == ';' || *valuesEnd == '{')) {
+        m_p = valuesEnd;
+        return TokenAt(valuesEnd);
+    }
     for (;;) {
         m_p = ValueRunEnd(m_p, m_end);
         if (m_p == m_end) {
@@ -594,6 +607,11 @@ bool qvl_CUtilSnkSeqReadText::ScanPending(int c, bool isName) {
 
 qvl_CUtilStr qvl_CUtilSnkSeqReadText::TakePending() {
     m_hasPending = false;
+    if (m_pendingSlot >= 0) {
+        const int slot = m_pendingSlot;
+        m_pendingSlot = -1;
+        return m_names[slot];
+    }
     return std::move(m_pending);
 }
 
@@ -603,6 +621,10 @@ void qvl_CUtilSnkSeqReadText::DropPending() {
     if (!m_hasPending) return;
     if (m_state == State::Fields) m_state = State::Strs;
     m_hasPending = false;
+    if (m_pendingSlot >= 0) {
+        m_pendingSlot = -1;
+        return;
+    }
     m_pending = qvl_CUtilStr();
 }
 
@@ -626,11 +648,19 @@ qvl_CUtilStr qvl_CUtilSnkSeqReadText::TakeKept(bool isName) {
                   : qvl_CUtilStr(m_scratch.data(), m_scratch.size());
 }
 
-qvl_CUtilStr qvl_CUtilSnkSeqReadText::StoreName(std::size_t index, uint64_t head, const char* text,
-                                                std::size_t len) {
+// A bare name not seen before: stored when it is one.
+bool qvl_CUtilSnkSeqReadText::StoreBareName(std::size_t index, uint64_t head, const char* text,
+                                            std::size_t len) {
+    if (!qvl_UtilTextIsName(text, len)) return false;
+    StoreName(index, head, text, len);
+    return true;
+}
+
+void qvl_CUtilSnkSeqReadText::StoreName(std::size_t index, uint64_t head, const char* text,
+                                        std::size_t len) {
     m_names[index] = qvl_CUtilStr(text, len);
     m_nameHeads[index] = head;
-    return m_names[index];
+    m_nameBare[index] = qvl_UtilTextIsName(text, len);
 }
 
 // Moves the unread bytes to the block's start and reads behind them. What
@@ -654,12 +684,17 @@ bool qvl_CUtilSnkSeqReadText::Refill() {
     m_p = m_trackFrom = m_buf;
     m_end = m_buf + kept;
     if (m_keepFrom) m_keepFrom = m_buf;
-    const int32_t n = m_stream ? m_stream->Read(m_buf + kept, int32_t(kBlock - kept)) : 0;
+    // Whole blocks while what is left fits beside one; a token longer than a
+    // block takes what room there is.
+    std::size_t room = kCapacity - kept;
+    if (room >= kBlock) room -= room % kBlock;
+    const int32_t n = m_stream ? m_stream->Read(m_buf + kept, int32_t(room)) : 0;
+    if (n > 0) m_end += n;
+    m_index.Map(m_buf, std::size_t(m_end - m_buf));
     if (n <= 0) {
         m_eof = true;
         return false;
     }
-    m_end += n;
     return true;
 }
 

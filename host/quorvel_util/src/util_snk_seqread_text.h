@@ -7,6 +7,7 @@
 
 #include "quorvel/util_snk.h"
 #include "quorvel/util_stream.h"
+#include "util_snk_text_index.h"
 #include "util_text_pos.h"
 #include "util_text_syntax.h"
 
@@ -43,10 +44,14 @@ private:
     static constexpr int kEnd = -1;
     static constexpr int kBad = -2;
 
+    // The stream is read in whole blocks, which a buffered file hands over
+    // without copying them; the buffer holds a block beside what is left of
+    // the one before.
     static constexpr std::size_t kBlock = 64 * 1024;
-    // Room behind a block, so that thirty-two bytes may be loaded at any
-    // point of it.
-    static constexpr std::size_t kPad = 32;
+    static constexpr std::size_t kCapacity = 2 * kBlock;
+    // Room behind the bytes, so that the scans may load sixteen bytes and the
+    // map sixty-four at any point.
+    static constexpr std::size_t kPad = 64;
 
     // Grammar.
     bool Step();
@@ -85,7 +90,19 @@ private:
     // inBlock: text lies in the block, where eight bytes may be loaded at once.
     // Inline where it is used: it runs once a field.
     inline qvl_CUtilStr MakeName(const char* text, std::size_t len, bool inBlock);
-    qvl_CUtilStr StoreName(std::size_t index, uint64_t head, const char* text, std::size_t len);
+    // The slot a name of that head (NameHead) and length is kept in.
+    static std::size_t NameSlot(uint64_t head, std::size_t len) {
+        static_assert(kNameSlots == 64, "the slot is the top six bits of a product");
+        return std::size_t(((head ^ len) * 0x9E3779B97F4A7C15u) >> 58);
+    }
+    bool HoldsName(std::size_t index, uint64_t head, const char* text, std::size_t len) const;
+    void StoreName(std::size_t index, uint64_t head, const char* text, std::size_t len);
+    __attribute__((noinline)) bool StoreBareName(std::size_t index, uint64_t head,
+                                                 const char* text, std::size_t len);
+    // The general paths of GetFieldAvail and GetChunkAvail.
+    __attribute__((noinline)) int32_t FieldAvail();
+    __attribute__((noinline)) int32_t NextFieldAvail();
+    __attribute__((noinline)) int32_t ChunkAvail();
     bool Refill();
     void Ensure(std::size_t n);
 
@@ -106,11 +123,14 @@ private:
     // The name or string a positive Avail answer read ahead.
     bool m_hasPending = false;
     qvl_CUtilStr m_pending;
+    int m_pendingSlot = -1;  // a name read ahead is m_names[m_pendingSlot] when >= 0
 
     char* m_buf;
     const char* m_p;
     const char* m_end;
     bool m_eof = false;
+    // The map of [m_buf, m_end), made at each refill.
+    qvl_CUtilSnkTextIndex m_index{kCapacity};
 
     // The string being built: its unescaped run starts at m_keepFrom (null
     // when nothing is kept); what came before the run is in m_scratch.
@@ -132,4 +152,5 @@ private:
     static constexpr std::size_t kNameMaxLen = 64;
     qvl_CUtilStr m_names[kNameSlots];
     uint64_t m_nameHeads[kNameSlots] = {};  // NameHead of each slot's name
+    bool m_nameBare[kNameSlots] = {};       // whether it may stand unquoted
 };

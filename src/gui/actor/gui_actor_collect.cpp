@@ -47,7 +47,8 @@ void CollectFieldValues(qvl_CUtilArray<qvl_CUtilStr>& result, const qvl_CUtilStr
                         qvl_CUtilSnkSeqRead* reader) {
     while (reader->GetFieldAvail() > 0) {
         const qvl_CUtilStr fieldName = reader->BeginField();
-        if (fieldName.Compare(name) == 0) {
+        // Most names differ in length: told apart without a call.
+        if (fieldName.GetLen() == name.GetLen() && fieldName.Compare(name) == 0) {
             while (reader->GetStrAvail() > 0) result.InsertBack(reader->ReadStr());
         }
         while (reader->GetChunkAvail() > 0) {

@@ -1,0 +1,212 @@
+#include "util_snk_text_index.h"
+
+#include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "quorvel/sys.h"
+#include "util_text_simd.h"
+#include "util_text_syntax.h"
+
+namespace {
+
+uint64_t* NewMap(std::size_t words) {
+    auto* map = static_cast<uint64_t*>(qvl_SysNewArrayFunc(words * sizeof(uint64_t)));
+    std::memset(map, 0, words * sizeof(uint64_t));
+    return map;
+}
+
+struct Maps {
+    uint64_t* space;
+    uint64_t* word;
+    uint64_t* quoteOdd;
+    uint64_t* stopEven;
+    uint64_t* stopOdd;
+};
+
+// The classes of one word of sixty-four bytes.
+struct Classes {
+    uint64_t space;
+    uint64_t word;
+    uint64_t quote;
+    uint64_t inBad;  // what a plain string does not hold: '\\', controls, bytes >= 0x80
+};
+
+// Bit i is the parity of the bits 0..i of x.
+inline uint64_t PrefixXor(uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// Keeps word w. odd: the parity of the quotes from the block's start up to
+// each byte; from a start with an even number of quotes before it the
+// strings are where it is set, from an odd one where it is clear.
+inline void Keep(const Maps& m, std::size_t w, std::size_t len, Classes c, uint64_t odd) {
+    uint64_t other = ~(c.space | c.word | c.quote);
+    if ((w + 1) * 64 > len) {
+        // The bytes past the end are no text: nothing but a place where
+        // values end, inside a string as outside.
+        const uint64_t kept = (uint64_t(1) << (len & 63)) - 1;
+        c.space &= kept;
+        c.word &= kept;
+        other |= ~kept;
+        c.inBad |= ~kept;
+    }
+    m.space[w] = c.space;
+    m.word[w] = c.word;
+    m.quoteOdd[w] = odd;
+    m.stopEven[w] = (~odd & other) | (odd & c.inBad);
+    m.stopOdd[w] = (odd & other) | (~odd & c.inBad);
+}
+
+#if defined(__SSE2__)
+void ClassifySse2(const char* text, std::size_t len, const Maps& m) {
+    // As signed bytes, both controls (< 0x20) and bytes >= 0x80 are below 0x20.
+    const __m128i low = _mm_set1_epi8(0x20);
+    uint64_t carry = 0;  // all ones after an odd number of quotes
+    for (std::size_t w = 0; w * 64 < len; ++w, text += 64) {
+        Classes c{};
+        for (int i = 0; i < 4; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text) + i);
+            const __m128i sp = qvl_UtilTextSpaceMask(v);
+            const __m128i esc = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+            const auto bits = [i](__m128i mask) {
+                return uint64_t(unsigned(_mm_movemask_epi8(mask))) << (16 * i);
+            };
+            c.space |= bits(sp);
+            c.word |= bits(qvl_UtilTextWordMask(v));
+            c.quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+            c.inBad |= bits(_mm_or_si128(_mm_andnot_si128(sp, _mm_cmplt_epi8(v, low)), esc));
+        }
+        const uint64_t odd = PrefixXor(c.quote) ^ carry;
+        carry = uint64_t(int64_t(odd) >> 63);
+        Keep(m, w, len, c, odd);
+    }
+}
+#else
+void ClassifyBytes(const char* text, std::size_t len, const Maps& m) {
+    uint64_t carry = 0;
+    for (std::size_t w = 0; w * 64 < len; ++w, text += 64) {
+        Classes c{};
+        for (unsigned i = 0; i < 64; ++i) {
+            const auto b = (unsigned char)text[i];
+            const uint64_t bit = uint64_t(1) << i;
+            if (qvl_UtilTextIs(b, qvl_kUtilTextSpace)) c.space |= bit;
+            if (qvl_UtilTextIs(b, qvl_kUtilTextWord)) c.word |= bit;
+            if (b == '"') c.quote |= bit;
+            if (b == '\\' || qvl_UtilTextIsRawControl(b) || b >= 0x80) c.inBad |= bit;
+        }
+        const uint64_t odd = PrefixXor(c.quote) ^ carry;
+        carry = uint64_t(int64_t(odd) >> 63);
+        Keep(m, w, len, c, odd);
+    }
+}
+#endif
+
+#if defined(__x86_64__)
+#define QVL_WIDE __attribute__((target("avx2,pclmul")))
+
+QVL_WIDE inline uint64_t Bits256(__m256i mask, int half) {
+    return uint64_t(uint32_t(_mm256_movemask_epi8(mask))) << (32 * half);
+}
+
+// The same, thirty-two bytes a compare, on processors that have them. The
+// classes are looked up by the bytes' halves, so that few constants are live.
+QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
+    // Each byte is a bare word's when the bits its low and its high half
+    // look up share one: [A-O a-o] [P-Z p-z] [0-9] '_' [+-.].
+    const __m256i wordLow = _mm256_setr_epi8(  //
+        0x06, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x03, 0x11, 0x01, 0x11, 0x11,
+        0x09, 0x06, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x03, 0x11, 0x01, 0x11,
+        0x11, 0x09);
+    const __m256i wordHigh = _mm256_setr_epi8(  //
+        0, 0, 0x10, 0x04, 0x01, 0x0A, 0x01, 0x02, 0, 0, 0, 0, 0, 0, 0, 0,  //
+        0, 0, 0x10, 0x04, 0x01, 0x0A, 0x01, 0x02, 0, 0, 0, 0, 0, 0, 0, 0);
+    // The one white space byte of each low half, a byte of another low half
+    // where there is none; bytes >= 0x80 look up zero and match nothing.
+    const __m256i spaceOf = _mm256_setr_epi8(  //
+        ' ', -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', -1, -1, '\r', -1, 0,  //
+        ' ', -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', -1, -1, '\r', -1, 0);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i quoteByte = _mm256_set1_epi8('"');
+    const __m256i escapeByte = _mm256_set1_epi8('\\');
+    // As signed bytes, both controls and bytes >= 0x80 are below 0x20.
+    const __m256i low = _mm256_set1_epi8(0x20);
+    const __m128i ones = _mm_set1_epi8(-1);
+    uint64_t carry = 0;
+    for (std::size_t w = 0; w * 64 < len; ++w, text += 64) {
+        Classes c{};
+        for (int i = 0; i < 2; ++i) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text) + i);
+            const __m256i sp = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(spaceOf, v), v);
+            const __m256i lo = _mm256_shuffle_epi8(wordLow, _mm256_and_si256(v, nibble));
+            const __m256i hi = _mm256_shuffle_epi8(
+                wordHigh, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+            const __m256i notWord = _mm256_cmpeq_epi8(_mm256_and_si256(lo, hi), _mm256_setzero_si256());
+            const __m256i esc = _mm256_cmpeq_epi8(v, escapeByte);
+            const __m256i bad =
+                _mm256_or_si256(_mm256_andnot_si256(sp, _mm256_cmpgt_epi8(low, v)), esc);
+            c.space |= Bits256(sp, i);
+            c.word |= Bits256(notWord, i);
+            c.quote |= Bits256(_mm256_cmpeq_epi8(v, quoteByte), i);
+            c.inBad |= Bits256(bad, i);
+        }
+        c.word = ~c.word;
+        // Carry-less multiplication by all ones is the prefix parity.
+        const uint64_t odd =
+            uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
+                _mm_cvtsi64_si128(int64_t(c.quote)), ones, 0))) ^
+            carry;
+        carry = uint64_t(int64_t(odd) >> 63);
+        Keep(m, w, len, c, odd);
+    }
+}
+#endif
+
+}  // namespace
+
+qvl_CUtilSnkTextIndex::qvl_CUtilSnkTextIndex(std::size_t capacity)
+    // Two words past the last: the windows read the word after the one they
+    // start in, and the search for a stop may start one word further.
+    : m_wordCap((capacity + 63) / 64 + 2),
+#if defined(__x86_64__)
+      m_wide(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul")),
+#else
+      m_wide(false),
+#endif
+      m_space(NewMap(m_wordCap)),
+      m_word(NewMap(m_wordCap)),
+      m_quoteOdd(NewMap(m_wordCap)),
+      m_stopEven(NewMap(m_wordCap)),
+      m_stopOdd(NewMap(m_wordCap)) {
+}
+
+qvl_CUtilSnkTextIndex::~qvl_CUtilSnkTextIndex() {
+    for (uint64_t* map : {m_space, m_word, m_quoteOdd, m_stopEven, m_stopOdd})
+        qvl_SysDeleteArrayFunc(map);
+}
+
+void qvl_CUtilSnkTextIndex::Map(const char* text, std::size_t len) {
+    m_len = len;
+    const Maps maps{m_space, m_word, m_quoteOdd, m_stopEven, m_stopOdd};
+#if defined(__x86_64__)
+    if (m_wide)
+        ClassifyAvx2(text, len, maps);
+    else
+#endif
+#if defined(__SSE2__)
+        ClassifySse2(text, len, maps);
+#else
+        ClassifyBytes(text, len, maps);
+#endif
+    for (std::size_t w = (len + 63) / 64; w < (len + 63) / 64 + 2; ++w) {
+        m_space[w] = m_word[w] = 0;
+        m_stopEven[w] = m_stopOdd[w] = ~uint64_t(0);
+    }
+}

@@ -1,0 +1,80 @@
+// A map of the sequential reader's block, one bit a byte in words of sixty-
+// four: where white space, bare words and the ends of a field's string
+// values lie. The reader finds the end of a name or of the values it passes
+// over by shifting a word instead of scanning bytes, so a token costs a few
+// instructions that neither loop nor branch on the bytes; every byte is
+// classified once, in one pass over the block.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class __attribute__((visibility("hidden"))) qvl_CUtilSnkTextIndex {
+public:
+    // capacity: the most bytes a mapped text holds.
+    explicit qvl_CUtilSnkTextIndex(std::size_t capacity);
+    ~qvl_CUtilSnkTextIndex();
+    qvl_CUtilSnkTextIndex(const qvl_CUtilSnkTextIndex&) = delete;
+    qvl_CUtilSnkTextIndex& operator=(const qvl_CUtilSnkTextIndex&) = delete;
+
+    // Maps [text, text + len), len <= capacity. The bytes up to the next
+    // multiple of sixty-four past the end are loaded (and ignored), so the
+    // text needs that much room behind it.
+    void Map(const char* text, std::size_t len);
+
+    // Sixty-four bits from byte pos on (bit 0 is pos), pos <= len: which are
+    // white space (' ', '\t', '\r', '\n'), which belong to a bare word
+    // ([A-Za-z0-9_.+-]). Bytes past the text are neither.
+    uint64_t SpaceFrom(std::size_t pos) const { return Window(m_space, pos); }
+    uint64_t WordFrom(std::size_t pos) const { return Window(m_word, pos); }
+
+    // For a position outside any quoted string: the first byte at or after
+    // pos that is neither white space, nor a bare word's, nor inside a quoted
+    // string of plain text, or one this map cannot read for the reader (an
+    // escape, a byte of a multi-byte sequence or a control character in a
+    // string); len when there is none. What lies before it is a run of valid
+    // string values.
+    //
+    // Quotes pair from pos on as the map counts them until an escape in a
+    // string or a comment ('#' outside a string), either of which may hold a
+    // quote that does not count; but both are themselves where values end,
+    // so the answer never lies past one.
+    std::size_t ValuesEnd(std::size_t pos) const {
+        if (pos >= m_len) return m_len;
+        // Whether an odd number of quotes comes before pos in the block:
+        // then the map's strings are the spans between the strings as read
+        // from pos.
+        const bool odd = pos > 0 && ((m_quoteOdd[(pos - 1) >> 6] >> ((pos - 1) & 63)) & 1) != 0;
+        const uint64_t* stops = odd ? m_stopOdd : m_stopEven;
+        uint64_t bits = Window(stops, pos);
+        // The words past the text all stop, so this ends.
+        while (bits == 0) {
+            pos += 64;
+            bits = Window(stops, pos);
+        }
+        const std::size_t end = pos + std::size_t(__builtin_ctzll(bits));
+        return end < m_len ? end : m_len;
+    }
+
+private:
+    // Sixty-four bits of a map from pos on: the word holding pos and the next.
+    static uint64_t Window(const uint64_t* map, std::size_t pos) {
+        const std::size_t w = pos >> 6;
+        const unsigned b = unsigned(pos & 63);
+        // Shifted in two steps, so that b == 0 shifts the next word out
+        // without a shift by sixty-four.
+        return (map[w] >> b) | ((map[w + 1] << 1) << (63 - b));
+    }
+
+    std::size_t m_wordCap;
+    std::size_t m_len = 0;
+    // Whether the block may be classified thirty-two bytes at a time.
+    bool m_wide;
+
+    uint64_t* m_space;     // white space
+    uint64_t* m_word;      // [A-Za-z0-9_.+-]
+    uint64_t* m_quoteOdd;  // an odd number of quotes from the block's start up to here
+    // Where values end, for a start with an even and with an odd number of
+    // quotes before it.
+    uint64_t* m_stopEven;
+    uint64_t* m_stopOdd;
+};
