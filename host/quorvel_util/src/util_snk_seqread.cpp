@@ -180,8 +180,9 @@ qvl_CUtilSnkSeqReadText::~qvl_CUtilSnkSeqReadText() { qvl_SysDeleteArrayFunc(m_b
 
 int32_t qvl_CUtilSnkSeqReadText::GetFieldAvail() {
     if (m_state != State::Fields) return 0;
-    if (m_hasPending || QuickName()) return 1;
-    return FieldAvail();
+    if (m_hasPending) return 1;
+    const int quick = QuickName();
+    return quick >= 0 ? quick : FieldAvail();
 }
 
 int32_t qvl_CUtilSnkSeqReadText::FieldAvail() {
@@ -194,7 +195,10 @@ int32_t qvl_CUtilSnkSeqReadText::FieldAvail() {
 
 // What GetFieldAvail does without a name read ahead, kept out of line for
 // BeginField, which usually has one.
-int32_t qvl_CUtilSnkSeqReadText::NextFieldAvail() { return QuickName() ? 1 : FieldAvail(); }
+int32_t qvl_CUtilSnkSeqReadText::NextFieldAvail() {
+    const int quick = QuickName();
+    return quick >= 0 ? quick : FieldAvail();
+}
 
 qvl_CUtilStr qvl_CUtilSnkSeqReadText::BeginField() {
     if (m_state != State::Fields || (!m_hasPending && NextFieldAvail() <= 0)) return qvl_CUtilStr();
@@ -265,6 +269,13 @@ int32_t qvl_CUtilSnkSeqReadText::ChunkAvail() {
 }
 
 void qvl_CUtilSnkSeqReadText::BeginChunk() {
+    // Usually GetChunkAvail has just found the '{'.
+    if (!m_hasPending && (m_state == State::Strs || m_state == State::Chunks) && m_p < m_end &&
+        *m_p == '{') {
+        m_tokStart = m_p;
+        Open();
+        return;
+    }
     if (GetChunkAvail() <= 0) return;
     Open();
 }
@@ -394,33 +405,38 @@ void qvl_CUtilSnkSeqReadText::FailAtToken(int c) {
 // ---- bytes and tokens -----------------------------------------------------------
 
 // The usual start of a field, a line end, its indentation and a bare name,
-// is read from the block's map without a loop; anything else (a comment, a
-// quoted name, a long run of white space, the block's end, a fault) is left
-// to the general path. True when the name is pending.
-bool qvl_CUtilSnkSeqReadText::QuickName() {
+// or the '}' that ends the chunk, is read from the block's map without a
+// loop; anything else (a comment, a quoted name, a long run of white space,
+// the block's end, a fault) is left to the general path. Answers 1 when the
+// name is pending, 0 at the chunk's end, -1 for the general path.
+int qvl_CUtilSnkSeqReadText::QuickName() {
     const uint64_t tokens = ~m_index.SpaceFrom(std::size_t(m_p - m_buf));
-    if (tokens == 0) return false;
+    if (tokens == 0) return -1;
     const char* name = m_p + __builtin_ctzll(tokens);
     // The white space is passed over in any case: Peek then finds the token
     // at once.
-    if (name >= m_end) return false;
+    if (name >= m_end) return -1;
     m_p = name;
+    if (*name == '}' && m_depth > 0) {
+        m_tokStart = name;
+        return 0;
+    }
     // The bare word there, if any: a name when it is one, else a fault the
     // general path reports.
     const uint64_t outside = ~m_index.WordFrom(std::size_t(name - m_buf));
-    if (outside == 0) return false;
+    if (outside == 0) return -1;
     const std::size_t len = std::size_t(__builtin_ctzll(outside));
     const char* nameEnd = name + len;
-    if (len == 0 || len > kNameMaxLen || nameEnd >= m_end) return false;
+    if (len == 0 || len > kNameMaxLen || nameEnd >= m_end) return -1;
     const uint64_t head = NameHead(name, len, true);
     const std::size_t index = NameSlot(head, len);
     if (HoldsName(index, head, name, len) ? !m_nameBare[index] : !StoreBareName(index, head, name, len))
-        return false;
+        return -1;
     m_tokStart = name;
     m_pendingSlot = int(index);
     m_hasPending = true;
     m_p = nameEnd;
-    return true;
+    return 1;
 }
 
 // Passes over white space and comments; answers the next byte (the current

@@ -76,7 +76,7 @@ private:
         return (unsigned char)*p;
     }
     int PeekSlow();
-    bool QuickName();
+    int QuickName();
     int SkipStrs();
     bool SkipComment();
     bool ScanQuoted(qvl_CUtilStr* out, bool isName);

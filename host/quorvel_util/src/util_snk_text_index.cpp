@@ -171,21 +171,27 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
 
 }  // namespace
 
+bool qvl_CUtilSnkTextIndex::WideAvailable() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
+#else
+    return false;
+#endif
+}
+
 qvl_CUtilSnkTextIndex::qvl_CUtilSnkTextIndex(std::size_t capacity)
+    : qvl_CUtilSnkTextIndex(capacity, WideAvailable()) {}
+
+qvl_CUtilSnkTextIndex::qvl_CUtilSnkTextIndex(std::size_t capacity, bool wide)
     // Two words past the last: the windows read the word after the one they
     // start in, and the search for a stop may start one word further.
     : m_wordCap((capacity + 63) / 64 + 2),
-#if defined(__x86_64__)
-      m_wide(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul")),
-#else
-      m_wide(false),
-#endif
+      m_wide(wide && WideAvailable()),
       m_space(NewMap(m_wordCap)),
       m_word(NewMap(m_wordCap)),
       m_quoteOdd(NewMap(m_wordCap)),
       m_stopEven(NewMap(m_wordCap)),
-      m_stopOdd(NewMap(m_wordCap)) {
-}
+      m_stopOdd(NewMap(m_wordCap)) {}
 
 qvl_CUtilSnkTextIndex::~qvl_CUtilSnkTextIndex() {
     for (uint64_t* map : {m_space, m_word, m_quoteOdd, m_stopEven, m_stopOdd})

@@ -10,8 +10,12 @@
 
 class __attribute__((visibility("hidden"))) qvl_CUtilSnkTextIndex {
 public:
-    // capacity: the most bytes a mapped text holds.
+    // capacity: the most bytes a mapped text holds. The block is classified
+    // thirty-two bytes at a time where the processor can (WideAvailable),
+    // sixteen otherwise; wide chooses, for tests of both.
     explicit qvl_CUtilSnkTextIndex(std::size_t capacity);
+    qvl_CUtilSnkTextIndex(std::size_t capacity, bool wide);
+    static bool WideAvailable();
     ~qvl_CUtilSnkTextIndex();
     qvl_CUtilSnkTextIndex(const qvl_CUtilSnkTextIndex&) = delete;
     qvl_CUtilSnkTextIndex& operator=(const qvl_CUtilSnkTextIndex&) = delete;
@@ -67,7 +71,6 @@ private:
 
     std::size_t m_wordCap;
     std::size_t m_len = 0;
-    // Whether the block may be classified thirty-two bytes at a time.
     bool m_wide;
 
     uint64_t* m_space;     // white space

@@ -47,8 +47,9 @@ void CollectFieldValues(qvl_CUtilArray<qvl_CUtilStr>& result, const qvl_CUtilStr
                         qvl_CUtilSnkSeqRead* reader) {
     while (reader->GetFieldAvail() > 0) {
         const qvl_CUtilStr fieldName = reader->BeginField();
-        // Most names differ in length: told apart without a call.
-        if (fieldName.GetLen() == name.GetLen() && fieldName.Compare(name) == 0) {
+        // Most names differ in length or first letter: told apart without a call.
+        if (fieldName.GetLen() == name.GetLen() && fieldName.GetText()[0] == name.GetText()[0] &&
+            fieldName.Compare(name) == 0) {
             while (reader->GetStrAvail() > 0) result.InsertBack(reader->ReadStr());
         }
         while (reader->GetChunkAvail() > 0) {
