@@ -13,6 +13,13 @@
 //                              space (a smaller file: the byte rate differs).
 //   BM_CollectFloorMemchr/N    the floor: the resource file read in 64 KiB
 //                              blocks and its quote bytes counted with memchr.
+//   BM_CollectWalkReplay/N     the collector's walk alone: the same file's
+//                              names, strings and chunks, read once before
+//                              the timing, handed to the walk from memory by
+//                              a reader that does nothing else (each wanted
+//                              string still made anew, as a reader must).
+//                              What the walk and the reader's six calls a
+//                              field cost before any byte is read.
 //   BM_CollectPeakMemory/N     one CollectCandidates in a fresh child process
 //                              (this program started again): the resident
 //                              high-water mark above what the child held
@@ -375,6 +382,134 @@ void BM_CollectFloorMemchr(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * FileSize(files.qvl));
 }
 
+// ---- the walk alone ----------------------------------------------------------------
+
+// A sequential reader over tokens read before: each operation looks at the
+// next token only. The strings lie one after another in one arena, as they
+// lay in the file, so that reading them meets no more cache misses than a
+// reader of the file meets; a token takes eight bytes, so that the tokens of
+// a file are no more to load than the file itself.
+class ReplayReader final : public qvl_CUtilSnkSeqRead {
+public:
+    enum Kind : uint8_t { kName, kStr, kOpen, kClose, kEnd, kStop };
+    // The kind in the low three bits, a string's length in the next 21, and
+    // the index of a name in names or of a string's text in the arena above.
+    struct Token {
+        Token(Kind kind, std::size_t len, std::size_t index)
+            : bits(uint64_t(kind) | (uint64_t(len) << 3) | (uint64_t(index) << 24)) {}
+        Kind kind() const { return Kind(bits & 7); }
+        uint32_t len() const { return uint32_t(bits >> 3) & 0x1FFFFF; }
+        std::size_t index() const { return std::size_t(bits >> 24); }
+        uint64_t bits;
+    };
+    ReplayReader(const std::vector<Token>& tokens, const std::vector<qvl_CUtilStr>& names,
+                 const std::string& arena)
+        : m_t(tokens.data()), m_names(names.data()), m_arena(arena.data()) {}
+
+    int32_t GetFieldAvail() override { return m_t->kind() == kName ? 1 : 0; }
+    qvl_CUtilStr BeginField() override {
+        return m_t->kind() == kName ? m_names[(m_t++)->index()] : qvl_CUtilStr();
+    }
+    void EndField() override {
+        for (int depth = 0; m_t->kind() != kStop; ++m_t) {
+            if (m_t->kind() == kOpen) ++depth;
+            if (m_t->kind() == kClose) --depth;
+            if (m_t->kind() == kEnd && depth == 0) break;
+        }
+        if (m_t->kind() == kEnd) ++m_t;
+    }
+    bool HasFailed() const override { return false; }
+    int32_t GetStrAvail() override { return m_t->kind() == kStr ? 1 : 0; }
+    qvl_CUtilStr ReadStr() override {
+        if (m_t->kind() != kStr) return qvl_CUtilStr();
+        const Token& t = *m_t++;
+        return qvl_CUtilStr(m_arena + t.index(), t.len());
+    }
+    int32_t GetChunkAvail() override {
+        while (m_t->kind() == kStr) ++m_t;
+        return m_t->kind() == kOpen ? 1 : 0;
+    }
+    void BeginChunk() override {
+        if (GetChunkAvail() > 0) ++m_t;
+    }
+    void EndChunk() override {
+        for (int depth = 0; m_t->kind() != kStop; ++m_t) {
+            if (m_t->kind() == kOpen) ++depth;
+            if (m_t->kind() == kClose && depth-- == 0) break;
+        }
+        if (m_t->kind() == kClose) ++m_t;
+    }
+
+private:
+    const Token* m_t;
+    const qvl_CUtilStr* m_names;
+    const char* m_arena;
+};
+
+struct Replay {
+    std::vector<ReplayReader::Token> tokens;
+    std::vector<qvl_CUtilStr> names;
+    std::string arena;
+
+    // False when a string is too long for a token.
+    bool Record(qvl_CUtilSnkSeqRead* r) {
+        using T = ReplayReader;
+        while (r->GetFieldAvail() > 0) {
+            tokens.push_back({T::kName, 0, NameIndex(r->BeginField())});
+            while (r->GetStrAvail() > 0) {
+                const qvl_CUtilStr value = r->ReadStr();
+                if (value.GetLen() > 0x1FFFFF) return false;
+                tokens.push_back({T::kStr, std::size_t(value.GetLen()), arena.size()});
+                arena.append(value.GetText(), std::size_t(value.GetLen()));
+            }
+            while (r->GetChunkAvail() > 0) {
+                r->BeginChunk();
+                tokens.push_back({T::kOpen, 0, 0});
+                if (!Record(r)) return false;
+                r->EndChunk();
+                tokens.push_back({T::kClose, 0, 0});
+            }
+            r->EndField();
+            tokens.push_back({T::kEnd, 0, 0});
+        }
+        return true;
+    }
+    std::size_t NameIndex(const qvl_CUtilStr& name) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i].Compare(name) == 0) return i;
+        names.push_back(name);
+        return names.size() - 1;
+    }
+};
+
+void BM_CollectWalkReplay(benchmark::State& state) {
+    const Files& files = g_files.For(int(state.range(0)));
+    Replay replay;
+    {
+        const qvl_CUtilPtr<qvl_CUtilStream> stream(new qvl_CUtilCachedFile(
+            nullptr, qvl_CUtilStr(), qvl_CUtilStr(), qvl_CUtilStr(files.qvl.c_str()), 2, -1));
+        const auto reader = qvl_CUtilSnkWork::CreateSeqReadStreamSimple(nullptr, qvl_CUtilStr(),
+                                                                        stream.Get(), false);
+        if (!replay.Record(reader.Get()) || reader->HasFailed()) {
+            state.SkipWithError("the resource file does not read");
+            return;
+        }
+    }
+    replay.tokens.push_back({ReplayReader::kStop, 0, 0});
+    const qvl_CUtilStr name(kName);
+    int64_t count = 0;
+    for (auto _ : state) {
+        qvl_CUtilArray<qvl_CUtilStr> result;
+        const qvl_CUtilPtr<ReplayReader> reader(
+            new ReplayReader(replay.tokens, replay.names, replay.arena));
+        CollectFieldValues(result, name, reader.Get());
+        count = result.GetCount();
+        benchmark::DoNotOptimize(result.GetData());
+    }
+    state.counters["values"] = double(count);
+    state.SetBytesProcessed(state.iterations() * FileSize(files.qvl));
+}
+
 // ---- peak memory ------------------------------------------------------------------
 
 int64_t StatusKiB(const char* key) {
@@ -463,6 +598,7 @@ BENCHMARK(BM_Collect)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectRapidJsonSax)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectRapidJsonSaxCompact)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectFloorMemchr)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectWalkReplay)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectPeakMemory)->Arg(8)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
