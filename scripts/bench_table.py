@@ -105,7 +105,8 @@ ROWS = [
          anchor="collector + sort alone",
          kind="ratio", limit=1.3,
          ours=Fig("obj_combo_bench", "BM_ComboFocusUnchanged"),
-         theirs=Fig("obj_combo_bench", "BM_CollectAndSort")),
+         theirs=Fig("obj_combo_bench", "BM_CollectAndSort"),
+         paired=Fig("obj_combo_bench", "BM_ComboFocusPaired", "ratio")),
     dict(workload="module scan: `dlopen`, entrance, supplier, three components made, "
                   "initialised, released, `dlclose`",
          anchor="a plug-in validator's scan limit, 100 ms",
@@ -235,13 +236,21 @@ def Row(row, results):
 
     if kind == "ratio":
         ours, theirs = Get(row["ours"]), Get(row["theirs"])
+        # A row may also time both in turn within each iteration, so that
+        # the machine's other work slows both alike: its ratio is then that
+        # benchmark's counter, the separate medians' shown beside it.
+        paired = Get(row["paired"]) if "paired" in row else None
         goal = "ratio <= %g" % limit
         if missing:
             return [row["workload"], "not measured", row["anchor"], "", goal, ""], missing
-        ratio = ours.median / theirs.median
+        separate = ours.median / theirs.median
+        ratio = paired.median if paired else separate
+        shown = "%.2f" % ratio
+        if paired:
+            shown += " in pairs %s (separate medians: %.2f)" % (Spread(paired), separate)
         return [row["workload"], "%s %s" % (Seconds(ours.median), Spread(ours)),
                 "%s: %s %s" % (row["anchor"], Seconds(theirs.median), Spread(theirs)),
-                "%.2f" % ratio, goal, Met(ratio <= limit)], []
+                shown, goal, Met(ratio <= limit)], []
     if kind == "growth":
         small, large = Get(row["small"]), Get(row["large"])
         goal = "growth <= %gx" % limit
@@ -340,7 +349,7 @@ def Table(results, build_dir, command):
         lines.append("| " + " | ".join(cells) + " |")
         for why in sorted(set(missing)):
             notes.append("- %s: not measured (%s)." % (row["workload"], why))
-        figs = [row[k] for k in ("ours", "theirs", "small", "large") if k in row]
+        figs = [row[k] for k in ("ours", "theirs", "paired", "small", "large") if k in row]
         sources.append("%d. %s" % (number, "; ".join(
             "`bench_%s` %s%s" % (f.program, f.name, "" if f.metric == "time" else " (" + f.metric + ")")
             for f in figs)))
