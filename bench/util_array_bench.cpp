@@ -1,10 +1,12 @@
 // The host's string array against the standard library on the same strings:
 // SortHeap against std::make_heap + std::sort_heap, InsertBack against
-// std::vector::push_back. Both sides of a pair see the very same string
-// bodies in the same order, so they meet the same cache misses.
+// std::vector::push_back (also timed in pairs). Both sides of a pair see the
+// very same string bodies in the same order, so they meet the same cache
+// misses.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -78,27 +80,52 @@ void BM_SortHeapAnchorStdHeap(benchmark::State& state) {
 BENCHMARK(BM_SortHeapAnchorStdHeap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A million appends to an empty array, growth included, then its release.
+void InsertAll(const std::vector<qvl_CUtilStr>& source) {
+    StrArray a;
+    for (const qvl_CUtilStr& s : source) a.InsertBack(s);
+    benchmark::DoNotOptimize(a.m_data);
+}
+
+void PushAll(const std::vector<qvl_CUtilStr>& source) {
+    std::vector<qvl_CUtilStr> v;
+    for (const qvl_CUtilStr& s : source) v.push_back(s);
+    benchmark::DoNotOptimize(v.data());
+}
+
 void BM_InsertBack(benchmark::State& state) {
     const std::vector<qvl_CUtilStr>& source = RandomStrings();
-    for (auto _ : state) {
-        StrArray a;
-        for (const qvl_CUtilStr& s : source) a.InsertBack(s);
-        benchmark::DoNotOptimize(a.m_data);
-    }
+    for (auto _ : state) InsertAll(source);
     state.SetItemsProcessed(state.iterations() * kStrings);
 }
 BENCHMARK(BM_InsertBack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_InsertBackAnchorStdVector(benchmark::State& state) {
     const std::vector<qvl_CUtilStr>& source = RandomStrings();
-    for (auto _ : state) {
-        std::vector<qvl_CUtilStr> v;
-        for (const qvl_CUtilStr& s : source) v.push_back(s);
-        benchmark::DoNotOptimize(v.data());
-    }
+    for (auto _ : state) PushAll(source);
     state.SetItemsProcessed(state.iterations() * kStrings);
 }
 BENCHMARK(BM_InsertBackAnchorStdVector)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both of the above in every iteration, in turn and each first every other
+// time, so that a machine busy with other work slows both alike; its counter
+// "ratio" is the array's time over the vector's.
+void BM_InsertBackPaired(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::vector<qvl_CUtilStr>& source = RandomStrings();
+    Clock::duration ours{}, theirs{};
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isOurs = (turn == 0) == oursFirst;
+            const Clock::time_point start = Clock::now();
+            isOurs ? InsertAll(source) : PushAll(source);
+            (isOurs ? ours : theirs) += Clock::now() - start;
+        }
+        oursFirst = !oursFirst;
+    }
+    state.counters["ratio"] = double(ours.count()) / double(theirs.count());
+}
+BENCHMARK(BM_InsertBackPaired)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
