@@ -429,10 +429,10 @@ TEST(SnkSeqRead, AgreesWithTheTreeReader) {
     std::mt19937 rng(7);
     const std::string longName(70, 'n');
     const std::string blanks(61, ' ');
-    const std::string words[] = {"a",     "b",      "\"s p\"", "\"\\n\"", "1.5",     "{",
-                                 "}",     ";",      "\"\"",    "n",       " ",       "\n",
-                                 "# \"\n", "\"\\\"\"", "\"\xC3\xA9\"", longName,   blanks,    "\"#\"",
-                                 "x\"y\"", "\"a\"b"};
+    const std::string words[] = {"a",       "b",        "\"s p\"", "\"\\n\"",   "1.5",
+                                 "{",       "}",        ";",       "\"\"",       "n",
+                                 " ",       "\n",       "# \"\n",  "\"\\\"\"",   "\"\xC3\xA9\"",
+                                 longName,  blanks,     "\"#\"",   "x\"y\"",     "\"a\"b"};
     const std::size_t kinds = sizeof(words) / sizeof(words[0]);
     for (int round = 0; round < 3000; ++round) {
         std::string text;

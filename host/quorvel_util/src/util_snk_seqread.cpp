@@ -47,10 +47,16 @@ inline __m128i ValueMask(__m128i v) {
     return _mm_or_si128(qvl_UtilTextSpaceMask(v), qvl_UtilTextWordMask(v));
 }
 
-inline const char* SpaceEnd(const char* p, const char* end) { return RunEnd<qvl_UtilTextSpaceMask>(p, end); }
+inline const char* SpaceEnd(const char* p, const char* end) {
+    return RunEnd<qvl_UtilTextSpaceMask>(p, end);
+}
 inline const char* ValueRunEnd(const char* p, const char* end) { return RunEnd<ValueMask>(p, end); }
-inline const char* WordEnd(const char* p, const char* end) { return RunEnd<qvl_UtilTextWordMask>(p, end); }
-inline const char* IdentEnd(const char* p, const char* end) { return RunEnd<qvl_UtilTextIdentMask>(p, end); }
+inline const char* WordEnd(const char* p, const char* end) {
+    return RunEnd<qvl_UtilTextWordMask>(p, end);
+}
+inline const char* IdentEnd(const char* p, const char* end) {
+    return RunEnd<qvl_UtilTextIdentMask>(p, end);
+}
 
 // As IdentEnd, for a name: most end within sixteen bytes, so the first
 // sixteen are looked at without a loop around them.
@@ -243,11 +249,9 @@ int32_t qvl_CUtilSnkSeqReadText::GetChunkAvail() {
         // Usually no string value was read and the block's map finds where
         // they end at once; after a chunk value the next token is near.
         if (m_state == State::Strs) {
-            const char* valuesEnd = m_buf + m_index.ValuesEnd(std::size_t(m_p - m_buf));
-            if (valuesEnd < m_end && (*valuesEnd == ';' || *valuesEnd == '{')) {
-                m_p = m_tokStart = valuesEnd;
-                return *valuesEnd == '{' ? 1 : 0;
-            }
+            const int c = MappedValuesEnd();
+            if (c == '{') return 1;
+            if (c == ';') return 0;
         } else if (m_state == State::Chunks) {
             const int c = Peek();
             if (c == '{') return 1;
@@ -430,8 +434,8 @@ int qvl_CUtilSnkSeqReadText::QuickName() {
     if (len == 0 || len > kNameMaxLen || nameEnd >= m_end) return -1;
     const uint64_t head = NameHead(name, len, true);
     const std::size_t index = NameSlot(head, len);
-    if (HoldsName(index, head, name, len) ? !m_nameBare[index] : !StoreBareName(index, head, name, len))
-        return -1;
+    const bool known = HoldsName(index, head, name, len);
+    if (known ? !m_nameBare[index] : !StoreBareName(index, head, name, len)) return -1;
     m_tokStart = name;
     m_pendingSlot = int(index);
     m_hasPending = true;
@@ -461,12 +465,8 @@ int qvl_CUtilSnkSeqReadText::PeekSlow() {
 // space: a run of bare words and white space is one scan, broken only by
 // quoted strings and comments. Answers what Peek would after them.
 int qvl_CUtilSnkSeqReadText::SkipStrs() {
-    // Usually the block's map finds the end of the values at once.
-    const char* valuesEnd = m_buf + m_index.ValuesEnd(std::size_t(m_p - m_buf));
-    if (valuesEnd < m_end && (*valuesEnd == ';' || *valuesEnd == '{')) {
-        m_p = valuesEnd;
-        return TokenAt(valuesEnd);
-    }
+    const int mapped = MappedValuesEnd();
+    if (mapped >= 0) return mapped;
     for (;;) {
         m_p = ValueRunEnd(m_p, m_end);
         if (m_p == m_end) {
@@ -494,6 +494,17 @@ int qvl_CUtilSnkSeqReadText::SkipStrs() {
         }
         return TokenAt(m_p);
     }
+}
+
+// Usually the block's map finds where the values end at once, at the field's
+// ';' or its first '{': the reader moves there and answers it. Anything else
+// (a quoted string that is not plain text, a comment, the block's end, a
+// fault) answers -1 and is left to the general path.
+inline int qvl_CUtilSnkSeqReadText::MappedValuesEnd() {
+    const char* valuesEnd = m_buf + m_index.ValuesEnd(std::size_t(m_p - m_buf));
+    if (valuesEnd >= m_end || (*valuesEnd != ';' && *valuesEnd != '{')) return -1;
+    m_p = valuesEnd;
+    return TokenAt(valuesEnd);
 }
 
 // A comment runs from '#' to the end of the line; it must be UTF-8 too.

@@ -78,6 +78,7 @@ private:
     int PeekSlow();
     int QuickName();
     int SkipStrs();
+    inline int MappedValuesEnd();
     bool SkipComment();
     bool ScanQuoted(qvl_CUtilStr* out, bool isName);
     bool ScanWord(qvl_CUtilStr* out);

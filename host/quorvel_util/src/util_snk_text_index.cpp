@@ -148,7 +148,8 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
             const __m256i lo = _mm256_shuffle_epi8(wordLow, _mm256_and_si256(v, nibble));
             const __m256i hi = _mm256_shuffle_epi8(
                 wordHigh, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
-            const __m256i notWord = _mm256_cmpeq_epi8(_mm256_and_si256(lo, hi), _mm256_setzero_si256());
+            const __m256i notWord =
+                _mm256_cmpeq_epi8(_mm256_and_si256(lo, hi), _mm256_setzero_si256());
             const __m256i esc = _mm256_cmpeq_epi8(v, escapeByte);
             const __m256i bad =
                 _mm256_or_si256(_mm256_andnot_si256(sp, _mm256_cmpgt_epi8(low, v)), esc);
