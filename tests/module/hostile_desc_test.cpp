@@ -166,7 +166,7 @@ std::vector<Case> Cases() {
                      [](const Key& k) {
                          const std::string name = k.name;
                          if (k.kind == Kind::Int) return "gui/actor/dispatch.too_many_rows";
-                         if (name == "help" || name == "label" || name == "emptystr")
+                         if (name == "help" || name == "label" || name == "emptystr" || name == "newstr")
                              return "gui/actor/value_too_long";
                          return "";
                      },

@@ -688,6 +688,30 @@ TEST_F(ObjArrayList, AnEntryTooLongToShowIsShownShortenedAndNeverReplacedByThat)
     }
 }
 
+TEST_F(ObjArrayList, DescriptionTextsTooLongToShowAreShortenedOrNotUsed) {
+    const std::string huge = LongValue(std::size_t(100) << 20);
+    h.Create(ChunkBuilder()
+                 .Info("desc.qvl:1:1")
+                 .Str("help", {""})
+                 .Str("label", {"Targets"})
+                 .Str("field_path", {"targets"})
+                 .Strs("newstr", {huge})
+                 .Strs("emptystr", {huge})
+                 .Str("select_field_path_actor", {"actor"})
+                 .Str("select_field_path_res", {"res"})
+                 .Str("select_field_name_collect", {"name"}),
+             ChunkBuilder().Str("targets", {""}).Build());
+    EXPECT_TRUE(IsShortenedFrom(h.list->GetItemText(0).utf8_string(), huge,
+                                kEntryHolds - kEllipsisBytes));
+    EXPECT_EQ(h.env.handler.Count("gui/actor/value_too_long"), 2);
+    // The new-entry dialog starts from nothing rather than from a cut text.
+    modal.Confirm("typed");
+    EXPECT_TRUE(h.SendMenu(CtxCmdNewAfter));
+    ASSERT_EQ(modal.dialogs.size(), 1u);
+    EXPECT_EQ(modal.dialogs[0].value, "");
+    EXPECT_EQ(h.Field(), (Strs{"typed", ""}));
+}
+
 TEST_F(ObjArrayList, CandidatesTooLongForTheDialogAreLeftOutAndReported) {
     tree.Write("hero.qvl", "name beta;\nname \"" + LongValue(kEntryHolds) + "\";\nname alpha;\n");
     h.env.lookup["conv:hero_res"] = tree.At("hero.qvl");

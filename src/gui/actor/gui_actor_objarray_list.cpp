@@ -59,8 +59,12 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(
         sizer->SetItemMinSize(this, kListWidth, kListHeight);
 
     InstallStdAccel();
+    // Both texts come from the description and are only shown: the one for
+    // empty entries shortened, the new-entry text not at all when too long.
     if (IsTooLong(m_emptyStr))
         qvl_GuiActorLongValue::ReportShortened(MsgHandler(), m_emptyStr, m_info);
+    if (IsTooLong(m_newStr))
+        qvl_GuiActorLongValue::ReportShortened(MsgHandler(), m_newStr, m_info);
 }
 
 wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjArrayList, wxListCtrl)
@@ -290,7 +294,8 @@ void qvl_CGuiActorObjArrayList::EditEntry(int pos) {
 
 void qvl_CGuiActorObjArrayList::NewEntry(int pos) {
     if (!m_env) return;
-    qvl_CUtilStr value = m_newStr;
+    // The dialog starts from a text it holds whole, or from nothing.
+    qvl_CUtilStr value = IsTooLong(m_newStr) ? qvl_CUtilStr() : m_newStr;
     if (GetSelectedItemCount() == 1) {
         const long first = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
         // A selected entry too long for the dialog's entry would start it
