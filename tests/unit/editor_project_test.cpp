@@ -513,10 +513,11 @@ TEST_F(EditorProject, AFileSizeLimitFailsTheSaveOfOneFileAndNotTheEditor) {
         EditObject(p, 0, "key", std::string(20000, 'n'));
         EditObject(p, 1, "colour", "amber");
         const qvl_CEditorProject::SaveResult saved = p.Save(&reports);
-        std::ofstream(out) << saved.written << " " << saved.failed << " " << reports.Count("editor/project.save_failed")
-                           << "\n";
-        std::ofstream said(out, std::ios::app);
-        for (const qvl_test::Report& r : reports.reports) said << r.Context() << ": " << r.rendered << "\n";
+        {
+            std::ofstream said(out);
+            said << saved.written << " " << saved.failed << " " << reports.Count("editor/project.save_failed") << "\n";
+            for (const qvl_test::Report& r : reports.reports) said << r.Context() << ": " << r.rendered << "\n";
+        }
         _exit(0);
     }
     int status = 0;
