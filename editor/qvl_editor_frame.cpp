@@ -33,9 +33,9 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
 
     m_objects = new wxListCtrl(top, kIdObjects, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL,
                                wxDefaultValidator, "qvl_objects");
-    m_objects->AppendColumn("Name", wxLIST_FORMAT_LEFT, 150);
-    m_objects->AppendColumn("Class", wxLIST_FORMAT_LEFT, 110);
-    m_objects->AppendColumn("State", wxLIST_FORMAT_LEFT, 220);
+    m_objects->AppendColumn("Name", wxLIST_FORMAT_LEFT, 130);
+    m_objects->AppendColumn("Class", wxLIST_FORMAT_LEFT, 90);
+    m_objects->AppendColumn("State", wxLIST_FORMAT_LEFT, 260);
 
     auto* right = new wxPanel(top);
     m_header = new wxStaticText(right, wxID_ANY, "No object is shown.");
@@ -50,7 +50,7 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
     m_messages->SetOnActivate([this](const qvl_CEditorReport& report) { JumpToReport(report); });
 
     top->SetMinimumPaneSize(80);
-    top->SplitVertically(m_objects, right, 270);
+    top->SplitVertically(m_objects, right, 340);
     outer->SetMinimumPaneSize(60);
     outer->SetSashGravity(1.0);
     outer->SplitHorizontally(top, m_messages, -170);
@@ -206,7 +206,7 @@ bool qvl_CEditorFrame::ResolveDiskChanges() {
         const wxString file = Wx(m_project.FileAt(change.file).relName);
         qvl_CEditorQuestion question;
         question.title = "qvl_editor: file changed on disk";
-        question.text = "The file " + file + " is not as the editor read it: " + Wx(change.why) +
+        question.text = "The file " + file + " cannot be saved as it stands: " + Wx(change.why) +
                         ".\n\nRead it again and lose your edits to its objects, overwrite it with your "
                         "edits, or cancel the save?";
         question.answers = {"&Reload the file", "&Overwrite", "&Cancel"};

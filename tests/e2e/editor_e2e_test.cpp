@@ -240,4 +240,26 @@ TEST_F(EditorE2E, AFileSizeLimitFailsOneFileAndTheEditorGoesOn) {
     EXPECT_TRUE(WaitChanged(true)) << "the edit of gates.qvl is still unsaved";
 }
 
+// A hand edit of a file while the editor has unsaved edits to it: the save
+// asks first, and the default answer (Cancel) writes nothing.
+TEST_F(EditorE2E, ASaveOverAHandEditAsksAndCancelWritesNothing) {
+    ASSERT_TRUE(Select("main_gate"));
+    TypeInto(layout.PropOf("prop_obj")->parts.at("control"), "postern_lever");
+    ASSERT_TRUE(WaitChanged(true));
+    std::string hand = tree.Read("demo/objects/gates.qvl");
+    hand.replace(hand.find("opened_by gate_lever;"), 21, "opened_by hand_lever;");
+    tree.Write("demo/objects/gates.qvl", hand);
+
+    session->Focus(window);
+    session->Key("ctrl+s");
+    const std::string ask = session->WaitForWindow("^qvl_editor: file changed on disk$");
+    ASSERT_FALSE(ask.empty()) << "the save asks first\n" << session->LogText();
+    session->Focus(ask);
+    session->Shot("asked-about-the-hand-edit");
+    session->Key("Return");
+    ASSERT_TRUE(session->WaitForNoWindow("^qvl_editor: file changed on disk$"));
+    EXPECT_EQ(tree.Read("demo/objects/gates.qvl"), hand) << "the hand edit is kept";
+    EXPECT_TRUE(WaitChanged(true)) << "the edit stays unsaved";
+}
+
 }  // namespace
