@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -176,14 +178,17 @@ bool IsLeftoverName(const std::string& name, const std::string& base) {
     return true;
 }
 
-void RemoveLeftoversBeside(const std::string& file, std::vector<std::string>& removed) {
-    const std::string folder = FolderOf(file);
-    const std::string base = BaseOf(file);
+// Removes the leftovers of the files bases in folder: one pass over the folder.
+void RemoveLeftoversIn(const std::string& folder, const std::set<std::string>& bases,
+                       std::vector<std::string>& removed) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (!IsLeftoverName(name, base)) continue;
+        const std::size_t mark = name.rfind(".saving.");
+        if (name.size() < 2 || name[0] != '.' || mark == std::string::npos) continue;
+        const std::string base = name.substr(1, mark - 1);
+        if (bases.count(base) == 0 || !IsLeftoverName(name, base)) continue;
         const std::string path = folder + "/" + name;
         struct stat st;
         // Never a link, a folder or anything else of that name.
@@ -195,11 +200,16 @@ void RemoveLeftoversBeside(const std::string& file, std::vector<std::string>& re
 
 }  // namespace
 
-std::vector<std::string> qvl_EditorRemoveLeftoverTemps(const std::string& path) {
+std::vector<std::string> qvl_EditorRemoveLeftoverTemps(const std::vector<std::string>& paths) {
+    // A save's temporary file lies beside the file it replaces: the target of a link.
+    std::map<std::string, std::set<std::string>> folders;
+    for (const std::string& path : paths) {
+        folders[FolderOf(path)].insert(BaseOf(path));
+        const std::string target = SaveTarget(path);
+        if (target != path) folders[FolderOf(target)].insert(BaseOf(target));
+    }
     std::vector<std::string> removed;
-    RemoveLeftoversBeside(path, removed);
-    const std::string target = SaveTarget(path);
-    if (target != path) RemoveLeftoversBeside(target, removed);
+    for (const auto& [folder, bases] : folders) RemoveLeftoversIn(folder, bases, removed);
     return removed;
 }
 

@@ -42,9 +42,9 @@ bool qvl_EditorStampOf(const std::string& path, qvl_CEditorFileStamp& stamp, std
 
 // A save killed half-way (a crash, SIGKILL) leaves its temporary file
 // ".NAME.saving.XXXXXX" beside the file NAME. Removes such leftovers of the
-// file at path (beside it, and beside the file a link at path leads to):
-// only regular files named exactly so. Answers the paths removed.
-std::vector<std::string> qvl_EditorRemoveLeftoverTemps(const std::string& path);
+// files at paths (beside each, and beside the file a link leads to): only
+// regular files named exactly so. Answers the paths removed.
+std::vector<std::string> qvl_EditorRemoveLeftoverTemps(const std::vector<std::string>& paths);
 
 // A file size limit (ulimit -f) sends SIGXFSZ to a process that writes past
 // it, which kills the process by default; ignored, the write fails with

@@ -241,12 +241,18 @@ bool qvl_CEditorProject::ReloadFile(std::size_t fileIndex, qvl_CUtilMsgHandler* 
 }
 
 void qvl_CEditorProject::RemoveLeftovers(qvl_CUtilMsgHandler* handler) const {
-    for (const qvl_CEditorObjectFile& file : m_files) {
-        for (const std::string& removed : qvl_EditorRemoveLeftoverTemps(file.path))
-            Report(handler, "editor/project.leftover_removed",
-                   "The temporary file \"[1]\" of an earlier save that did not finish was removed; "
-                   "the file itself is as that save found it.",
-                   qvl_CUtilStr(file.relName.c_str()), {removed});
+    std::vector<std::string> paths;
+    for (const qvl_CEditorObjectFile& file : m_files) paths.push_back(file.path);
+    for (const std::string& removed : qvl_EditorRemoveLeftoverTemps(paths)) {
+        // The report names the object file the leftover belonged to.
+        const std::string name = fs::path(removed).filename().string();
+        std::string context = fs::path(removed).lexically_relative(m_dir).string();
+        for (const qvl_CEditorObjectFile& file : m_files)
+            if (name.rfind("." + fs::path(file.path).filename().string() + ".saving.", 0) == 0) context = file.relName;
+        Report(handler, "editor/project.leftover_removed",
+               "The temporary file \"[1]\" of an earlier save that did not finish was removed; "
+               "the file itself is as that save found it.",
+               qvl_CUtilStr(context.c_str()), {removed});
     }
 }
 
