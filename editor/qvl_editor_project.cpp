@@ -247,8 +247,10 @@ void qvl_CEditorProject::RemoveLeftovers(qvl_CUtilMsgHandler* handler) const {
         // The report names the object file the leftover belonged to.
         const std::string name = fs::path(removed).filename().string();
         std::string context = fs::path(removed).lexically_relative(m_dir).string();
-        for (const qvl_CEditorObjectFile& file : m_files)
-            if (name.rfind("." + fs::path(file.path).filename().string() + ".saving.", 0) == 0) context = file.relName;
+        for (const qvl_CEditorObjectFile& file : m_files) {
+            const std::string head = "." + fs::path(file.path).filename().string() + ".saving.";
+            if (name.rfind(head, 0) == 0) context = file.relName;
+        }
         Report(handler, "editor/project.leftover_removed",
                "The temporary file \"[1]\" of an earlier save that did not finish was removed; "
                "the file itself is as that save found it.",

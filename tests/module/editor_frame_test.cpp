@@ -227,7 +227,8 @@ TEST_F(EditorFrame, ObjectsOfADamagedFileAreMarkedAndTheirFileIsNeverWritten) {
     const std::string gates = tree.Read("objects/gates.qvl");
     const std::size_t cut = gates.find("object postern_gate");
     ASSERT_NE(cut, std::string::npos);
-    const std::string damaged = gates.substr(0, cut) + "object broken gate { level \"\xC3\x28\"; };\n" + gates.substr(cut);
+    const std::string fault = "object broken gate { level \"\xC3\x28\"; };\n";
+    const std::string damaged = gates.substr(0, cut) + fault + gates.substr(cut);
     tree.Write("objects/gates.qvl", damaged);
     frame->ReloadProject();
     Pump(30);
@@ -318,7 +319,9 @@ TEST_F(EditorFrame, ASaveOverAFileChangedOnDiskAsksFirst) {
         EXPECT_EQ(questions[0].defaultAnswer, 2u) << "cancel is the default";
         const std::string gates = tree.Read("objects/gates.qvl");
         EXPECT_EQ(gates.find("opened_by postern_lever;") != std::string::npos, c.gatesOurs) << gates;
-        if (!c.gatesOurs) EXPECT_EQ(gates, hand) << "the hand edit is kept";
+        if (!c.gatesOurs) {
+            EXPECT_EQ(gates, hand) << "the hand edit is kept";
+        }
         EXPECT_EQ(tree.Read("objects/castle_gate.qvl") != castle, c.castleSaved);
         ASSERT_NE(Combo(0), nullptr);
         EXPECT_EQ(Combo(0)->GetValue(), c.shown);
