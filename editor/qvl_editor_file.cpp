@@ -1,14 +1,19 @@
 #include "qvl_editor_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -128,3 +133,84 @@ bool qvl_EditorReadWholeFile(const std::string& path, std::string& data, std::st
     data = all.str();
     return true;
 }
+
+uint64_t qvl_EditorHashBytes(const char* data, std::size_t size) {
+    uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<unsigned char>(data[i]);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+qvl_CEditorFileStamp qvl_EditorStampOfBytes(const std::string& data, int64_t mtimeNs) {
+    qvl_CEditorFileStamp stamp;
+    stamp.size = data.size();
+    stamp.mtimeNs = mtimeNs;
+    stamp.hash = qvl_EditorHashBytes(data.data(), data.size());
+    return stamp;
+}
+
+int64_t qvl_EditorModTimeNs(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return 0;
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool qvl_EditorStampOf(const std::string& path, qvl_CEditorFileStamp& stamp, std::string& error) {
+    // The time first: a change made while the bytes are read shows in them.
+    const int64_t mtime = qvl_EditorModTimeNs(path);
+    std::string data;
+    if (!qvl_EditorReadWholeFile(path, data, error)) return false;
+    stamp = qvl_EditorStampOfBytes(data, mtime);
+    return true;
+}
+
+namespace {
+
+// Whether name is ".BASE.saving." followed by the six letters or digits
+// that mkstemp puts in place of XXXXXX.
+bool IsLeftoverName(const std::string& name, const std::string& base) {
+    const std::string head = "." + base + ".saving.";
+    if (name.size() != head.size() + 6 || name.compare(0, head.size(), head) != 0) return false;
+    for (std::size_t i = head.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// Removes the leftovers of the files bases in folder: one pass over the folder.
+void RemoveLeftoversIn(const std::string& folder, const std::set<std::string>& bases,
+                       std::vector<std::string>& removed) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        const std::size_t mark = name.rfind(".saving.");
+        if (name.size() < 2 || name[0] != '.' || mark == std::string::npos) continue;
+        const std::string base = name.substr(1, mark - 1);
+        if (bases.count(base) == 0 || !IsLeftoverName(name, base)) continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        // Never a link, a folder or anything else of that name.
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (unlink(path.c_str()) == 0) removed.push_back(path);
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
+std::vector<std::string> qvl_EditorRemoveLeftoverTemps(const std::vector<std::string>& paths) {
+    // A save's temporary file lies beside the file it replaces: the target of a link.
+    std::map<std::string, std::set<std::string>> folders;
+    for (const std::string& path : paths) {
+        folders[FolderOf(path)].insert(BaseOf(path));
+        const std::string target = SaveTarget(path);
+        if (target != path) folders[FolderOf(target)].insert(BaseOf(target));
+    }
+    std::vector<std::string> removed;
+    for (const auto& [folder, bases] : folders) RemoveLeftoversIn(folder, bases, removed);
+    return removed;
+}
+
+void qvl_EditorIgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }

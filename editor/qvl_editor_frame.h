@@ -1,7 +1,9 @@
 // The editor's main window: the project's objects on the left, the shown
 // object's property panel on the right, the message pane below.
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -13,6 +15,15 @@
 #include "qvl_editor_project.h"
 #include "qvl_editor_props.h"
 #include "quorvel/comp.h"
+
+// A question the editor asks before it drops or overwrites anything: the
+// answers are the dialog's buttons in order (two or three).
+struct qvl_CEditorQuestion {
+    wxString title;
+    wxString text;
+    std::vector<wxString> answers;
+    std::size_t defaultAnswer = 0;
+};
 
 class qvl_CEditorFrame : public wxFrame, public qvl_CEditorMsgSink {
 public:
@@ -47,12 +58,25 @@ public:
     wxString MakeTitle() const;
 
     static constexpr int kIdReload = wxID_HIGHEST + 1;
+    // The column of the object list that says an object comes from a damaged file.
+    static constexpr int kStateColumn = 2;
+
+    // Asks the user; answers the index of the answer chosen, or -1 when the
+    // dialog was closed without one. A message box unless a seam is set:
+    // tests answer the questions through it.
+    int Ask(const qvl_CEditorQuestion& question);
+    static std::function<int(const qvl_CEditorQuestion&)> s_askSeam;
 
 private:
     void BuildMenu();
     void FillObjectList();
     void UpdateState();
     bool AskToSave();
+    // Asks about each file to be saved that changed on disk since it was
+    // read; false when the user cancelled the save.
+    bool ResolveDiskChanges();
+    void ReloadOneFile(std::size_t fileIndex);
+    qvl_CEditorProject::SaveResult SaveAll(bool& cancelled);
 
     void OnSave(wxCommandEvent& event);
     void OnReload(wxCommandEvent& event);

@@ -20,12 +20,21 @@ void Report(qvl_CUtilMsgHandler* handler, const char* id, const char* text,
 
 std::string Std(const qvl_CUtilStr& s) { return std::string(s.GetText(), std::size_t(s.GetLen())); }
 
-// Reports collected while a candidate text is read back, so that a save can
-// tell whether the writer's text reads as the tree it came from.
+// Counts the reports of a read and passes each on to next (when given): a
+// save tells by it whether the writer's text reads as the tree it came from,
+// a load whether a file was read whole. The first report is kept.
 class qvl_CEditorCountingHandler : public qvl_CUtilMsgHandler {
 public:
-    void MsgReport(const qvl_CUtilMsg&) override { ++count; }
+    explicit qvl_CEditorCountingHandler(qvl_CUtilMsgHandler* next = nullptr) : m_next(next) {}
+    void MsgReport(const qvl_CUtilMsg& msg) override {
+        if (count++ == 0) first = msg;
+        if (m_next) m_next->MsgReport(msg);
+    }
     int count = 0;
+    qvl_CUtilMsg first;
+
+private:
+    qvl_CUtilMsgHandler* m_next;
 };
 
 bool SameChunk(const qvl_CUtilSnkChunk* a, const qvl_CUtilSnkChunk* b) {
@@ -54,14 +63,28 @@ bool LocateIn(const qvl_CUtilSnkChunk* chunk, const qvl_CUtilStr& info, std::vec
 
 qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_EditorReadDataFile(qvl_CUtilMsgHandler* handler,
                                                        const std::string& path,
-                                                       const std::string& source) {
+                                                       const std::string& source,
+                                                       qvl_CEditorReadState* state) {
+    // The time before the bytes: a change made while they are read shows in them.
+    const int64_t mtime = qvl_EditorModTimeNs(path);
     std::string text, error;
     if (!qvl_EditorReadWholeFile(path, text, error)) {
         Report(handler, "editor/project.unreadable", "The file cannot be read: [1].",
                qvl_CUtilStr(source.c_str()), {error});
         return {};
     }
-    return qvl_CUtilSnkText::ReadText(handler, qvl_CUtilStr(source.c_str()), text.data(), text.size());
+    qvl_CEditorCountingHandler reports(handler);
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> root =
+        qvl_CUtilSnkText::ReadText(&reports, qvl_CUtilStr(source.c_str()), text.data(), text.size());
+    if (state) {
+        state->stamp = qvl_EditorStampOfBytes(text, mtime);
+        state->complete = reports.count == 0;
+        if (!state->complete) {
+            state->faultPlace = reports.first.m_infos.GetCount() > 0 ? Std(reports.first.m_infos.RefAt(0)) : source;
+            state->faultText = Std(qvl_UtilMsgRender(reports.first));
+        }
+    }
+    return root;
 }
 
 bool qvl_CEditorProject::CheckFolder(const std::string& dir, std::string& error) {
@@ -100,6 +123,7 @@ bool qvl_CEditorProject::Load(const std::string& dir, qvl_CUtilMsgHandler* handl
     }
     std::sort(objectFiles.begin(), objectFiles.end());
     for (const fs::path& path : objectFiles) fresh.ReadObjectFile(handler, path.string());
+    fresh.RemoveLeftovers(handler);
 
     *this = std::move(fresh);
     return true;
@@ -173,10 +197,105 @@ void qvl_CEditorProject::ReadObjectFile(qvl_CUtilMsgHandler* handler, const std:
     qvl_CEditorObjectFile file;
     file.path = path;
     file.relName = fs::path(path).lexically_relative(m_dir).string();
-    file.root = qvl_EditorReadDataFile(handler, path, file.relName);
-    if (!file.root) return;
+    if (!ReadObjectTree(handler, file)) return;
     m_files.push_back(std::move(file));
     AddObjects(handler, m_files.size() - 1);
+}
+
+// Reads file.path into file: its tree, its stamp and whether it read whole.
+// A damaged file keeps what was read, so that its objects can be seen.
+bool qvl_CEditorProject::ReadObjectTree(qvl_CUtilMsgHandler* handler, qvl_CEditorObjectFile& file) {
+    qvl_CEditorReadState state;
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> root = qvl_EditorReadDataFile(handler, file.path, file.relName, &state);
+    if (!root) return false;
+    file.root = root;
+    file.stamp = state.stamp;
+    file.changed = false;
+    file.overwriteUnreadable = false;
+    file.damaged = !state.complete;
+    file.damagePlace = state.faultPlace;
+    file.damageText = state.faultText;
+    return true;
+}
+
+bool qvl_CEditorProject::ReloadFile(std::size_t fileIndex, qvl_CUtilMsgHandler* handler, std::string& error) {
+    if (fileIndex >= m_files.size()) {
+        error = "there is no such file";
+        return false;
+    }
+    qvl_CEditorObjectFile fresh;
+    fresh.path = m_files[fileIndex].path;
+    fresh.relName = m_files[fileIndex].relName;
+    if (!ReadObjectTree(handler, fresh)) {
+        error = "the file \"" + fresh.relName + "\" cannot be read (the messages say why)";
+        return false;
+    }
+    m_files[fileIndex] = std::move(fresh);
+    // The objects are listed in file order: listed again, with the new tree's
+    // objects in their file's place. Only that file's problems are new.
+    qvl_CUtilMsgHandlerNull known;
+    m_objects.clear();
+    for (std::size_t i = 0; i < m_files.size(); ++i)
+        AddObjects(i == fileIndex ? handler : &known, i);
+    return true;
+}
+
+void qvl_CEditorProject::RemoveLeftovers(qvl_CUtilMsgHandler* handler) const {
+    std::vector<std::string> paths;
+    for (const qvl_CEditorObjectFile& file : m_files) paths.push_back(file.path);
+    for (const std::string& removed : qvl_EditorRemoveLeftoverTemps(paths)) {
+        // The report names the object file the leftover belonged to.
+        const std::string name = fs::path(removed).filename().string();
+        std::string context = fs::path(removed).lexically_relative(m_dir).string();
+        for (const qvl_CEditorObjectFile& file : m_files) {
+            const std::string head = "." + fs::path(file.path).filename().string() + ".saving.";
+            if (name.rfind(head, 0) == 0) context = file.relName;
+        }
+        Report(handler, "editor/project.leftover_removed",
+               "The temporary file \"[1]\" of an earlier save that did not finish was removed; "
+               "the file itself is as that save found it.",
+               qvl_CUtilStr(context.c_str()), {removed});
+    }
+}
+
+// Whether the file on disk is still what was read or last written; else
+// change says how it differs.
+bool qvl_CEditorProject::DiskStillAsRead(const qvl_CEditorObjectFile& file, DiskChange& change) const {
+    // A file that is gone holds nothing a write could lose: the save makes it again.
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file.path, ec))) return true;
+    std::string error;
+    change.readable = qvl_EditorStampOf(file.path, change.now, error);
+    if (!change.readable) {
+        if (file.overwriteUnreadable) return true;
+        change.why = "it cannot be read now to compare it with what was read (" + error + ")";
+        return false;
+    }
+    if (change.now.SameBytes(file.stamp)) return true;
+    change.why = "it was changed on disk since the editor read it (" + std::to_string(file.stamp.size) +
+                 " bytes then, " + std::to_string(change.now.size) + " bytes now)";
+    return false;
+}
+
+std::vector<qvl_CEditorProject::DiskChange> qvl_CEditorProject::FindChangedOnDisk() const {
+    std::vector<DiskChange> changes;
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        const qvl_CEditorObjectFile& file = m_files[i];
+        if (!file.changed || file.damaged) continue;
+        DiskChange change;
+        change.file = i;
+        if (!DiskStillAsRead(file, change)) changes.push_back(change);
+    }
+    return changes;
+}
+
+void qvl_CEditorProject::AcceptDiskVersion(const DiskChange& change) {
+    if (change.file >= m_files.size()) return;
+    qvl_CEditorObjectFile& file = m_files[change.file];
+    if (change.readable)
+        file.stamp = change.now;
+    else
+        file.overwriteUnreadable = true;
 }
 
 void qvl_CEditorProject::AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fileIndex) {
@@ -225,9 +344,20 @@ void qvl_CEditorProject::AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fi
 
 qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* handler) {
     SaveResult result;
+    RemoveLeftovers(handler);
     for (qvl_CEditorObjectFile& file : m_files) {
         if (!file.changed) continue;
         const qvl_CUtilStr context(file.relName.c_str());
+        // What was read stops at the fault: written, it would cut the file there.
+        if (file.damaged) {
+            Report(handler, "editor/project.damaged_not_saved",
+                   "The file is not saved: it could not be read whole ([1]), and writing what was read "
+                   "would lose the rest of it. Mend the file by hand and read the project again.",
+                   context, {file.damageText});
+            ++result.failed;
+            ++result.damaged;
+            continue;
+        }
         const qvl_CUtilStr text = qvl_CUtilSnkText::Write(file.root.Get());
         // The text must read back as the tree: a writer fault never reaches the disk.
         qvl_CEditorCountingHandler check;
@@ -239,12 +369,25 @@ qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* han
             ++result.failed;
             continue;
         }
+        // Checked last, right before the write: someone else's change is never overwritten.
+        DiskChange change;
+        if (!DiskStillAsRead(file, change)) {
+            Report(handler, "editor/project.changed_on_disk",
+                   "The file is not saved: [1]; your edits to its objects are kept unsaved.", context,
+                   {change.why});
+            ++result.failed;
+            ++result.changedOnDisk;
+            continue;
+        }
+        const std::string bytes = Std(text);
         std::string error;
-        if (!qvl_EditorWriteFileAtomic(file.path, Std(text), error)) {
+        if (!qvl_EditorWriteFileAtomic(file.path, bytes, error)) {
             Report(handler, "editor/project.save_failed", "The file is not saved: [1].", context, {error});
             ++result.failed;
             continue;
         }
+        file.stamp = qvl_EditorStampOfBytes(bytes, qvl_EditorModTimeNs(file.path));
+        file.overwriteUnreadable = false;
         file.changed = false;
         ++result.written;
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "qvl_editor_file.h"
 #include "quorvel/util_msg.h"
 #include "quorvel/util_snk.h"
 
@@ -39,6 +40,16 @@ struct qvl_CEditorObjectFile {
     std::string relName;  // relative to the project folder, used in infos
     qvl_CUtilPtr<qvl_CUtilSnkChunk> root;
     bool changed = false;
+    // The file as it was read or last written: a save checks the disk against it.
+    qvl_CEditorFileStamp stamp;
+    // The user chose to overwrite the file although it cannot be read now.
+    bool overwriteUnreadable = false;
+    // The reader stopped at a fault: root holds only what came before it, so
+    // the file is never written from it. damagePlace is the report's place
+    // (FILE:LINE:COLUMN), damageText the report.
+    bool damaged = false;
+    std::string damagePlace;
+    std::string damageText;
 };
 
 class qvl_CEditorProject {
@@ -60,11 +71,32 @@ public:
 
     struct SaveResult {
         int written = 0;
-        int failed = 0;
+        int failed = 0;  // not written, for whatever reason; the two below included
+        int damaged = 0;        // not written: the file did not read whole
+        int changedOnDisk = 0;  // not written: the file changed since it was read
     };
     // Writes every changed object file, each atomically. A file that cannot
-    // be written is reported and stays changed.
+    // be written is reported and stays changed; so is a damaged file and a
+    // file that changed on disk since it was read. Leftover temporary files
+    // of an earlier save that was killed are removed first, with a report.
     SaveResult Save(qvl_CUtilMsgHandler* handler);
+
+    // A changed, sound file whose disk content is no longer what was read.
+    struct DiskChange {
+        std::size_t file = 0;
+        bool readable = false;       // whether the file could be read now
+        qvl_CEditorFileStamp now;    // what it is now (when readable)
+        std::string why;             // a sentence for the user
+    };
+    // The changed files a save would write that differ on disk from what was read.
+    std::vector<DiskChange> FindChangedOnDisk() const;
+    // The user chose to overwrite the file as it is now (change came from
+    // FindChangedOnDisk); a change made after this is still refused.
+    void AcceptDiskVersion(const DiskChange& change);
+    // Reads one object file again, dropping the unsaved edits of its
+    // objects; the other files and their edits stay. False with a sentence
+    // in error, and nothing changed, when the file cannot be read.
+    bool ReloadFile(std::size_t fileIndex, qvl_CUtilMsgHandler* handler, std::string& error);
 
     const std::string& GetDir() const noexcept { return m_dir; }
     // The folder's own name, for the window title.
@@ -97,7 +129,10 @@ private:
     void ReadSettings(qvl_CUtilMsgHandler* handler);
     void ReadClasses(qvl_CUtilMsgHandler* handler, qvl_CUtilSnkChunk* root);
     void ReadObjectFile(qvl_CUtilMsgHandler* handler, const std::string& path);
+    bool ReadObjectTree(qvl_CUtilMsgHandler* handler, qvl_CEditorObjectFile& file);
     void AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fileIndex);
+    void RemoveLeftovers(qvl_CUtilMsgHandler* handler) const;
+    bool DiskStillAsRead(const qvl_CEditorObjectFile& file, DiskChange& change) const;
 
     std::string m_dir;
     std::string m_resourceExt = "qvl";
@@ -106,8 +141,18 @@ private:
     std::vector<qvl_CEditorObjectFile> m_files;
 };
 
+// What the read of one data file gave besides its tree.
+struct qvl_CEditorReadState {
+    qvl_CEditorFileStamp stamp;  // of the bytes read
+    bool complete = false;       // the reader read it all, without a report
+    std::string faultPlace;      // else where its report points (FILE:LINE:COLUMN)
+    std::string faultText;       // and the report itself
+};
+
 // Reads a data file into a tree whose infos start with source. A file that
-// cannot be read is reported (context: source) and gives null.
+// cannot be read is reported (context: source) and gives null. state, when
+// given, says what the bytes read were and whether the reader took them all.
 qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_EditorReadDataFile(qvl_CUtilMsgHandler* handler,
                                                        const std::string& path,
-                                                       const std::string& source);
+                                                       const std::string& source,
+                                                       qvl_CEditorReadState* state = nullptr);

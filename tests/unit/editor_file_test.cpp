@@ -98,4 +98,27 @@ TEST(EditorFile, ReadsWholeFilesAndSaysWhyNot) {
     EXPECT_NE(error.find("missing.qvl"), std::string::npos) << error;
 }
 
+// A stamp is the file's size, time and the FNV-1a hash of its bytes, as the
+// published test vectors give it.
+TEST(EditorFile, AStampHoldsTheSizeTimeAndHashOfTheBytes) {
+    EXPECT_EQ(qvl_EditorHashBytes("", 0), 0xcbf29ce484222325ull);
+    EXPECT_EQ(qvl_EditorHashBytes("a", 1), 0xaf63dc4c8601ec8cull);
+    EXPECT_EQ(qvl_EditorHashBytes("foobar", 6), 0x85944171f73967e8ull);
+
+    qvl_test::TempTree tree("qvl_file");
+    const std::string bytes("object a thing;\0\xff\n", 18);
+    tree.Write("a.qvl", bytes);
+    qvl_CEditorFileStamp stamp;
+    std::string error;
+    ASSERT_TRUE(qvl_EditorStampOf(tree.At("a.qvl"), stamp, error)) << error;
+    EXPECT_EQ(stamp.size, 18u);
+    EXPECT_EQ(stamp.hash, qvl_EditorHashBytes(bytes.data(), bytes.size()));
+    EXPECT_EQ(stamp.mtimeNs, qvl_EditorModTimeNs(tree.At("a.qvl")));
+    EXPECT_GT(stamp.mtimeNs, 0);
+    EXPECT_TRUE(stamp.SameBytes(qvl_EditorStampOfBytes(bytes, 0))) << "the time is no part of the content";
+    EXPECT_FALSE(stamp.SameBytes(qvl_EditorStampOfBytes(std::string("object b thing;\0\xff\n", 18), 0)));
+    EXPECT_FALSE(qvl_EditorStampOf(tree.At("missing.qvl"), stamp, error));
+    EXPECT_NE(error.find("missing.qvl"), std::string::npos) << error;
+}
+
 }  // namespace
