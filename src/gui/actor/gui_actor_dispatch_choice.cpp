@@ -1,0 +1,38 @@
+#include "gui_actor_dispatch_choice.h"
+
+#include <wx/combobox.h>
+
+void qvl_CGuiActorDispatchChoiceEditor::StartingKey(wxKeyEvent& event) {
+    wxComboBox* combo = Combo();
+    // The character the key stands for, as the keyboard layout made it: a
+    // letter outside ASCII arrives here as its own code, not as a key code.
+    const int ch = event.GetUnicodeKey();
+    if (!combo || ch == WXK_NONE) {
+        // F2 and other keys without a character open the editor only.
+        event.Skip();
+        return;
+    }
+    switch (ch) {
+        case WXK_BACK: {
+            const long end = combo->GetLastPosition();
+            if (end > 0) combo->Remove(end - 1, end);
+            return;
+        }
+        case WXK_DELETE:
+            combo->Remove(0, 1);
+            return;
+        default:
+            break;
+    }
+    if (ch < WXK_SPACE) {
+        event.Skip();
+        return;
+    }
+    // Typing over a cell replaces what it held, as in the text columns.
+    combo->ChangeValue(wxString(wxUniChar(ch)));
+    combo->SetInsertionPointEnd();
+}
+
+wxGridCellEditor* qvl_CGuiActorDispatchChoiceEditor::Clone() const {
+    return new qvl_CGuiActorDispatchChoiceEditor(*this);
+}
