@@ -1019,6 +1019,40 @@ TEST_F(PropDispatch, WhatIsTypedIntoAnyColumnIsKeptWholeHoweverTheEditorOpens) {
     }
 }
 
+TEST_F(PropDispatch, BackspaceOrDeleteOpeningACellTakesACharacterInEveryColumn) {
+    // The first key opens the editor and acts on the cell's text as it does
+    // in a text editor: Backspace takes the last character, Delete the first.
+    const struct {
+        int key;
+        const char* name;
+        std::string (*edit)(const std::string&);
+    } keys[] = {{WXK_BACK, "Backspace", [](const std::string& s) { return s.substr(0, s.size() - 1); }},
+                {WXK_DELETE, "Delete", [](const std::string& s) { return s.substr(1); }}};
+    for (const auto& k : keys) {
+        for (int col = 0; col < 3; ++col) {
+            SCOPED_TRACE(std::string(k.name) + ", column " + std::to_string(col));
+            Restart();
+            owner->refList = {"t1"};
+            Open(Data({Entry({"AB"}, {"t1"}, "X2")}));
+            grid->ClearSelection();
+            grid->SetGridCursor(0, col);
+            FocusCells();
+            wxUIActionSimulator sim;
+            sim.Char(k.key);
+            ASSERT_TRUE(WaitFor([&] { return grid->IsCellEditControlShown(); })) << "the key opened the editor";
+            Pump(50);
+            sim.Char(WXK_RETURN);
+            ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
+            Pump();
+            std::string cells[3] = {"AB", "t1", "X2"};
+            cells[col] = k.edit(cells[col]);
+            EXPECT_EQ(Shown(), Strs{cells[0] + "|" + cells[1] + "|" + cells[2]});
+            EXPECT_EQ(Table(), "dispatch=[]{cmds=[" + cells[0] + "]; targets=[" + cells[1] +
+                                   "]; newcmd=[" + cells[2] + "]}");
+        }
+    }
+}
+
 // ---- construction, component and Dep operations -----------------------------------
 
 TEST_F(PropDispatch, TheGridIsBuiltWithItsLabelsAndSizes) {
@@ -1175,6 +1209,10 @@ TEST_F(PropDispatch, EveryToolkitObjectIsMadeThroughTheHooks) {
     EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(attr)));
     wxGridCellEditor* editor = attr->GetEditor(grid, 0, 1);
     EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(editor)));
+    // The toolkit copies an editor with Clone; the copy is made the same way.
+    wxGridCellEditor* copy = editor->Clone();
+    EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(copy))) << "the editor's copy";
+    copy->DecRef();
     editor->DecRef();
     attr->DecRef();
 

@@ -2,17 +2,21 @@
 
 #include <wx/combobox.h>
 
+bool qvl_CGuiActorDispatchChoiceEditor::IsAcceptedKey(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if ((key == WXK_DELETE || key == WXK_BACK) && !event.HasModifiers()) return true;
+    return wxGridCellChoiceEditor::IsAcceptedKey(event);
+}
+
 void qvl_CGuiActorDispatchChoiceEditor::StartingKey(wxKeyEvent& event) {
     wxComboBox* combo = Combo();
-    // The character the key stands for, as the keyboard layout made it: a
-    // letter outside ASCII arrives here as its own code, not as a key code.
-    const int ch = event.GetUnicodeKey();
-    if (!combo || ch == WXK_NONE) {
-        // F2 and other keys without a character open the editor only.
+    if (!combo) {
         event.Skip();
         return;
     }
-    switch (ch) {
+    // Delete and Backspace come as key codes; the toolkit gives them no
+    // character.
+    switch (event.GetKeyCode()) {
         case WXK_BACK: {
             const long end = combo->GetLastPosition();
             if (end > 0) combo->Remove(end - 1, end);
@@ -24,7 +28,11 @@ void qvl_CGuiActorDispatchChoiceEditor::StartingKey(wxKeyEvent& event) {
         default:
             break;
     }
-    if (ch < WXK_SPACE) {
+    // The character the key stands for, as the keyboard layout made it: a
+    // letter outside ASCII arrives here as its own code, not as a key code.
+    const int ch = event.GetUnicodeKey();
+    if (ch == WXK_NONE || ch < WXK_SPACE) {
+        // F2 and other keys without a character open the editor only.
         event.Skip();
         return;
     }

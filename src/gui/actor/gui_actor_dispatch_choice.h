@@ -14,6 +14,8 @@ public:
     explicit qvl_CGuiActorDispatchChoiceEditor(const wxArrayString& choices)
         : wxGridCellChoiceEditor(choices, true) {}
 
+    // Delete and Backspace open the editor too, as they do a text editor's.
+    bool IsAcceptedKey(wxKeyEvent& event) override;
     // The key that opened the editor: a character replaces the cell's text,
     // with the insertion point after it, so that the keys typed next follow
     // it; Backspace and Delete take the last and the first character.
