@@ -14,8 +14,8 @@ void qvl_CGuiActorDispatchChoiceEditor::StartingKey(wxKeyEvent& event) {
         event.Skip();
         return;
     }
-    // Delete and Backspace come as key codes; the toolkit gives them no
-    // character.
+    // Delete and Backspace are told by their key codes: they edit the text
+    // rather than stand for a character.
     switch (event.GetKeyCode()) {
         case WXK_BACK: {
             const long end = combo->GetLastPosition();
