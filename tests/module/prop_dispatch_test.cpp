@@ -982,8 +982,7 @@ TEST_F(PropDispatch, WhatIsTypedIntoAnyColumnIsKeptWholeHoweverTheEditorOpens) {
                  {Opening::MenuEdit, "menu Edit"}};
     const char* const columns[] = {"Commands", "Targets", "New command"};
     // A letter, a non-ASCII letter, a digit and punctuation first.
-    const wxString texts[] = {"main_gate", wxString::FromUTF8("\xc3\xa9tage_gate"), "7th_gate",
-                              "-gate"};
+    const wxString texts[] = {"main_gate", wxString::FromUTF8("\xc3\xa9_gate"), "7_gate", "-gate"};
     const SpareKeys keys({0xe9});  // "é"
     ASSERT_TRUE(keys.Ok()) << "a key for \"\xc3\xa9\"";
 
