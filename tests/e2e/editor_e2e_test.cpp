@@ -167,6 +167,38 @@ TEST_F(EditorE2E, EachKindOfEditIsSavedAsMade) {
     EXPECT_EQ(session->WaitForExit(), 0) << session->LogText();
 }
 
+TEST_F(EditorE2E, ATargetTypedIntoTheGridIsSavedWhole) {
+    // castle_gate, shown at start: "On start" has the rows (wake,
+    // guard_captain), (wake, guard_archer), (close, postern_gate, shut).
+    const int grid = layout.PropIndex("prop_dispatch");
+    ASSERT_GE(grid, 0);
+    ASSERT_TRUE(layout.cells[grid].count({2, 1})) << "the table has its third row";
+    const Rect target = layout.cells[grid][{2, 1}];
+    const Rect gridRect = layout.props[std::size_t(grid)].parts.at("control");
+    // A click makes the cell current; its first key opens the cell editor.
+    session->Click(target);
+    session->Type("main_gate");
+    ASSERT_TRUE(session->WaitForLayout(
+        [&](const Layout& l) { return l.hasFocus && gridRect.Contains(l.focus) && !(l.focus == gridRect); }, layout))
+        << "typing opened a cell editor";
+    const Rect cellEditor = layout.focus;
+    session->Shot("typed-a-target");
+    session->Key("Return");
+    ASSERT_TRUE(session->WaitForLayout([&](const Layout& l) { return l.hasFocus && !(l.focus == cellEditor); },
+                                       layout))
+        << "the cell editor closes";
+    ASSERT_TRUE(WaitChanged(true)) << "the typed target is an edit";
+
+    session->Focus(window);
+    session->Key("ctrl+s");
+    ASSERT_TRUE(WaitChanged(false));
+    EXPECT_EQ(FieldDump(tree.Read("demo/objects/castle_gate.qvl"), "castle_gate", "on_start"),
+              "on_start=[]{cmds=[wake]; targets=[guard_captain,guard_archer]}"
+              "{cmds=[close]; targets=[main_gate]; newcmd=[shut]}");
+    session->Key("ctrl+q");
+    EXPECT_EQ(session->WaitForExit(), 0) << session->LogText();
+}
+
 TEST_F(EditorE2E, AReportLeadsToTheControlItIsAbout) {
     ASSERT_TRUE(Select("main_gate"));
     ASSERT_TRUE(session->WaitForLayout([](const Layout& l) { return !l.messages.empty(); }, layout))
