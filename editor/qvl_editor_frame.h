@@ -14,6 +14,22 @@
 #include "qvl_editor_props.h"
 #include "quorvel/comp.h"
 
+// The object list: a virtual report list that asks the project for the rows
+// it draws, so that filling it takes the same time for any number of objects
+// (a plain list measures the text of every row as it is inserted).
+class qvl_CEditorObjectList : public wxListCtrl {
+public:
+    qvl_CEditorObjectList(wxWindow* parent, wxWindowID id, const qvl_CEditorProject& project);
+    // Shows the project's objects, none selected.
+    void Fill();
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+
+private:
+    const qvl_CEditorProject& m_project;
+};
+
 class qvl_CEditorFrame : public wxFrame, public qvl_CEditorMsgSink {
 public:
     // suppl makes the components, asked with componentTag.
@@ -67,11 +83,14 @@ private:
     qvl_CEditorEnv m_env;
     qvl_CEditorOwner m_owner;
 
-    wxListCtrl* m_objects = nullptr;
+    qvl_CEditorObjectList* m_objects = nullptr;
     wxStaticText* m_header = nullptr;
     qvl_CEditorPropPanel* m_props = nullptr;
     qvl_CEditorMsgPane* m_messages = nullptr;
     bool m_filling = false;  // the object list is being filled: selections are not the user's
+    // The project is being read: its reports are about the files coming in,
+    // not about the data they replace, so they are not looked up in it.
+    bool m_reading = false;
     std::string m_layoutFile;  // QVL_EDITOR_LAYOUT: where the layout is written for scripted driving
     std::string m_layoutWritten;
 
