@@ -148,10 +148,12 @@ TEST_F(HostileProject, FilesThatLeaveTheFolderOrAreNoPlainFilesAreRefused) {
         ASSERT_TRUE(Load(error)) << error;
         EXPECT_EQ(Names(), (Strs{"lamp_1", "lamp_2"}));
         EXPECT_EQ(project.GetResourceExt(), "qvl") << "refused settings are not used";
-        ASSERT_EQ(handler.reports.size(), 1u) << All();
-        EXPECT_EQ(handler.reports[0].id, "editor/project.file_refused");
-        EXPECT_EQ(handler.reports[0].Context(), c.context);
-        EXPECT_NE(handler.reports[0].rendered.find(c.why), std::string::npos) << handler.reports[0].rendered;
+        EXPECT_EQ(handler.reports.size(), 1u) << All();
+        if (!handler.reports.empty()) {
+            EXPECT_EQ(handler.reports[0].id, "editor/project.file_refused");
+            EXPECT_EQ(handler.reports[0].Context(), c.context);
+            EXPECT_NE(handler.reports[0].rendered.find(c.why), std::string::npos) << handler.reports[0].rendered;
+        }
 
         SaveAll();
         EXPECT_EQ(handler.Count("editor/project.save_failed"), 0);
