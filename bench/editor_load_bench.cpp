@@ -49,14 +49,15 @@ public:
         if (!mkdtemp(pattern.data())) return;
         m_dir = pattern;
         fs::create_directories(m_dir + "/objects");
-        std::ofstream(m_dir + "/classes.qvl") << "lamp { prop_dispatch { help \"h\"; label L; field_path on; }; };\n";
+        std::ofstream(m_dir + "/classes.qvl")
+            << "lamp { prop_dispatch { help \"h\"; label L; field_path on; }; };\n";
         for (int first = 0; first < n; first += kObjectsPerFile) {
             char name[32];
             std::snprintf(name, sizeof name, "/objects/f%05d.qvl", first / kObjectsPerFile);
             std::string text;
             for (int i = first; i < std::min(n, first + kObjectsPerFile); ++i)
-                text += "object o_" + std::to_string(i) + " lamp {\n    on {\n        cmds on;\n        targets o_" +
-                        std::to_string((i + 1) % n) + ";\n    };\n};\n";
+                text += "object o_" + std::to_string(i) + " lamp {\n    on {\n        cmds on;\n" +
+                        "        targets o_" + std::to_string((i + 1) % n) + ";\n    };\n};\n";
             std::ofstream(m_dir + name) << text;
         }
     }

@@ -165,7 +165,8 @@ void qvl_CEditorProject::ReadSettings(qvl_CUtilMsgHandler* handler) {
     const fs::path path = fs::path(m_dir) / kSettingsFile;
     if (!fs::exists(path, ec)) return;
     // The settings file itself is held to the default limit.
-    const qvl_CUtilPtr<qvl_CUtilSnkChunk> root = qvl_EditorReadDataFile(handler, path.string(), kSettingsFile, Rules());
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> root =
+        qvl_EditorReadDataFile(handler, path.string(), kSettingsFile, Rules());
     if (!root) return;
     qvl_CUtilSnkExtract extract;
     extract.Assign(handler, root.Get());
@@ -300,7 +301,8 @@ qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* han
             continue;
         }
         std::string error;
-        if (!qvl_EditorMayWrite(m_dir, file.path, error) || !qvl_EditorWriteFileAtomic(file.path, Std(text), error)) {
+        if (!qvl_EditorMayWrite(m_dir, file.path, error) ||
+            !qvl_EditorWriteFileAtomic(file.path, Std(text), error)) {
             Report(handler, "editor/project.save_failed", "The file is not saved: [1].", context, {error});
             ++result.failed;
             continue;

@@ -81,7 +81,8 @@ TEST_F(EditorFrame, EachObjectShowsOneComponentPerDescription) {
         EXPECT_EQ(frame->GetObjectList()->GetItemText(long(i), 0).utf8_string(), object.name);
         EXPECT_EQ(frame->GetObjectList()->GetItemText(long(i), 1).utf8_string(), object.className);
         frame->ShowObject(int(i));
-        EXPECT_EQ(frame->GetObjectList()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), long(i)) << "the shown object is selected";
+        EXPECT_EQ(frame->GetObjectList()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), long(i))
+            << "the shown object is selected";
         const qvl_CEditorClass* cls = project.FindClass(object.className);
         ASSERT_NE(cls, nullptr);
         const auto& shown = frame->GetProps()->GetShown();
