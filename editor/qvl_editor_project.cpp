@@ -98,8 +98,14 @@ bool qvl_CEditorProject::CheckFolder(const std::string& dir, std::string& error)
         error = "the project folder \"" + dir + "\" " + (fs::exists(dir, ec) ? "is no folder" : "does not exist");
         return false;
     }
-    if (!fs::is_regular_file(fs::path(dir) / kClassFile, ec)) {
+    const qvl_CEditorConfined classFile = qvl_EditorConfine(dir, dir + "/" + kClassFile);
+    if (!classFile.exists) {
         error = "the project folder \"" + dir + "\" has no class file " + kClassFile;
+        return false;
+    }
+    if (classFile.why) {
+        error = "the class file " + std::string(kClassFile) + " of the project folder \"" + dir +
+                "\" is not read: " + classFile.why;
         return false;
     }
     return true;

@@ -55,7 +55,8 @@ public:
     static constexpr const char* kObjectDir = "objects";
     static constexpr const char* kResourceDir = "resources";
 
-    // Whether dir is a folder with a class file; false with a sentence in error.
+    // Whether dir is a folder with a class file that is a plain file inside it;
+    // false with a sentence in error.
     static bool CheckFolder(const std::string& dir, std::string& error);
     // Reads the project folder dir. Problems inside the files are reported
     // through handler and what can be used is kept. Answers false, with a
