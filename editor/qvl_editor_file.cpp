@@ -11,10 +11,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -74,6 +72,67 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
+}
+
+// Reads the open file fd whole into data, which is left alone on failure.
+bool ReadOpenFile(int fd, const std::string& path, std::uint64_t maxBytes, std::string& data,
+                  std::string& error) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        error = Why("cannot look at", path);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "\"" + path + "\" is no plain file but " + KindOf(st.st_mode);
+        return false;
+    }
+    const std::uint64_t size = std::uint64_t(st.st_size);
+    if (size > maxBytes) {
+        error = "\"" + path + "\" holds " + std::to_string(size) + " bytes, more than the limit of " +
+                std::to_string(maxBytes >> 20) + " MiB (max_file_mib in project.qvl)";
+        return false;
+    }
+    std::string all(std::size_t(size), '\0');
+    std::size_t got = 0;
+    while (got < all.size()) {
+        const ssize_t n = read(fd, &all[got], all.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = Why("cannot read", path);
+            return false;
+        }
+        if (n == 0) break;  // it shrank meanwhile
+        got += std::size_t(n);
+    }
+    all.resize(got);
+    // A file that grew since fstat is read on, up to the limit.
+    char more[65536];
+    for (;;) {
+        const ssize_t n = read(fd, more, sizeof more);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = Why("cannot read", path);
+            return false;
+        }
+        if (n == 0) break;
+        if (all.size() + std::size_t(n) > maxBytes) {
+            error = "\"" + path + "\" grew past the limit of " + std::to_string(maxBytes >> 20) +
+                    " MiB while it was read (max_file_mib in project.qvl)";
+            return false;
+        }
+        all.append(more, std::size_t(n));
+    }
+    data.swap(all);
+    return true;
+}
+
 }  // namespace
 
 bool qvl_EditorWriteFileAtomic(const std::string& path, const std::string& data, std::string& error) {
@@ -118,20 +177,20 @@ bool qvl_EditorWriteFileAtomic(const std::string& path, const std::string& data,
     return true;
 }
 
-bool qvl_EditorReadWholeFile(const std::string& path, std::string& data, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = Why("cannot open", path);
+bool qvl_EditorReadWholeFile(const std::string& path, std::string& data, std::string& error,
+                             std::uint64_t maxBytes, bool followLink) {
+    // Without O_NONBLOCK opening a FIFO waits for a writer, for ever; what
+    // was opened is then judged on the descriptor itself, so that nothing
+    // can be swapped in between a look at the name and the open.
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    const int fd = open(path.c_str(), flags);
+    if (fd < 0) {
+        error = !followLink && errno == ELOOP ? "\"" + path + "\" is a symbolic link" : Why("cannot open", path);
         return false;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) {
-        error = Why("cannot read", path);
-        return false;
-    }
-    data = all.str();
-    return true;
+    const bool ok = ReadOpenFile(fd, path, maxBytes, data, error);
+    close(fd);
+    return ok;
 }
 
 uint64_t qvl_EditorHashBytes(const char* data, std::size_t size) {
@@ -157,11 +216,12 @@ int64_t qvl_EditorModTimeNs(const std::string& path) {
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-bool qvl_EditorStampOf(const std::string& path, qvl_CEditorFileStamp& stamp, std::string& error) {
+bool qvl_EditorStampOf(const std::string& path, qvl_CEditorFileStamp& stamp, std::string& error,
+                       std::uint64_t maxBytes) {
     // The time first: a change made while the bytes are read shows in them.
     const int64_t mtime = qvl_EditorModTimeNs(path);
     std::string data;
-    if (!qvl_EditorReadWholeFile(path, data, error)) return false;
+    if (!qvl_EditorReadWholeFile(path, data, error, maxBytes)) return false;
     stamp = qvl_EditorStampOfBytes(data, mtime);
     return true;
 }

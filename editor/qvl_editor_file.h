@@ -13,9 +13,17 @@
 // error; the old file is then untouched and no temporary file is left.
 bool qvl_EditorWriteFileAtomic(const std::string& path, const std::string& data, std::string& error);
 
-// The whole content of a file; false with a sentence in error when it
-// cannot be read.
-bool qvl_EditorReadWholeFile(const std::string& path, std::string& data, std::string& error);
+// How large a file the editor reads whole may be unless the project's
+// settings say otherwise: 256 MiB.
+constexpr std::uint64_t qvl_kEditorMaxFileBytes = std::uint64_t(256) << 20;
+
+// The whole content of a plain file of at most maxBytes bytes, read into one
+// string of the size the open file has (no second copy); false with a
+// sentence in error when it cannot be read, is no plain file (a FIFO, a
+// device or a folder is refused at once, never waited on) or is larger.
+// With followLink false a link at the end of path is refused too.
+bool qvl_EditorReadWholeFile(const std::string& path, std::string& data, std::string& error,
+                             std::uint64_t maxBytes = qvl_kEditorMaxFileBytes, bool followLink = true);
 
 // What a file was when the editor read it: before a save writes the file it
 // compares this with the file on disk, so that a change made meanwhile (a
@@ -38,7 +46,8 @@ qvl_CEditorFileStamp qvl_EditorStampOfBytes(const std::string& data, int64_t mti
 int64_t qvl_EditorModTimeNs(const std::string& path);
 // The stamp of the file as it is on disk now; false with a sentence in error
 // when it cannot be read.
-bool qvl_EditorStampOf(const std::string& path, qvl_CEditorFileStamp& stamp, std::string& error);
+bool qvl_EditorStampOf(const std::string& path, qvl_CEditorFileStamp& stamp, std::string& error,
+                       std::uint64_t maxBytes = qvl_kEditorMaxFileBytes);
 
 // A save killed half-way (a crash, SIGKILL) leaves its temporary file
 // ".NAME.saving.XXXXXX" beside the file NAME. Removes such leftovers of the

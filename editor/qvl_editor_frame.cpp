@@ -20,6 +20,39 @@ enum { kIdObjects = wxID_HIGHEST + 10 };
 
 }  // namespace
 
+qvl_CEditorObjectList::qvl_CEditorObjectList(wxWindow* parent, wxWindowID id, const qvl_CEditorProject& project)
+    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL,
+                 wxDefaultValidator, "qvl_objects"),
+      m_project(project) {
+    AppendColumn("Name", wxLIST_FORMAT_LEFT, 130);
+    AppendColumn("Class", wxLIST_FORMAT_LEFT, 90);
+    AppendColumn("State", wxLIST_FORMAT_LEFT, 260);
+    m_damagedAttr.SetTextColour(*wxRED);
+}
+
+void qvl_CEditorObjectList::Fill() {
+    // Emptied first, so that no selection of the rows before is kept.
+    DeleteAllItems();
+    SetItemCount(long(m_project.ObjectCount()));
+    Refresh();
+}
+
+wxString qvl_CEditorObjectList::OnGetItemText(long item, long column) const {
+    if (item < 0 || std::size_t(item) >= m_project.ObjectCount()) return wxString();
+    const qvl_CEditorObject& object = m_project.ObjectAt(std::size_t(item));
+    if (column == 0) return Wx(object.name);
+    if (column != kStateColumn) return Wx(object.className);
+    // Its edits cannot be saved: the mark says so before the user edits.
+    const qvl_CEditorObjectFile& file = m_project.FileAt(object.file);
+    return file.damaged ? "damaged file: " + Wx(file.damagePlace) : wxString();
+}
+
+wxItemAttr* qvl_CEditorObjectList::OnGetItemAttr(long item) const {
+    if (item < 0 || std::size_t(item) >= m_project.ObjectCount()) return nullptr;
+    const qvl_CEditorObject& object = m_project.ObjectAt(std::size_t(item));
+    return m_project.FileAt(object.file).damaged ? &m_damagedAttr : nullptr;
+}
+
 qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& componentTag)
     : wxFrame(nullptr, wxID_ANY, "qvl_editor", wxDefaultPosition, wxSize(1100, 720), wxDEFAULT_FRAME_STYLE,
               "qvl_editor"),
@@ -31,11 +64,7 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
     auto* outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
     auto* top = new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
 
-    m_objects = new wxListCtrl(top, kIdObjects, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL,
-                               wxDefaultValidator, "qvl_objects");
-    m_objects->AppendColumn("Name", wxLIST_FORMAT_LEFT, 130);
-    m_objects->AppendColumn("Class", wxLIST_FORMAT_LEFT, 90);
-    m_objects->AppendColumn("State", wxLIST_FORMAT_LEFT, 260);
+    m_objects = new qvl_CEditorObjectList(top, kIdObjects, m_project);
 
     auto* right = new wxPanel(top);
     m_header = new wxStaticText(right, wxID_ANY, "No object is shown.");
@@ -90,7 +119,10 @@ void qvl_CEditorFrame::BuildMenu() {
 bool qvl_CEditorFrame::OpenProject(const std::string& dir, std::string& error) {
     m_props->Clear();
     m_owner.SetShown(-1);
-    if (!m_project.Load(dir, m_env.EnvGetMsgHandler(), error)) return false;
+    m_reading = true;
+    const bool loaded = m_project.Load(dir, m_env.EnvGetMsgHandler(), error);
+    m_reading = false;
+    if (!loaded) return false;
     m_env.SetProject(m_project.GetDir(), m_project.GetResourceExt());
     FillObjectList();
     ShowObject(m_project.ObjectCount() > 0 ? 0 : -1);
@@ -99,17 +131,7 @@ bool qvl_CEditorFrame::OpenProject(const std::string& dir, std::string& error) {
 
 void qvl_CEditorFrame::FillObjectList() {
     m_filling = true;
-    m_objects->DeleteAllItems();
-    for (std::size_t i = 0; i < m_project.ObjectCount(); ++i) {
-        const qvl_CEditorObject& object = m_project.ObjectAt(i);
-        const long row = m_objects->InsertItem(long(i), Wx(object.name));
-        m_objects->SetItem(row, 1, Wx(object.className));
-        const qvl_CEditorObjectFile& file = m_project.FileAt(object.file);
-        if (!file.damaged) continue;
-        // Its edits cannot be saved: the mark says so before the user edits.
-        m_objects->SetItem(row, kStateColumn, "damaged file: " + Wx(file.damagePlace));
-        m_objects->SetItemTextColour(row, *wxRED);
-    }
+    m_objects->Fill();
     m_filling = false;
 }
 
@@ -251,7 +273,10 @@ void qvl_CEditorFrame::ReloadProject() {
     m_props->Clear();
     m_owner.SetShown(-1);
     std::string error;
-    if (!m_project.Reload(m_env.EnvGetMsgHandler(), error)) {
+    m_reading = true;
+    const bool loaded = m_project.Reload(m_env.EnvGetMsgHandler(), error);
+    m_reading = false;
+    if (!loaded) {
         const qvl_CUtilStr args[] = {qvl_CUtilStr(error.c_str())};
         qvl_UtilMsgReport(m_env.EnvGetMsgHandler(), "editor/frame.reload_failed",
                           "The project cannot be read again: [1]. The data read before is kept.",
@@ -342,6 +367,7 @@ void qvl_CEditorFrame::MsgShow(const qvl_CUtilMsg& msg) {
     for (const std::string& info : report.infos) {
         if (info.empty()) continue;
         report.jump.push_back(info);
+        if (m_reading) continue;
         const qvl_CEditorProject::InfoPlace place = m_project.LocateInfo(info);
         if (place.object >= 0 && report.object.empty())
             report.object = m_project.ObjectAt(std::size_t(place.object)).name;

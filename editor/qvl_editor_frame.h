@@ -16,6 +16,28 @@
 #include "qvl_editor_props.h"
 #include "quorvel/comp.h"
 
+// The object list: a virtual report list that asks the project for the rows
+// it draws, so that filling it takes the same time for any number of objects
+// (a plain list measures the text of every row as it is inserted).
+class qvl_CEditorObjectList : public wxListCtrl {
+public:
+    // The column that marks the objects of a damaged file.
+    static constexpr int kStateColumn = 2;
+
+    qvl_CEditorObjectList(wxWindow* parent, wxWindowID id, const qvl_CEditorProject& project);
+    // Shows the project's objects, none selected.
+    void Fill();
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+    // Objects of a damaged file are drawn in red.
+    wxItemAttr* OnGetItemAttr(long item) const override;
+
+private:
+    const qvl_CEditorProject& m_project;
+    mutable wxItemAttr m_damagedAttr;
+};
+
 // A question the editor asks before it drops or overwrites anything: the
 // answers are the dialog's buttons in order (two or three).
 struct qvl_CEditorQuestion {
@@ -59,7 +81,7 @@ public:
 
     static constexpr int kIdReload = wxID_HIGHEST + 1;
     // The column of the object list that says an object comes from a damaged file.
-    static constexpr int kStateColumn = 2;
+    static constexpr int kStateColumn = qvl_CEditorObjectList::kStateColumn;
 
     // Asks the user; answers the index of the answer chosen, or -1 when the
     // dialog was closed without one. A message box unless a seam is set:
@@ -91,11 +113,14 @@ private:
     qvl_CEditorEnv m_env;
     qvl_CEditorOwner m_owner;
 
-    wxListCtrl* m_objects = nullptr;
+    qvl_CEditorObjectList* m_objects = nullptr;
     wxStaticText* m_header = nullptr;
     qvl_CEditorPropPanel* m_props = nullptr;
     qvl_CEditorMsgPane* m_messages = nullptr;
     bool m_filling = false;  // the object list is being filled: selections are not the user's
+    // The project is being read: its reports are about the files coming in,
+    // not about the data they replace, so they are not looked up in it.
+    bool m_reading = false;
     std::string m_layoutFile;  // QVL_EDITOR_LAYOUT: where the layout is written for scripted driving
     std::string m_layoutWritten;
 

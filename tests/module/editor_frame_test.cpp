@@ -106,10 +106,15 @@ protected:
 
 TEST_F(EditorFrame, EachObjectShowsOneComponentPerDescription) {
     qvl_CEditorProject& project = frame->GetProject();
+    EXPECT_EQ(std::size_t(frame->GetObjectList()->GetItemCount()), project.ObjectCount());
     for (std::size_t i = 0; i < project.ObjectCount(); ++i) {
         const qvl_CEditorObject& object = project.ObjectAt(i);
         SCOPED_TRACE(object.name);
+        EXPECT_EQ(frame->GetObjectList()->GetItemText(long(i), 0).utf8_string(), object.name);
+        EXPECT_EQ(frame->GetObjectList()->GetItemText(long(i), 1).utf8_string(), object.className);
         frame->ShowObject(int(i));
+        EXPECT_EQ(frame->GetObjectList()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), long(i))
+            << "the shown object is selected";
         const qvl_CEditorClass* cls = project.FindClass(object.className);
         ASSERT_NE(cls, nullptr);
         const auto& shown = frame->GetProps()->GetShown();

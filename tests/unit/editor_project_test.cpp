@@ -128,6 +128,9 @@ TEST_F(EditorProject, ProblemsAreReportedAndWhatIsUsableKept) {
         std::vector<std::string> listed;
         for (std::size_t i = 0; i < p.ObjectCount(); ++i) listed.push_back(p.ObjectAt(i).name);
         EXPECT_EQ(listed, c.kept);
+        // A name used twice finds its first object.
+        for (const std::string& name : listed)
+            EXPECT_EQ(p.FindObject(name), int(std::find(listed.begin(), listed.end(), name) - listed.begin()));
         if (!reports.reports.empty()) {
             EXPECT_FALSE(reports.reports[0].Context().empty()) << "reports say where";
         }
