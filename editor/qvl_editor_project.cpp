@@ -333,6 +333,8 @@ bool qvl_CEditorProject::DiskStillAsRead(const qvl_CEditorObjectFile& file, Disk
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file.path, ec))) return true;
     std::string error;
+    // Never read to compare where the save would not write: it refuses that file itself.
+    if (!qvl_EditorMayWrite(m_dir, file.path, error)) return true;
     change.readable = qvl_EditorStampOf(file.path, change.now, error, Rules().maxBytes);
     if (!change.readable) {
         if (file.overwriteUnreadable) return true;
@@ -437,6 +439,14 @@ qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* han
             ++result.failed;
             continue;
         }
+        // A file that now leads out of the folder, or is no plain file, is
+        // neither compared nor written.
+        std::string error;
+        if (!qvl_EditorMayWrite(m_dir, file.path, error)) {
+            Report(handler, "editor/project.save_failed", "The file is not saved: [1].", context, {error});
+            ++result.failed;
+            continue;
+        }
         // Checked last, right before the write: someone else's change is never overwritten.
         DiskChange change;
         if (!DiskStillAsRead(file, change)) {
@@ -448,9 +458,7 @@ qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* han
             continue;
         }
         const std::string bytes = Std(text);
-        std::string error;
-        if (!qvl_EditorMayWrite(m_dir, file.path, error) ||
-            !qvl_EditorWriteFileAtomic(file.path, bytes, error)) {
+        if (!qvl_EditorWriteFileAtomic(file.path, bytes, error)) {
             Report(handler, "editor/project.save_failed", "The file is not saved: [1].", context, {error});
             ++result.failed;
             continue;
