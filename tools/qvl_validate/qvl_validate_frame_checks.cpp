@@ -182,14 +182,17 @@ int CheckEntrance(const Options& options, CheckLog& log) {
 constexpr int kReloadWarmupCycles = 3;
 // A load cycle gives back all it takes: the heap stays within a few pages of
 // where it was (malloc's own bookkeeping moves). A leak of 64 bytes a
-// component passes this within the default 100 cycles.
+// component passes this within the default 100 cycles. Under a sanitizer
+// its runtime keeps some hundred bytes at every load of a library (one
+// holding a static string alone takes 83 bytes a cycle), so there the heap
+// is left to LeakSanitizer's check at the end of the check.
 constexpr std::size_t kReloadHeapTolerance = 16 * 1024;
 
 int CheckReload(const Options& options, CheckLog& log) {
     Observe();
     AllocHooks hooks;
     const AllocTally base = AllocHooks::Tally();
-    HeapWatch heap(kReloadHeapTolerance);
+    HeapWatch heap(kReloadHeapTolerance, true);
     for (int cycle = 1; cycle <= options.loadCycles && !log.Failed(); ++cycle) {
         if (cycle == kReloadWarmupCycles + 1) heap.Start();
         // Each cycle's records only: kept across cycles, they would be a
@@ -225,7 +228,7 @@ int CheckReload(const Options& options, CheckLog& log) {
     log.Note("%d load/unload cycles, %lld objects and %lld arrays allocated through the hooks; the heap %+lld bytes "
              "after the %d warm-up cycles, %zu KiB resident",
              options.loadCycles, (long long)(end.objNew - base.objNew), (long long)(end.arrNew - base.arrNew),
-             (long long)(options.loadCycles > kReloadWarmupCycles ? heap.Growth() : 0), kReloadWarmupCycles,
+             (long long)heap.Growth(), kReloadWarmupCycles,
              Resident() / 1024);
     return log.Finish();
 }

@@ -10,8 +10,11 @@
 
 // Defined by the sanitizer runtimes when the validator is built with one.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
 
 namespace qvl_validate {
+
+bool HeapWatch::UnderSanitizer() { return __sanitizer_get_current_allocated_bytes != nullptr; }
 
 std::size_t HeapInUse() {
     if (__sanitizer_get_current_allocated_bytes) return __sanitizer_get_current_allocated_bytes();
@@ -28,8 +31,11 @@ std::size_t Resident() {
     return got == 2 ? std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+bool LeaksFound() { return __lsan_do_recoverable_leak_check && __lsan_do_recoverable_leak_check() != 0; }
+
 bool HeapWatch::Expect(CheckLog& log, const std::string& what) {
     if (m_failed) return false;
+    if (!m_started) return true;
     const int64_t growth = Growth();
     if (growth <= int64_t(m_tolerance)) return true;
     m_failed = true;

@@ -16,6 +16,9 @@ class CheckLog;
 std::size_t HeapInUse();
 // The resident set size in bytes; 0 if unknown.
 std::size_t Resident();
+// Under LeakSanitizer: looks for memory nothing points to any more, prints
+// what it finds and answers whether it found any. Without it: false.
+bool LeaksFound();
 
 // A leak outside the allocation hooks (a malloc never freed, a toolkit
 // object never deleted) grows the heap with every round of a check, while
@@ -24,17 +27,28 @@ std::size_t Resident();
 // than the tolerance.
 class HeapWatch {
 public:
-    explicit HeapWatch(std::size_t toleranceBytes) : m_tolerance(toleranceBytes) {}
-    void Start() { m_base = HeapInUse(); }
+    // mallocOnly: watch only malloc's own count, not a sanitizer's (whose
+    // runtime takes some memory of its own at every library load).
+    explicit HeapWatch(std::size_t toleranceBytes, bool mallocOnly = false)
+        : m_tolerance(toleranceBytes), m_off(mallocOnly && UnderSanitizer()) {}
+    void Start() {
+        if (m_off) return;
+        m_base = HeapInUse();
+        m_started = true;
+    }
+    // Whether the heap is a sanitizer's (its leak check then runs too).
+    static bool UnderSanitizer();
     // Fails, naming what (e.g. "prop_obj after round 17"), when the heap grew
     // past the tolerance; answers false then and on every later call.
     bool Expect(CheckLog& log, const std::string& what);
-    // The growth since Start, in bytes (negative when it shrank).
-    int64_t Growth() const { return int64_t(HeapInUse()) - int64_t(m_base); }
+    // The growth since Start, in bytes (negative when it shrank); 0 before.
+    int64_t Growth() const { return m_started ? int64_t(HeapInUse()) - int64_t(m_base) : 0; }
 
 private:
     std::size_t m_tolerance;
+    bool m_off;
     std::size_t m_base = 0;
+    bool m_started = false;
     bool m_failed = false;
 };
 

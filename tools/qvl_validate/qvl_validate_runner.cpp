@@ -1,5 +1,7 @@
 #include "qvl_validate_runner.h"
 
+#include "qvl_validate_heap.h"
+
 #include <signal.h>
 #include <string.h>
 #include <sys/resource.h>
@@ -61,6 +63,9 @@ void BoundMemory(const Options& options, CheckLog& log) {
     try {
         status = check.run(options, log);
         CheckLog::EndActivity();
+        // The child ends with _exit, which a leak check at exit never sees;
+        // under LeakSanitizer the check's leaks are looked for here.
+        if (LeaksFound()) log.Fail("LeakSanitizer found memory that nothing points to any more (reported above)");
         // The last step's memory bound may fail a check that passed.
         if (status == 0 && log.Failed()) status = log.Finish();
     } catch (const std::bad_alloc& e) {
