@@ -40,11 +40,13 @@ void Usage() {
         "  --memory MIB      data one check may map, 0 for no bound (default %d)\n"
         "  --step-memory MIB resident growth a check may reach after any of its steps, 0 for\n"
         "                    no bound (default %d)\n"
+        "  --wide 0|1        the dispatch model also loads a table too wide and values too long\n"
+        "                    to show whole (default %d)\n"
         "  --only A,B        run only the named checks\n"
         "  --list            list the checks\n",
         (unsigned long long)Options().seed, Options().loadCycles, Options().lifeRounds, Options().descRounds,
         Options().steps, Options().timeoutSec, Options().memoryMiB,
-        Options().stepMemoryMiB);
+        Options().stepMemoryMiB, int(Options().wide));
 }
 
 bool ParseCount(const char* text, long long min, long long& out) {
@@ -83,7 +85,7 @@ int ParseArgs(int argc, char** argv, Options& options, std::string& only) {
         }
         const char* value = argv[++i];
         long long n = 0;
-        const bool zeroAllowed = arg == "--seed" || arg == "--memory" || arg == "--step-memory";
+        const bool zeroAllowed = arg == "--seed" || arg == "--memory" || arg == "--step-memory" || arg == "--wide";
         const bool seed = arg == "--seed";
         if (arg == "--only") {
             only = value;
@@ -106,6 +108,8 @@ int ParseArgs(int argc, char** argv, Options& options, std::string& only) {
             options.memoryMiB = int(n);
         } else if (arg == "--step-memory") {
             options.stepMemoryMiB = int(n);
+        } else if (arg == "--wide" && n <= 1) {
+            options.wide = n == 1;
         } else {
             std::fprintf(stderr, "qvl_validate: unknown option %s\n", arg.c_str());
             return 2;
