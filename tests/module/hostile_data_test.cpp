@@ -16,8 +16,10 @@
 #include <wx/listctrl.h>
 
 #include "chunk_util.h"
+#include "gui_actor_dispatch_grid.h"
 #include "gui_test.h"
 #include "module_lib.h"
+#include "process_memory.h"
 #include "quorvel/gui_util.h"
 #include "recording_env.h"
 
@@ -253,6 +255,47 @@ TEST_F(HostileData, AHundredThousandDispatchEntriesLoadAndStoreWhole) {
     ASSERT_TRUE(SendMenu(grid, CtxCmdDelete));
     EXPECT_EQ(data->FindField("f")->m_chunks.GetCount(), n - 1);
     EXPECT_EQ(owner.Kinds(), "modified,updated");
+}
+
+TEST_F(HostileData, AnEntryOfMorePairsThanAGridCanHoldIsReportedKeptAndShownInBoundedMemory) {
+    // 46,341 commands × 46,341 targets: past 2^31 rows. Its strings are
+    // shared, as a reader's would not be, so that the test stays small.
+    const int n = 46341;
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
+    const qvl_CUtilPtr<qvl_CUtilSnkField> cmds(new qvl_CUtilSnkField(qvl_CUtilStr("cmds")));
+    const qvl_CUtilPtr<qvl_CUtilSnkField> targets(new qvl_CUtilSnkField(qvl_CUtilStr("targets")));
+    const qvl_CUtilStr cmd("open"), target("gate");
+    for (int i = 0; i < n; ++i) {
+        cmds->m_strs.InsertBack(cmd);
+        targets->m_strs.InsertBack(target);
+    }
+    entry->AddField(cmds.Get());
+    entry->AddField(targets.Get());
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk(new qvl_CUtilSnkChunk());
+    const qvl_CUtilPtr<qvl_CUtilSnkField> f(new qvl_CUtilSnkField(qvl_CUtilStr("f")));
+    f->AddChunk(entry.Get());
+    f->AddChunk(Entry({"after"}, {"it"}).Build().Get());
+    chunk->AddField(f.Get());
+    const std::string before = Std(qvl_CUtilSnkText::Write(chunk.Get()));
+
+    ResetPeakResident();
+    const int64_t startKiB = ResidentKiB();
+    Open("prop_dispatch", chunk);
+    const int64_t grewKiB = PeakResidentKiB() - startKiB;
+
+    wxGrid* grid = Find<wxGrid>();
+    EXPECT_EQ(grid->GetNumberRows(), qvl_CGuiActorDispatchGrid::kMaxRows);
+    EXPECT_EQ(grid->GetCellValue(0, 0), "open");
+    EXPECT_EQ(Ids(), Strs{"gui/actor/dispatch.table_partial"});
+    EXPECT_NE(env->handler.CountText("2147488282"), 0) << "the table's rows, counted whole";
+    EXPECT_EQ(Std(qvl_CUtilSnkText::Write(data.Get())), before) << "neither dropped nor changed";
+    EXPECT_LT(grewKiB, 400 * 1024) << "the grid's memory stays bounded";
+
+    grid->SelectRow(0);
+    EXPECT_TRUE(SendMenu(grid, CtxCmdDelete));
+    EXPECT_EQ(grid->GetNumberRows(), qvl_CGuiActorDispatchGrid::kMaxRows);
+    EXPECT_EQ(Std(qvl_CUtilSnkText::Write(data.Get())), before);
+    EXPECT_EQ(owner.Kinds(), "");
 }
 
 // ---- string lists and strings ----------------------------------------------------

@@ -23,6 +23,8 @@
 
 #include "alloc_counter.h"
 #include "chunk_util.h"
+#include "gui_actor_dispatch_grid.h"
+#include "gui_actor_long_value.h"
 #include "gui_test.h"
 #include "module_lib.h"
 #include "quorvel/gui_util.h"
@@ -60,6 +62,17 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> Data(const std::vector<ChunkBuilder>& entries) {
     ChunkBuilder data;
     data.Str("name", {"lever"}).Subs("dispatch", entries);
     return data.Build();
+}
+
+// An entry of cmds commands c0, c1, ... and targets targets t0, t1, ...: it
+// makes cmds × targets rows.
+ChunkBuilder WideEntry(int cmds, int targets) {
+    Strs c, t;
+    for (int i = 0; i < cmds; ++i) c.push_back("c" + std::to_string(i));
+    for (int i = 0; i < targets; ++i) t.push_back("t" + std::to_string(i));
+    ChunkBuilder e;
+    e.Strs("cmds", c).Strs("targets", t);
+    return e;
 }
 
 // Five rows, each its own entry: (A, t1) ... (E, t5).
@@ -202,6 +215,9 @@ protected:
     }
 
     wxGrid* FindGrid() const { return frame->Find<wxGrid>(); }
+
+    // The edited chunk as the data format writes it.
+    std::string Written() const { return Std(qvl_CUtilSnkText::Write(data.Get())); }
 
     // The grid's own Dep interface, which it reports to the owner with.
     qvl_CGuiInterfDep* GridDep() const { return dynamic_cast<qvl_CGuiInterfDep*>(grid); }
@@ -1085,6 +1101,237 @@ TEST_F(PropDispatch, EveryToolkitObjectIsMadeThroughTheHooks) {
     frame = nullptr;
     EXPECT_FALSE(AllocCounter::IsLiveObject(fwdAt)) << "the forwarder is freed with the grid";
     SetUp();
+}
+
+// ---- tables too wide to show whole ---------------------------------------------------
+
+constexpr int kMaxRows = qvl_CGuiActorDispatchGrid::kMaxRows;
+
+// 1,001 commands × 1,000 targets: 1,001,000 rows, and one more entry after them.
+qvl_CUtilPtr<qvl_CUtilSnkChunk> PastTheRowsShown() {
+    return Data({WideEntry(1001, 1000), Entry({"Z"}, {"z"})});
+}
+
+TEST_F(PropDispatch, ATableOfMoreRowsThanTheGridShowsShowsItsFirstRowsAndIsLeftAsItIs) {
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk = PastTheRowsShown();
+    const std::string before = Std(qvl_CUtilSnkText::Write(chunk.Get()));
+    Open(chunk);
+
+    ASSERT_EQ(grid->GetNumberRows(), kMaxRows);
+    EXPECT_EQ(Shown()[0], "c0|t0|");
+    EXPECT_EQ(grid->GetCellValue(kMaxRows - 1, 0), "c999");
+    EXPECT_EQ(grid->GetCellValue(kMaxRows - 1, 1), "t999");
+    ASSERT_EQ(env->handler.Count("gui/actor/dispatch.table_partial"), 1);
+    const Report& partial = env->handler.reports.back();
+    EXPECT_EQ(partial.Context(), "desc.qvl:1:1");
+    EXPECT_NE(partial.rendered.find("1001001"), std::string::npos) << partial.rendered;
+    EXPECT_NE(partial.rendered.find("1000000"), std::string::npos) << partial.rendered;
+    EXPECT_EQ(Written(), before) << "the load wrote nothing";
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+    // Shown in grey: the cells look as read-only as they are.
+    const wxColour grey = grid->GetCellBackgroundColour(0, 0);
+    EXPECT_NE(grey, grid->GetDefaultCellBackgroundColour());
+
+    // Each load says so again, and again leaves the table alone.
+    prop->DepSetChunk(data.Get());
+    EXPECT_EQ(env->handler.Count("gui/actor/dispatch.table_partial"), 2);
+    EXPECT_EQ(Written(), before);
+
+    // Another chunk, shown whole, is edited as usual.
+    data = FiveRows();
+    prop->DepSetChunk(data.Get());
+    EXPECT_EQ(grid->GetCellBackgroundColour(0, 0), grid->GetDefaultCellBackgroundColour());
+    Select({0});
+    ASSERT_TRUE(SendMenu(CtxCmdDelete));
+    EXPECT_EQ(grid->GetNumberRows(), 4);
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+    EXPECT_EQ(env->handler.Count("gui/actor/dispatch.table_partial"), 2);
+}
+
+TEST_F(PropDispatch, ATableShownInPartRefusesEveryChangeAndStillCopies) {
+    Open(PastTheRowsShown());
+    const std::string before = Written();
+    PutOnClip({Entry({"P"}, {"p1"}).Build()});
+    FocusCells();
+    wxUIActionSimulator sim;
+
+    // Every key that changes rows, with the first rows selected.
+    Select({0, 1});
+    for (const auto& [id, key] : kStdKeys) {
+        if (id == CtxCmdCopy) continue;
+        SCOPED_TRACE(id);
+        sim.Char(key.first, key.second);
+        Pump(60);
+        EXPECT_EQ(grid->GetNumberRows(), kMaxRows);
+        EXPECT_FALSE(grid->IsCellEditControlShown());
+    }
+    EXPECT_EQ(Clip(), Strs{"cmds=[P]; targets=[p1]"}) << "cut copied nothing";
+    // The same commands as menu events are taken and do nothing.
+    for (const int id : {CtxCmdCut, CtxCmdPasteBefore, CtxCmdPasteAfter, CtxCmdNewBefore, CtxCmdNewAfter,
+                         CtxCmdDelete}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(SendMenu(id));
+        EXPECT_EQ(grid->GetNumberRows(), kMaxRows);
+    }
+
+    // The menu offers only what leaves the rows alone; copy works.
+    menus.Choose(CtxCmdCopy);
+    RightPress(CellPoint(2, 0));
+    ASSERT_EQ(menus.seen.size(), 1u);
+    EXPECT_EQ(menus.seen[0].disabled, (std::vector<int>{CtxCmdEdit, CtxCmdCut, CtxCmdPasteBefore,
+                                                        CtxCmdPasteAfter, CtxCmdDelete, CtxCmdNewBefore,
+                                                        CtxCmdNewAfter}));
+    EXPECT_EQ(Clip(), Strs{"cmds=[c0]; targets=[t2]"});
+    FocusCells();
+    Select({3});
+    sim.Char('C', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return Clip() == Strs{"cmds=[c0]; targets=[t3]"}; })) << "Ctrl+C";
+
+    EXPECT_EQ(Written(), before);
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+}
+
+// Tries every way a user opens a cell editor on (row, col): typing, F2,
+// Enter, a double click. Answers how many of them opened one.
+int OpenEditorAttempts(wxGrid* grid, int row, int col, const std::function<void()>& focus) {
+    int opened = 0;
+    wxUIActionSimulator sim;
+    const auto tried = [&] {
+        Pump(60);
+        if (!grid->IsCellEditControlShown()) return;
+        ++opened;
+        grid->DisableCellEditControl();
+    };
+    grid->ClearSelection();
+    grid->SetGridCursor(row, col);
+    for (const int key : {int('k'), int(WXK_F2), int(WXK_RETURN)}) {
+        focus();
+        sim.Char(key);
+        tried();
+        grid->SetGridCursor(row, col);
+    }
+    const wxRect r = grid->CellToRect(row, col);
+    const wxPoint at = grid->CalcScrolledPosition(r.GetPosition() + wxPoint(6, r.height / 2));
+    sim.MouseMove(grid->GetGridWindow()->ClientToScreen(at));
+    Pump(20);
+    sim.MouseDblClick();
+    tried();
+    return opened;
+}
+
+TEST_F(PropDispatch, ATableShownInPartOpensNoCellEditor) {
+    Open(PastTheRowsShown());
+    const std::string before = Written();
+    for (int col = 0; col < 3; ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_EQ(OpenEditorAttempts(grid, 1, col, [&] { FocusCells(); }), 0);
+    }
+    EXPECT_EQ(Written(), before);
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+}
+
+TEST_F(PropDispatch, APasteThatWouldPassTheRowsShownIsRefusedWhole) {
+    Open(FiveRows());
+    const std::string before = Table();
+    // 1,000 × 1,000 rows after the five there are.
+    PutOnClip({Entry({"P"}, {"p1"}).Build(), WideEntry(1000, 1000).Build()});
+    FocusCells();
+    Select({1});
+    wxUIActionSimulator sim;
+    sim.Char('V', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return env->handler.Count("gui/actor/dispatch.paste_too_large") == 1; }))
+        << "refused with a report";
+    Pump();
+    EXPECT_EQ(grid->GetNumberRows(), 5);
+    EXPECT_EQ(Table(), before);
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+    EXPECT_EQ(env->handler.reports.back().Context(), "desc.qvl:1:1");
+    EXPECT_EQ(env->clip.size(), 2u) << "the clipboard is left as it was";
+}
+
+// ---- values too long to show whole ---------------------------------------------------
+
+// 100 MiB of "x", with a three-byte character across the most bytes shown,
+// so that the part shown must end before it.
+qvl_CUtilStr HugeValue() {
+    std::string text(std::size_t(100) << 20, 'x');
+    text.replace(std::size_t(qvl_GuiActorLongValue::kShownLimit) - 1, 3, "\xE2\x82\xAC");
+    return qvl_CUtilStr(text.data(), text.size());
+}
+
+// A field of one string value, shared with whoever else holds it.
+qvl_CUtilPtr<qvl_CUtilSnkField> StrField(const char* name, const qvl_CUtilStr& value) {
+    qvl_CUtilPtr<qvl_CUtilSnkField> f(new qvl_CUtilSnkField(qvl_CUtilStr(name)));
+    f->m_strs.InsertBack(value);
+    return f;
+}
+
+qvl_CUtilPtr<qvl_CUtilSnkChunk> EntryOf(const qvl_CUtilStr& cmd, const qvl_CUtilStr& target,
+                                       const qvl_CUtilStr* newcmd = nullptr) {
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> e(new qvl_CUtilSnkChunk());
+    e->AddField(StrField("cmds", cmd).Get());
+    e->AddField(StrField("targets", target).Get());
+    if (newcmd) e->AddField(StrField("newcmd", *newcmd).Get());
+    return e;
+}
+
+TEST_F(PropDispatch, AValueTooLongToShowIsShownShortenedTakesNoEditsAndIsKept) {
+    const qvl_CUtilStr huge = HugeValue();
+    // The value once in each column, one row each.
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk(new qvl_CUtilSnkChunk());
+    const qvl_CUtilPtr<qvl_CUtilSnkField> table(new qvl_CUtilSnkField(qvl_CUtilStr("dispatch")));
+    table->AddChunk(EntryOf(huge, "t1").Get());
+    table->AddChunk(EntryOf("B", huge).Get());
+    table->AddChunk(EntryOf("C", "t3", &huge).Get());
+    table->AddChunk(EntryOf("D", "t4").Get());
+    chunk->AddField(table.Get());
+    Open(chunk);
+
+    EXPECT_EQ(env->handler.Count("gui/actor/value_too_long"), 3) << "once for each value";
+    const std::string prefix(std::size_t(qvl_GuiActorLongValue::kShownLimit) - 1, 'x');
+    for (const auto& [row, col] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 2}}) {
+        SCOPED_TRACE(testing::Message() << row << "," << col);
+        EXPECT_EQ(grid->GetCellValue(row, col).utf8_string(), prefix + "\xE2\x80\xA6");
+        EXPECT_EQ(OpenEditorAttempts(grid, row, col, [&] { FocusCells(); }), 0);
+    }
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+
+    // Another row is edited with real keys; the long values are written as they were.
+    grid->SetGridCursor(3, 0);
+    FocusCells();
+    wxUIActionSimulator sim;
+    sim.Text("E");
+    ASSERT_TRUE(WaitFor([&] { return grid->IsCellEditControlShown(); }));
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !owner->events.empty(); }));
+    EXPECT_EQ(Shown()[3], "E|t4|");
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+    const qvl_CUtilSnkField* stored = data->FindField("dispatch");
+    ASSERT_EQ(stored->m_chunks.GetCount(), 4);
+    const auto value = [&](int entry, int field) -> const qvl_CUtilStr& {
+        return stored->ChunkAt(entry)->FieldAt(field)->m_strs.RefAt(0);
+    };
+    EXPECT_EQ(value(0, 0).Compare(huge), 0);
+    EXPECT_EQ(value(1, 1).Compare(huge), 0);
+    EXPECT_EQ(value(2, 2).Compare(huge), 0);
+    EXPECT_EQ(value(3, 0).Compare("E"), 0);
+}
+
+TEST_F(PropDispatch, ATargetNameTooLongToShowIsNotOffered) {
+    owner->refList = {"zeta", std::string(std::size_t(qvl_GuiActorLongValue::kShownLimit) + 1, 'n'),
+                      "alpha"};
+    Open(FiveRows());
+    EXPECT_EQ(env->handler.Count("gui/actor/dispatch.choice_too_long"), 1);
+    menus.Choose(CtxCmdEdit);
+    RightPress(CellPoint(0, 1));
+    ASSERT_TRUE(grid->IsCellEditControlShown());
+    wxGridCellEditor* editor = grid->GetCellEditor(0, 1);
+    auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(combo, nullptr);
+    Strs items;
+    for (unsigned int i = 0; i < combo->GetCount(); ++i) items.push_back(combo->GetString(i).utf8_string());
+    EXPECT_EQ(items, (Strs{"alpha", "zeta"}));
 }
 
 // ---- the picture for the documentation ---------------------------------------------

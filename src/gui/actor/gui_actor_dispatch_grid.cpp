@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 
 #include "gui_actor_dispatch_grid_table.h"
+#include "gui_actor_long_value.h"
 #include "quorvel/gui_util.h"
 
 namespace {
@@ -23,6 +24,11 @@ constexpr int32_t kMaxInitialRows = 10000;
 // The items that act on rows, switched off while there are none.
 constexpr int kRowCmds[] = {CtxCmdEdit, CtxCmdCopy, CtxCmdCut, CtxCmdNewAfter, CtxCmdPasteAfter,
                             CtxCmdDelete};
+// The commands that change rows, refused while only part of the table is
+// shown (copy and clear clipboard still work; edit, which opens a cell
+// editor, is switched off too).
+constexpr int kChangeCmds[] = {CtxCmdCut,       CtxCmdPasteBefore, CtxCmdPasteAfter,
+                               CtxCmdNewBefore, CtxCmdNewAfter,    CtxCmdDelete};
 
 // A field holding value, or no value when it is empty.
 qvl_CUtilPtr<qvl_CUtilSnkField> MakeField(const qvl_CUtilStr& name, const qvl_CUtilStr& value) {
@@ -195,16 +201,40 @@ bool qvl_CGuiActorDispatchGrid::DepJumpToInfo(qvl_CUtilStr info) {
 void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
     const int32_t n = field ? field->m_chunks.GetCount() : 0;
     qvl_CUtilArray<LoadedRow> rows;
-    rows.SetCapacity(n);
-    for (int32_t i = 0; i < n; ++i) ReadEntry(rows, field->ChunkAt(i));
+    rows.SetCapacity(n < kMaxRows ? n : kMaxRows);
+    // Every entry is read, also past the rows shown: its problems are
+    // reported, and the table's whole count is known.
+    int64_t total = 0;
+    for (int32_t i = 0; i < n; ++i)
+        total += ReadEntry(rows, field->ChunkAt(i), kMaxRows - rows.GetCount());
+    const bool whole = total <= kMaxRows;
     BeginBatch();
     if (GetNumberRows() > 0) DeleteRows(0, GetNumberRows());
+    m_rows->SetLocked(!whole);
     InsertLoaded(0, rows);
     EndBatch();
+    // Rewritten from part of its rows the table would lose the rest: it is
+    // left exactly as it is.
+    if (!whole) {
+        ReportPartial(total, rows.GetCount());
+        return;
+    }
     if (n > 0) StoreField();
 }
 
-void qvl_CGuiActorDispatchGrid::ReadEntry(qvl_CUtilArray<LoadedRow>& rows, qvl_CUtilSnkChunk* entry) {
+void qvl_CGuiActorDispatchGrid::ReportPartial(int64_t total, int32_t shown) {
+    const qvl_CUtilStr args[] = {qvl_CUtilStrUtil::StrOfIntps(total, 0, 0),
+                                 qvl_CUtilStrUtil::StrOfIntps(shown, 0, 0)};
+    qvl_UtilMsgReport(Handler(), "gui/actor/dispatch.table_partial",
+                      "The dispatch table makes [1] rows; the grid shows the first [2] of them, takes "
+                      "no edits of this table and leaves it as it is.",
+                      m_descInfo, args, 2);
+}
+
+bool qvl_CGuiActorDispatchGrid::IsPartial() const { return m_rows->IsLocked(); }
+
+int64_t qvl_CGuiActorDispatchGrid::ReadEntry(qvl_CUtilArray<LoadedRow>& rows, qvl_CUtilSnkChunk* entry,
+                                             int64_t room) {
     qvl_CUtilSnkExtract extract;
     extract.Assign(Handler(), entry);
     qvl_CUtilArray<qvl_CUtilStr> cmds, targets;
@@ -214,22 +244,43 @@ void qvl_CGuiActorDispatchGrid::ReadEntry(qvl_CUtilArray<LoadedRow>& rows, qvl_C
     extract.CheckForUnknown();
 
     // One row per command and target, commands first; an entry without
-    // targets still shows each command, with an empty target.
+    // targets still shows each command, with an empty target. The count is
+    // taken before any row is made: a wide entry makes billions.
     const int32_t perCmd = targets.IsEmpty() ? 1 : targets.GetCount();
     const int64_t count = int64_t(cmds.GetCount()) * perCmd;
-    if (count == 0) return;
-    // More rows than a grid can have
-    if (count > int64_t(INT32_MAX) - GetNumberRows() - rows.GetCount()) return;
+    const int32_t made = int32_t(count < room ? count : (room > 0 ? room : 0));
+    if (made == 0) return count;
     int32_t at = rows.GetCount();
-    rows.InsertEmptyAt(at, int32_t(count));
+    const int32_t end = at + made;
+    rows.InsertEmptyAt(at, made);
     LoadedRow* r = rows.GetData();
-    for (int32_t c = 0; c < cmds.GetCount(); ++c) {
-        for (int32_t t = 0; t < perCmd; ++t, ++at) {
+    for (int32_t c = 0; at < end; ++c) {
+        for (int32_t t = 0; t < perCmd && at < end; ++t, ++at) {
             r[at].cmd = cmds.RefAt(c);
             if (!targets.IsEmpty()) r[at].target = targets.RefAt(t);
             r[at].newcmd = newcmd;
         }
     }
+    ReportLongValues(cmds, (made + perCmd - 1) / perCmd, targets, made < perCmd ? made : perCmd,
+                     newcmd);
+    return count;
+}
+
+void qvl_CGuiActorDispatchGrid::ReportLongValues(const qvl_CUtilArray<qvl_CUtilStr>& cmds,
+                                                 int32_t cmdsShown,
+                                                 const qvl_CUtilArray<qvl_CUtilStr>& targets,
+                                                 int32_t targetsShown,
+                                                 const qvl_CUtilStr& newcmd) const {
+    // Once for each value shown, however many rows show it.
+    qvl_CUtilMsgHandler* handler = Handler();
+    for (int32_t c = 0; c < cmdsShown; ++c)
+        if (qvl_GuiActorLongValue::IsTooLong(cmds.RefAt(c)))
+            qvl_GuiActorLongValue::ReportShortened(handler, cmds.RefAt(c), m_descInfo);
+    for (int32_t t = 0; t < targetsShown && t < targets.GetCount(); ++t)
+        if (qvl_GuiActorLongValue::IsTooLong(targets.RefAt(t)))
+            qvl_GuiActorLongValue::ReportShortened(handler, targets.RefAt(t), m_descInfo);
+    if (qvl_GuiActorLongValue::IsTooLong(newcmd))
+        qvl_GuiActorLongValue::ReportShortened(handler, newcmd, m_descInfo);
 }
 
 void qvl_CGuiActorDispatchGrid::InsertLoaded(int row, qvl_CUtilArray<LoadedRow>& rows) {
@@ -244,6 +295,9 @@ void qvl_CGuiActorDispatchGrid::InsertLoaded(int row, qvl_CUtilArray<LoadedRow>&
         m_rows->SetStr(row, kColTarget, std::move(r[i].target));
         m_rows->SetStr(row, kColNewCmd, std::move(r[i].newcmd));
     }
+    // The cells' attributes follow their values now (a long value's cell
+    // takes no edits); none may be answered from before.
+    ClearAttrCache();
 }
 
 qvl_CGuiActorDispatchGrid::Row qvl_CGuiActorDispatchGrid::ReadRow(int row) const {
@@ -261,8 +315,9 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_CGuiActorDispatchGrid::RowToEntry(int row) c
 
 void qvl_CGuiActorDispatchGrid::StoreField() {
     // Without a chunk there is nowhere to write: nothing changed, so the
-    // owner is not told either.
-    if (!m_chunk) return;
+    // owner is not told either. Neither is a table shown in part written:
+    // its rows are not all of it.
+    if (!m_chunk || IsPartial()) return;
     const qvl_CUtilPtr<qvl_CUtilSnkField> field = AccessTable(true);
     if (!field) return;
     AdjustScrollbars();
@@ -324,7 +379,15 @@ void qvl_CGuiActorDispatchGrid::UpdateTargetChoices() {
     qvl_CUtilArray<qvl_CUtilStr>::SortHeap(refs);
     wxArrayString choices;
     choices.reserve(std::size_t(refs.GetCount()));
-    for (int32_t i = 0; i < refs.GetCount(); ++i) choices.Add(qvl_GuiInterfWxStrOfEngStr(refs.RefAt(i)));
+    for (int32_t i = 0; i < refs.GetCount(); ++i) {
+        // A name too long to be shown whole is not offered: a shortened one
+        // chosen would become a target that names nothing.
+        if (qvl_GuiActorLongValue::IsTooLong(refs.RefAt(i))) {
+            ReportChoiceLeftOut(refs.RefAt(i));
+            continue;
+        }
+        choices.Add(qvl_GuiInterfWxStrOfEngStr(refs.RefAt(i)));
+    }
 
     // Free text stays allowed: a target need not be one of the names offered.
     auto* editor = new qvl_CGuiActorHooked<wxGridCellChoiceEditor>(choices, true);
@@ -365,7 +428,18 @@ bool qvl_CGuiActorDispatchGrid::EditCellAt(int row, int col) {
     return true;
 }
 
+void qvl_CGuiActorDispatchGrid::ReportChoiceLeftOut(const qvl_CUtilStr& name) const {
+    const int32_t limit = qvl_GuiActorLongValue::kShownLimit;
+    const qvl_CUtilStr args[] = {qvl_CUtilStrUtil::StrOfIntps(name.GetLen(), 0, 0),
+                                 qvl_CUtilStrUtil::StrOfIntps(limit, 0, 0)};
+    qvl_UtilMsgReport(Handler(), "gui/actor/dispatch.choice_too_long",
+                      "A reference name of [1] bytes is longer than the [2] bytes a control shows; the "
+                      "targets do not offer it (it may still be typed).",
+                      m_descInfo, args, 2);
+}
+
 bool qvl_CGuiActorDispatchGrid::InsertNewRow(int pos) {
+    if (IsPartial()) return false;
     if (pos < 0) pos = 0;
     if (pos > GetNumberRows()) pos = GetNumberRows();
     InsertRows(pos, 1);
@@ -376,15 +450,24 @@ bool qvl_CGuiActorDispatchGrid::InsertNewRow(int pos) {
 }
 
 bool qvl_CGuiActorDispatchGrid::PasteEntries(int pos) {
-    if (!m_env) return false;
+    if (!m_env || IsPartial()) return false;
     qvl_CUtilPtrArrayBase objects;
     m_env->EnvClipGet(objects);
     if (pos < 0 || pos > GetNumberRows()) pos = GetNumberRows();
     qvl_CUtilArray<LoadedRow> rows;
+    const int64_t room = int64_t(kMaxRows) - GetNumberRows();
+    int64_t total = 0;
     for (int32_t i = 0; i < objects.GetCount(); ++i) {
         // Anything but a chunk is taken as null: it gives no rows, and the
         // extractor says what it lacks.
-        ReadEntry(rows, dynamic_cast<qvl_CUtilSnkChunk*>(objects.FetchAt(i)));
+        auto* entry = dynamic_cast<qvl_CUtilSnkChunk*>(objects.FetchAt(i));
+        total += ReadEntry(rows, entry, room - rows.GetCount());
+    }
+    // Pasted in part, the table would hold some of the entries and silently
+    // lack the rest: nothing is pasted, and the table stays as it is.
+    if (total > 0 && total > room) {
+        ReportPasteTooLarge(total);
+        return true;
     }
     BeginBatch();
     InsertLoaded(pos, rows);
@@ -393,7 +476,18 @@ bool qvl_CGuiActorDispatchGrid::PasteEntries(int pos) {
     return true;
 }
 
+void qvl_CGuiActorDispatchGrid::ReportPasteTooLarge(int64_t pasted) {
+    const qvl_CUtilStr args[] = {qvl_CUtilStrUtil::StrOfIntps(pasted, 0, 0),
+                                 qvl_CUtilStrUtil::StrOfIntps(GetNumberRows(), 0, 0),
+                                 qvl_CUtilStrUtil::StrOfIntps(kMaxRows, 0, 0)};
+    qvl_UtilMsgReport(Handler(), "gui/actor/dispatch.paste_too_large",
+                      "The clipboard makes [1] rows; with the [2] rows shown that is more than the [3] "
+                      "rows a table is shown with, so nothing is pasted.",
+                      m_descInfo, args, 3);
+}
+
 bool qvl_CGuiActorDispatchGrid::DeleteSelectedRows() {
+    if (IsPartial()) return false;
     bool deleted = false;
     int row = 0;
     while (row < GetNumberRows()) {
@@ -410,7 +504,7 @@ bool qvl_CGuiActorDispatchGrid::DeleteSelectedRows() {
 }
 
 bool qvl_CGuiActorDispatchGrid::CopySelectedRows(bool cut) {
-    if (!m_env) return false;
+    if (!m_env || (cut && IsPartial())) return false;
     m_env->EnvClipClear();
     const int rows = GetNumberRows();
     for (int row = 0; row < rows; ++row) {
@@ -422,7 +516,16 @@ bool qvl_CGuiActorDispatchGrid::CopySelectedRows(bool cut) {
     return true;
 }
 
+bool qvl_CGuiActorDispatchGrid::ChangesRows(int id) {
+    for (const int changing : kChangeCmds)
+        if (id == changing) return true;
+    return false;
+}
+
 bool qvl_CGuiActorDispatchGrid::ExecCmd(int id) {
+    // Refused, and taken all the same: a key of this grid's goes on to no
+    // other handler as if it were theirs.
+    if (IsPartial() && ChangesRows(id)) return true;
     switch (id) {
         case CtxCmdClipClear:
             if (m_env) m_env->EnvClipClear();
@@ -465,6 +568,10 @@ bool qvl_CGuiActorDispatchGrid::HandleCmdAt(int id, int x, int y) {
         qvl_CGuiUtilCtxMenu::AppendListNew(m_env.Get(), &menu);
         if (GetNumberRows() == 0)
             for (const int rowCmd : kRowCmds) menu.Enable(rowCmd, false);
+        if (IsPartial()) {
+            menu.Enable(CtxCmdEdit, false);
+            for (const int changing : kChangeCmds) menu.Enable(changing, false);
+        }
         SelectRowAt(row);
         // A dismissed menu answers an id that no command has: false.
         const int chosen = menu.Popup(this, wxPoint(x, y));

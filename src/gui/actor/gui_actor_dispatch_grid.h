@@ -31,6 +31,11 @@ private:
 
 class qvl_CGuiActorDispatchGrid : public wxGrid, public qvl_CGuiInterfDep {
 public:
+    // The most rows a table is shown with. A table whose entries make more
+    // (a few wide entries can make billions) shows its first kMaxRows rows,
+    // is reported, takes no edits and is never written back from the grid.
+    static constexpr int32_t kMaxRows = 1000000;
+
     // Owned by parent, which must already have a sizer. rows above 0 is the
     // number of blank rows shown before the first chunk arrives (else 4).
     qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiInterfEnv* env, const qvl_CUtilStr& descInfo,
@@ -49,16 +54,22 @@ public:
     struct LoadedRow {
         qvl_CUtilStr cmd, target, newcmd;
     };
-    // Adds the rows of one dispatch entry to rows, which are to be inserted
-    // into the grid at once. A null entry, or one that is not a dispatch
-    // entry, gives no rows; what is wrong with it is reported.
-    void ReadEntry(qvl_CUtilArray<LoadedRow>& rows, qvl_CUtilSnkChunk* entry);
+    // Adds the first rows of one dispatch entry, at most room, to rows,
+    // which are to be inserted into the grid at once, and answers how many
+    // rows the whole entry makes. A null entry, or one that is not a
+    // dispatch entry, gives no rows; what is wrong with it is reported, and
+    // so is each value of the rows made that is shown shortened.
+    int64_t ReadEntry(qvl_CUtilArray<LoadedRow>& rows, qvl_CUtilSnkChunk* entry, int64_t room);
     // Inserts the rows at row, taking their strings over.
     void InsertLoaded(int row, qvl_CUtilArray<LoadedRow>& rows);
     // The row as a new dispatch entry; null when its command is empty.
     qvl_CUtilPtr<qvl_CUtilSnkChunk> RowToEntry(int row) const;
-    // Rewrites the table from the rows and tells the owner.
+    // Rewrites the table from the rows and tells the owner; does nothing
+    // while only part of the table is shown.
     void StoreField();
+    // Whether the rows are only the first part of the table: it then takes
+    // no edits, until another chunk is shown.
+    bool IsPartial() const;
     // Gives the target column a choice of the owner's reference names.
     void UpdateTargetChoices();
 
@@ -103,6 +114,19 @@ private:
     // The dispatch table in the chunk, made when create is set.
     qvl_CUtilPtr<qvl_CUtilSnkField> AccessTable(bool create) const;
     void LoadField(qvl_CUtilSnkField* field);
+    // Says that the table makes total rows and the grid shows only shown.
+    void ReportPartial(int64_t total, int32_t shown);
+    // Whether id is a command that changes rows, refused while partial.
+    static bool ChangesRows(int id);
+    // Reports each value of an entry's shown rows that is shown shortened:
+    // the first cmdsShown commands, the first targetsShown targets.
+    void ReportLongValues(const qvl_CUtilArray<qvl_CUtilStr>& cmds, int32_t cmdsShown,
+                          const qvl_CUtilArray<qvl_CUtilStr>& targets, int32_t targetsShown,
+                          const qvl_CUtilStr& newcmd) const;
+    // Says that a reference name is not offered as a target.
+    void ReportChoiceLeftOut(const qvl_CUtilStr& name) const;
+    // Says that a paste of pasted rows is refused.
+    void ReportPasteTooLarge(int64_t pasted);
     // Makes row the only selected row unless it is selected already.
     void SelectRowAt(int row);
     // Commits an edit in progress and closes the cell editor.

@@ -3,14 +3,38 @@
 #include <climits>
 #include <utility>
 
+#include <wx/settings.h>
+
+#include "gui_actor_long_value.h"
 #include "quorvel/gui_interf.h"
 
+namespace {
+
+// A cell attribute for cells that take no edits; its text never runs over
+// into the next cell (a shortened value would be measured whole to do so).
+wxGridCellAttr* MakeReadOnlyAttr() {
+    auto* attr = new qvl_CGuiActorHooked<wxGridCellAttr>(nullptr);
+    attr->SetReadOnly(true);
+    attr->SetOverflow(false);
+    return attr;
+}
+
+}  // namespace
+
 qvl_CGuiActorDispatchGridTable::qvl_CGuiActorDispatchGridTable(int rows) {
+    m_longAttr = MakeReadOnlyAttr();
+    m_lockedAttr = MakeReadOnlyAttr();
+    // A grey a little darker than the cells' usual background: the table
+    // can be looked at, not edited.
+    const wxColour usual = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    m_lockedAttr->SetBackgroundColour(usual.ChangeLightness(88));
     if (rows > 0) AppendRows(size_t(rows));
 }
 
 qvl_CGuiActorDispatchGridTable::~qvl_CGuiActorDispatchGridTable() {
     for (int32_t i = 0; i < m_rows.GetCount(); ++i) delete m_rows.RefAt(i);
+    m_longAttr->DecRef();
+    m_lockedAttr->DecRef();
 }
 
 qvl_CGuiActorDispatchGridTable::Row* qvl_CGuiActorDispatchGridTable::RowAt(int row, int col) const {
@@ -18,36 +42,56 @@ qvl_CGuiActorDispatchGridTable::Row* qvl_CGuiActorDispatchGridTable::RowAt(int r
     return m_rows.RefAt(row);
 }
 
+bool qvl_CGuiActorDispatchGridTable::IsCellLocked(int row, int col) const {
+    if (m_locked) return true;
+    const Row* r = RowAt(row, col);
+    return r && qvl_GuiActorLongValue::IsTooLong(r->strs[col]);
+}
+
 bool qvl_CGuiActorDispatchGridTable::IsEmptyCell(int row, int col) {
     const Row* r = RowAt(row, col);
     if (!r) return true;
-    if (r->own & (1u << col)) return r->texts[col].empty();
-    return r->strs[col].IsEmpty() || qvl_GuiInterfWxStrOfEngStr(r->strs[col]).empty();
+    if (r->Owns(col)) return r->texts->texts[col].empty();
+    const qvl_CUtilStr& str = r->strs[col];
+    if (str.IsEmpty()) return true;
+    // Not converted whole just to learn that it is not empty.
+    if (qvl_GuiActorLongValue::IsTooLong(str)) return false;
+    return qvl_GuiInterfWxStrOfEngStr(str).empty();
 }
 
 wxString qvl_CGuiActorDispatchGridTable::GetValue(int row, int col) {
     const Row* r = RowAt(row, col);
     if (!r) return wxString();
-    if (r->own & (1u << col)) return r->texts[col];
-    return qvl_GuiInterfWxStrOfEngStr(r->strs[col]);
+    const qvl_CUtilStr& str = r->strs[col];
+    // Shown shortened, whoever set it: the cell takes no edits then.
+    if (qvl_GuiActorLongValue::IsTooLong(str)) return qvl_GuiActorLongValue::Shortened(str);
+    if (r->Owns(col)) return r->texts->texts[col];
+    return qvl_GuiInterfWxStrOfEngStr(str);
 }
 
 void qvl_CGuiActorDispatchGridTable::SetValue(int row, int col, const wxString& value) {
     Row* r = RowAt(row, col);
-    if (!r) return;
+    // A cell that takes no edits keeps its host string: what it shows may be
+    // a shortened value, which must never become the data.
+    if (!r || IsCellLocked(row, col)) return;
     // The text stays as the toolkit gave it, whatever its bytes turn back into.
     r->strs[col] = qvl_GuiInterfEngStrOfWxStr(value);
-    r->texts[col] = value;
-    r->own |= uint8_t(1u << col);
+    if (!r->texts) r->texts = new Texts();
+    r->texts->texts[col] = value;
+    r->texts->own |= uint8_t(1u << col);
 }
 
 void qvl_CGuiActorDispatchGridTable::SetStr(int row, int col, qvl_CUtilStr str) {
     Row* r = RowAt(row, col);
     if (!r) return;
     r->strs[col] = std::move(str);
-    if (!(r->own & (1u << col))) return;
-    r->texts[col] = wxString();
-    r->own &= uint8_t(~(1u << col));
+    if (!r->Owns(col)) return;
+    r->texts->texts[col] = wxString();
+    r->texts->own &= uint8_t(~(1u << col));
+    if (r->texts->own == 0) {
+        delete r->texts;
+        r->texts = nullptr;
+    }
 }
 
 const qvl_CUtilStr& qvl_CGuiActorDispatchGridTable::StrAt(int row, int col) const {
@@ -56,8 +100,24 @@ const qvl_CUtilStr& qvl_CGuiActorDispatchGridTable::StrAt(int row, int col) cons
     return r ? r->strs[col] : none;
 }
 
+wxGridCellAttr* qvl_CGuiActorDispatchGridTable::GetAttr(int row, int col,
+                                                        wxGridCellAttr::wxAttrKind kind) {
+    // Only the attribute a cell is drawn and edited with is replaced; asked
+    // for one kind alone, the table answers what was set for it.
+    if (kind != wxGridCellAttr::Any || !IsCellLocked(row, col))
+        return wxGridTableBase::GetAttr(row, col, kind);
+    wxGridCellAttr* attr = m_locked ? m_lockedAttr : m_longAttr;
+    attr->IncRef();
+    return attr;
+}
+
 void qvl_CGuiActorDispatchGridTable::Clear() {
-    for (int32_t i = 0; i < m_rows.GetCount(); ++i) *m_rows.RefAt(i) = Row();
+    for (int32_t i = 0; i < m_rows.GetCount(); ++i) {
+        Row* r = m_rows.RefAt(i);
+        for (qvl_CUtilStr& str : r->strs) str = qvl_CUtilStr();
+        delete r->texts;
+        r->texts = nullptr;
+    }
 }
 
 void qvl_CGuiActorDispatchGridTable::Notify(int id, int pos, int count) {

@@ -4,6 +4,12 @@
 // made from its host string when the grid asks for it (the cells in view),
 // so that loading a long table converts nothing; only a text the toolkit
 // set, which the host string might not give back exactly, is kept as well.
+//
+// A cell whose host string is too long to be shown whole shows it shortened
+// and is read-only; the whole table is read-only while it is locked (the
+// grid then shows only part of the stored table). Both come from the
+// attributes the table answers, so that every way of opening a cell editor
+// (typing, keys, clicks, the menu) finds the cell read-only.
 #pragma once
 #include <cstdint>
 
@@ -31,6 +37,9 @@ public:
     bool DeleteRows(size_t pos, size_t numRows) override;
     wxString GetColLabelValue(int col) override;
     void SetColLabelValue(int col, const wxString& label) override;
+    // The column's own attribute, or a read-only one for a cell that takes
+    // no edits.
+    wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) override;
 
     // The host string of a cell; empty outside the table.
     const qvl_CUtilStr& StrAt(int row, int col) const;
@@ -38,14 +47,36 @@ public:
     // string's.
     void SetStr(int row, int col, qvl_CUtilStr str);
 
+    // While locked every cell is read-only and drawn on a grey background.
+    void SetLocked(bool locked) { m_locked = locked; }
+    bool IsLocked() const { return m_locked; }
+    // Whether the cell takes no edits: the table is locked, or its value is
+    // too long to be shown whole.
+    bool IsCellLocked(int row, int col) const;
+
     static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
     static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
 
 private:
+    // The toolkit's texts of the columns it set; most rows have none, so
+    // they are held apart from the row.
+    struct Texts {
+        wxString texts[kCols];
+        uint8_t own = 0;  // one bit per column
+
+        static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
+        static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
+    };
+    // Small, since a table may have a million of them.
     struct Row {
         qvl_CUtilStr strs[kCols];
-        wxString texts[kCols];  // the toolkit's text of the columns in own
-        uint8_t own = 0;        // one bit per column
+        Texts* texts = nullptr;  // owned
+
+        Row() = default;
+        Row(const Row&) = delete;
+        Row& operator=(const Row&) = delete;
+        ~Row() { delete texts; }
+        bool Owns(int col) const { return texts && (texts->own & (1u << col)); }
 
         static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
         static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
@@ -57,4 +88,8 @@ private:
     // Rows are held by pointer, so that inserting one moves pointers only.
     qvl_CUtilArray<Row*> m_rows;
     wxString m_colLabels[kCols];
+    bool m_locked = false;
+    // Shared by the cells that take no edits; each reference counted.
+    wxGridCellAttr* m_longAttr = nullptr;
+    wxGridCellAttr* m_lockedAttr = nullptr;
 };
