@@ -14,6 +14,7 @@
 #include <wx/combobox.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
 
 #include "chunk_util.h"
 #include "gui_actor_dispatch_grid.h"
@@ -28,9 +29,9 @@ namespace {
 using namespace qvl_test;
 using Strs = std::vector<std::string>;
 
-ChunkBuilder Desc(const char* ident) {
+ChunkBuilder Desc(const char* ident, const std::string& label = "l", const std::string& help = "h") {
     ChunkBuilder desc;
-    desc.Info("desc.qvl:1:1").Str("help", {"h"}).Str("label", {"l"}).Str("field_path", {"f"});
+    desc.Info("desc.qvl:1:1").Strs("help", {help}).Strs("label", {label}).Str("field_path", {"f"});
     if (std::string(ident) != "prop_dispatch")
         desc.Str("select_field_path_actor", {"actor"})
             .Str("select_field_path_res", {"res"})
@@ -66,12 +67,16 @@ protected:
     }
 
     void Open(const char* ident, const qvl_CUtilPtr<qvl_CUtilSnkChunk>& chunk) {
+        Open(ident, chunk, Desc(ident));
+    }
+    void Open(const char* ident, const qvl_CUtilPtr<qvl_CUtilSnkChunk>& chunk,
+              const ChunkBuilder& desc) {
         Close();
         env = std::make_unique<RecordingEnv>();
         owner.Clear();
         prop = lib.Make(ident, &env->handler);
         ASSERT_TRUE(prop);
-        prop->PropInit(env.get(), Desc(ident).Build().Get());
+        prop->PropInit(env.get(), desc.Build().Get());
         frame = new TestFrame();
         prop->PropCreateWindow(frame->Panel(), frame->Sizer());
         prop->DepSetOwn(&owner);
@@ -384,6 +389,27 @@ TEST_F(HostileData, AHundredThousandNamesLoadAndAreWrittenWhole) {
 }
 
 // ---- arguments --------------------------------------------------------------------
+
+// A label or help text of 100 MiB would take the toolkit minutes to lay out;
+// both are only shown, so they are shown shortened.
+TEST_F(HostileData, ALabelOrHelpTooLongToShowIsShownShortenedInEveryEditor) {
+    constexpr std::size_t kShownLimit = 64 * 1024;
+    const std::string label = LongValue(std::size_t(100) << 20, "L");
+    const std::string help = LongValue(std::size_t(100) << 20, "H");
+    for (const char* ident : {"prop_obj", "prop_objarray", "prop_dispatch"}) {
+        SCOPED_TRACE(ident);
+        Open(ident, ChunkBuilder().Build(), Desc(ident, label, help));
+        auto* text = Find<wxStaticText>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(IsShortenedFrom(text->GetLabel().utf8_string(), label, kShownLimit));
+        auto* button = Find<qvl_CGuiUtilHelpButton>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(IsShortenedFrom(Std(button->GetHelpText()), help, kShownLimit));
+        EXPECT_TRUE(IsShortenedFrom(button->GetToolTipText().utf8_string(), help, kShownLimit));
+        EXPECT_EQ(Ids(), (Strs{"gui/actor/value_too_long", "gui/actor/value_too_long"}));
+        for (const Report& r : env->handler.reports) EXPECT_EQ(r.Context(), "desc.qvl:1:1");
+    }
+}
 
 TEST_F(HostileData, NullArgumentsAndEmptyNamesDoNoHarm) {
     const char* const idents[] = {"prop_dispatch", "prop_obj", "prop_objarray"};

@@ -160,8 +160,16 @@ std::vector<Case> Cases() {
                          else desc.Str(k.name, {"0"});
                          return true;
                      },
-                     // The grid's first rows are bounded, which is said.
-                     [](const Key& k) { return k.kind == Kind::Int ? "gui/actor/dispatch.too_many_rows" : ""; },
+                     // The grid's first rows are bounded, which is said; so
+                     // is each text shown shortened (the data's "f" is
+                     // present, so a default is not shown).
+                     [](const Key& k) {
+                         const std::string name = k.name;
+                         if (k.kind == Kind::Int) return "gui/actor/dispatch.too_many_rows";
+                         if (name == "help" || name == "label" || name == "emptystr" || name == "newstr")
+                             return "gui/actor/value_too_long";
+                         return "";
+                     },
                      {}, true});
     cases.push_back({"the smallest numbers", false,
                      [](const Key& k, ChunkBuilder& desc) {

@@ -597,6 +597,135 @@ TEST_P(ObjArrayKey, RunsItsCommand) {
 INSTANTIATE_TEST_SUITE_P(Table, ObjArrayKey, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- entries too long to show -----------------------------------------------
+
+// The most bytes a line shows: what the dialog's GTK entry holds, ellipsis
+// included.
+constexpr std::size_t kEntryHolds = 65534;
+constexpr std::size_t kEllipsisBytes = 3;
+
+void FocusList(ObjArrayHarness& h) {
+    h.list->SetFocus();
+    ASSERT_TRUE(WaitFor([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == h.list || focus->GetParent() == h.list);
+    }));
+}
+
+// Entry 1 of {"a", long, "c"} is too long to show: it is drawn shortened,
+// takes no edit by key, menu or label edit, and is copied, kept and written
+// whole while the other lines are edited.
+TEST_F(ObjArrayList, AnEntryTooLongToShowIsShownShortenedAndNeverReplacedByThat) {
+    struct Row {
+        const char* what;
+        std::string value;
+    };
+    const Row rows[] = {
+        // One byte more than the dialog's entry holds: it would be cut there.
+        {"65,535 bytes", LongValue(kEntryHolds + 1 - 5)},
+        {"100 MiB", LongValue(std::size_t(100) << 20)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ObjArrayHarness h;  // a fresh editor for each row
+        modal.dialogs.clear();
+        const Strs entries = {"a", row.value, "c"};
+        h.CreateWith(entries);
+        ASSERT_EQ(h.list->GetItemCount(), 3);
+        const std::string shown = h.list->GetItemText(1).utf8_string();
+        EXPECT_TRUE(IsShortenedFrom(shown, row.value, kEntryHolds - kEllipsisBytes))
+            << shown.size() << " bytes shown";
+        EXPECT_EQ(h.list->GetItemText(0).utf8_string(), "a");
+        ASSERT_EQ(h.env.handler.Count("gui/actor/value_too_long"), 1);
+        EXPECT_EQ(h.env.handler.reports.back().Context(), "desc.qvl:1:1");
+
+        // F2 with real keys, the edit command and a label edit: no dialog, no change.
+        FocusList(h);
+        h.Select({1});
+        modal.Confirm("typed");
+        wxUIActionSimulator sim;
+        sim.Char(WXK_F2);
+        Pump(200);
+        EXPECT_TRUE(h.SendMenu(CtxCmdEdit));
+        wxListEvent labelEdit(wxEVT_LIST_END_LABEL_EDIT);
+        labelEdit.m_itemIndex = 1;
+        labelEdit.m_item.SetId(1);
+        labelEdit.m_item.SetText(wxString::FromUTF8(shown));
+        h.SendListEvent(labelEdit);
+        EXPECT_TRUE(modal.dialogs.empty());
+        EXPECT_TRUE(h.Field() == entries) << "the long entry is not replaced";
+        EXPECT_EQ(h.owner.Kinds(), "");
+
+        // New before with it selected starts from the new-entry text.
+        modal.dialogs.clear();
+        h.SendMenu(CtxCmdNewBefore);
+        ASSERT_EQ(modal.dialogs.size(), 1u);
+        EXPECT_EQ(modal.dialogs[0].value, "fresh");
+        EXPECT_TRUE(h.Field() == (Strs{"a", "typed", row.value, "c"}));
+
+        // Copy with real keys puts the whole entry on the clipboard.
+        h.Select({2});
+        sim.Char('C', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitFor([&] { return h.env.clip.size() == 1; }));
+        EXPECT_TRUE(h.env.ClipStrings() == Strs{row.value});
+
+        // Deleting the other lines writes the long entry byte for byte.
+        h.Select({0, 1, 3});
+        sim.Char(WXK_DELETE);
+        ASSERT_TRUE(WaitFor([&] { return h.Field().size() == 1; }));
+        EXPECT_TRUE(h.Field() == Strs{row.value});
+
+        // Cut and paste it back: the whole entry again, reported once more.
+        h.Select({0});
+        sim.Char('X', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitFor([&] { return h.Field() == Strs{"(missing)"}; }));
+        sim.Char('V', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitFor([&] { return h.Field().size() == 1 && h.Field()[0] != "(missing)"; }));
+        EXPECT_TRUE(h.Field() == Strs{row.value});
+        EXPECT_TRUE(IsShortenedFrom(h.list->GetItemText(0).utf8_string(), row.value,
+                                    kEntryHolds - kEllipsisBytes));
+        EXPECT_EQ(h.env.handler.Count("gui/actor/value_too_long"), 2);
+    }
+}
+
+TEST_F(ObjArrayList, DescriptionTextsTooLongToShowAreShortenedOrNotUsed) {
+    const std::string huge = LongValue(std::size_t(100) << 20);
+    h.Create(ChunkBuilder()
+                 .Info("desc.qvl:1:1")
+                 .Str("help", {""})
+                 .Str("label", {"Targets"})
+                 .Str("field_path", {"targets"})
+                 .Strs("newstr", {huge})
+                 .Strs("emptystr", {huge})
+                 .Str("select_field_path_actor", {"actor"})
+                 .Str("select_field_path_res", {"res"})
+                 .Str("select_field_name_collect", {"name"}),
+             ChunkBuilder().Str("targets", {""}).Build());
+    EXPECT_TRUE(IsShortenedFrom(h.list->GetItemText(0).utf8_string(), huge,
+                                kEntryHolds - kEllipsisBytes));
+    EXPECT_EQ(h.env.handler.Count("gui/actor/value_too_long"), 2);
+    // The new-entry dialog starts from nothing rather than from a cut text.
+    modal.Confirm("typed");
+    EXPECT_TRUE(h.SendMenu(CtxCmdNewAfter));
+    ASSERT_EQ(modal.dialogs.size(), 1u);
+    EXPECT_EQ(modal.dialogs[0].value, "");
+    EXPECT_EQ(h.Field(), (Strs{"typed", ""}));
+}
+
+TEST_F(ObjArrayList, CandidatesTooLongForTheDialogAreLeftOutAndReported) {
+    tree.Write("hero.qvl", "name beta;\nname \"" + LongValue(kEntryHolds) + "\";\nname alpha;\n");
+    h.env.lookup["conv:hero_res"] = tree.At("hero.qvl");
+    h.owner.chunks["hero"] = ChunkBuilder().Str("res", {"hero_res"}).Build();
+    h.CreateWith({"a"});
+    h.Select({0});
+    modal.Cancel();
+    h.SendMenu(CtxCmdEdit);
+    ASSERT_EQ(modal.dialogs.size(), 1u);
+    EXPECT_EQ(modal.dialogs[0].choices, (Strs{"alpha", "beta"}));
+    EXPECT_EQ(h.env.handler.Count("gui/actor/candidate_too_long"), 1);
+    EXPECT_EQ(h.Field(), (Strs{"a"}));
+}
+
 // ---- lifetimes ------------------------------------------------------------
 
 TEST_F(ObjArrayList, AGoneEnvironmentMakesTheCommandsDoNothing) {

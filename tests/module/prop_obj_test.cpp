@@ -652,6 +652,95 @@ TEST_F(PropObjTest, CallsAfterTheParentDestroyedTheWindowsDoNoHarm) {
 
 // ---- the example of docs/editors.md ---------------------------------------
 
+// ---- values too long to show ---------------------------------------------
+
+// The most bytes the combo's GTK entry holds; a shortened value fits in it,
+// ellipsis included.
+constexpr std::size_t kEntryHolds = 65534;
+constexpr std::size_t kEllipsisBytes = 3;
+
+// The one string of the field name, or a marker when it is not that.
+std::string FieldValue(const qvl_CUtilSnkChunk* chunk, const char* name) {
+    const qvl_CUtilSnkField* field = chunk->FindField(name);
+    if (!field) return "(missing)";
+    const std::vector<std::string> strs = Strings(field->m_strs);
+    return strs.size() == 1 ? strs[0] : "(not one string)";
+}
+
+TEST_F(PropObjTest, AValueTooLongToShowIsShownShortenedAndTakesNoEdits) {
+    struct Row {
+        const char* what;
+        std::string value;
+    };
+    const Row rows[] = {
+        // One byte more than the entry holds: the entry would cut it.
+        {"65,535 bytes", LongValue(kEntryHolds + 1 - 5)},
+        {"three-byte characters", LongValue(70000, "\xE2\x82\xAC")},
+        {"100 MiB", LongValue(std::size_t(100) << 20)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        owner = std::make_unique<RecordingOwner>();
+        env.handler.Clear();
+        Resource("name alpha ;\n");
+        ChunkBuilder chunk;
+        chunk.Str("actor", {"hero"}).Strs("target", {row.value});
+        Open(chunk.Build());
+
+        const std::string shown = Text(combo);
+        EXPECT_TRUE(IsShortenedFrom(shown, row.value, kEntryHolds - kEllipsisBytes))
+            << shown.size() << " bytes shown";
+        EXPECT_LE(shown.size(), kEntryHolds);
+        EXPECT_FALSE(combo->IsEditable());
+        ASSERT_EQ(env.handler.Count("gui/actor/value_too_long"), 1);
+        EXPECT_EQ(env.handler.reports.back().Context(), "desc.qvl:1:1");
+
+        // Real keys into the focused combo, a focus gain and a text set the
+        // way a pick sets it: none of them becomes the value.
+        FocusCombo();
+        wxUIActionSimulator().Text("typed");
+        Pump(200);
+        EXPECT_EQ(Text(combo), shown);
+        EXPECT_TRUE(Items(combo).empty()) << "nothing to pick while the value takes no edits";
+        SetText("picked");
+        Pump();
+        EXPECT_EQ(Text(combo), shown);
+        EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+        EXPECT_TRUE(FieldValue(data.Get(), "target") == row.value) << "kept byte for byte";
+        EXPECT_EQ(env.handler.Count("gui/actor/value_too_long"), 1);
+
+        // A chunk with a value of ordinary length is edited as usual.
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> next = Data("short");
+        prop->DepSetChunk(next.Get());
+        Pump();
+        EXPECT_TRUE(combo->IsEditable());
+        FocusCombo();
+        wxUIActionSimulator().Char(WXK_END);
+        Pump();
+        Type("er");
+        EXPECT_EQ(Dump(next.Get()), "actor=[hero]; target=[shorter]");
+        EXPECT_TRUE(FieldValue(data.Get(), "target") == row.value);
+        EXPECT_EQ(env.handler.Count("gui/actor/value_too_long"), 1);
+    }
+}
+
+TEST_F(PropObjTest, CandidatesTooLongForTheComboAreLeftOutAndReportedOnce) {
+    // Picked, such a name would be cut by the entry and written cut.
+    Resource("name beta ;\nname \"" + LongValue(kEntryHolds) + "\" ;\nname alpha ;\n");
+    Open(Data("alpha"));
+    for (int focus = 0; focus < 2; ++focus) {
+        SCOPED_TRACE(focus);
+        FocusCombo();
+        EXPECT_EQ(Items(combo), (std::vector<std::string>{"alpha", "beta"}));
+        EXPECT_EQ(env.handler.Count("gui/actor/candidate_too_long"), 1);
+    }
+    EXPECT_EQ(Text(combo), "alpha");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[alpha]");
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+}
+
 // The four texts of the example, as docs/editors.md shows them: a door's
 // "opened_by" names one of the levers in the resource file of its actor.
 constexpr char kExampleDesc[] = R"(help "The lever that opens this door.";

@@ -68,4 +68,19 @@ qvl_CUtilArray<qvl_CUtilStr> MakeArray(const std::vector<std::string>& strs) {
     return arr;
 }
 
+std::string LongValue(std::size_t bytes, const std::string& unit, const std::string& tail) {
+    std::string out;
+    out.reserve(bytes + unit.size() + tail.size());
+    while (out.size() < bytes) out += unit;
+    return out + tail;
+}
+
+bool IsShortenedFrom(const std::string& shown, const std::string& value, std::size_t limit) {
+    static const std::string kEllipsis = "\xE2\x80\xA6";
+    if (shown.size() < kEllipsis.size()) return false;
+    const std::size_t head = shown.size() - kEllipsis.size();
+    return head <= limit && shown.compare(head, std::string::npos, kEllipsis) == 0 &&
+           value.compare(0, head, shown, 0, head) == 0;
+}
+
 }  // namespace qvl_test

@@ -1,5 +1,6 @@
 // Building and showing data-tree chunks in tests.
 #pragma once
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -37,5 +38,13 @@ std::string DumpField(const qvl_CUtilSnkField* field);
 // The strings of a host array.
 std::vector<std::string> Strings(const qvl_CUtilArray<qvl_CUtilStr>& arr);
 qvl_CUtilArray<qvl_CUtilStr> MakeArray(const std::vector<std::string>& strs);
+
+// A value of at least bytes bytes: unit repeated, made cheaply for many
+// megabytes, then tail.
+std::string LongValue(std::size_t bytes, const std::string& unit = "x",
+                      const std::string& tail = "<end>");
+// Whether shown is value shortened for display: a leading part of value of
+// at most limit bytes, then the ellipsis "\u2026".
+bool IsShortenedFrom(const std::string& shown, const std::string& value, std::size_t limit);
 
 }  // namespace qvl_test

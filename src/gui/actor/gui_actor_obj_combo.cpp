@@ -1,6 +1,7 @@
 #include "gui_actor_obj_combo.h"
 
 #include "gui_actor_collect.h"
+#include "gui_actor_long_value.h"
 #include "quorvel/gui_util.h"
 
 qvl_CGuiActorObjCombo::qvl_CGuiActorObjCombo(wxWindow* parent, qvl_CGuiInterfEnv* env,
@@ -32,17 +33,49 @@ qvl_CGuiActorObjCombo::~qvl_CGuiActorObjCombo() {
 
 void qvl_CGuiActorObjCombo::DepSetOwn(qvl_CGuiInterfOwn* owner) { m_owner.Set(owner); }
 
-void qvl_CGuiActorObjCombo::DepSetChunk(qvl_CUtilSnkChunk* chunk) { m_chunk = chunk; }
+void qvl_CGuiActorObjCombo::DepSetChunk(qvl_CUtilSnkChunk* chunk) {
+    m_chunk = chunk;
+    m_leftOutReported = false;
+}
+
+qvl_CUtilMsgHandler* qvl_CGuiActorObjCombo::Handler() const {
+    return m_env ? m_env->EnvGetMsgHandler() : nullptr;
+}
 
 void qvl_CGuiActorObjCombo::SetCurValue(const qvl_CUtilStr& value) {
     // The text update that SetValue sends is stored like any other, but with
     // the owner suspended nothing is written back into the data.
     const qvl_CGuiUtilSuspendOwn suspend(m_owner);
     m_curValue = value;
-    SetValue(qvl_GuiInterfWxStrOfEngStr(value));
+    // Laying out megabytes of text takes the toolkit minutes, and the entry
+    // keeps only its first 65,534 bytes anyway: a longer value is shown
+    // shortened, and the flag, set before the text, keeps the text updates
+    // of the shortened form from becoming the value.
+    m_shortened = qvl_GuiActorLongValue::IsTooLong(value, qvl_GuiActorLongValue::kEntryLimit);
+    if (!m_shortened) {
+        m_shown.clear();
+        SetEditable(true);
+        SetValue(qvl_GuiInterfWxStrOfEngStr(value));
+        return;
+    }
+    m_shown = qvl_GuiActorLongValue::Shortened(value, qvl_GuiActorLongValue::kEntryLimit);
+    SetEditable(false);
+    SetValue(m_shown);
+    qvl_GuiActorLongValue::ReportShortened(Handler(), value, m_info);
+}
+
+wxString qvl_CGuiActorObjCombo::ShownText() const {
+    return m_shortened ? m_shown : qvl_GuiInterfWxStrOfEngStr(m_curValue);
 }
 
 void qvl_CGuiActorObjCombo::OnTextUpdated(wxCommandEvent&) {
+    if (m_shortened) {
+        // No edit of a shortened value is taken, whatever changed the text
+        // (typing is off, but a pick or a paste may still reach it): the
+        // shortened form goes back, and the value stays whole in the data.
+        if (GetValue() != m_shown) SetValue(m_shown);
+        return;
+    }
     m_curValue = qvl_GuiInterfEngStrOfWxStr(GetValue());
     // The owner may go away while it handles the first call; the weak
     // reference then reads as absent.
@@ -63,7 +96,7 @@ void qvl_CGuiActorObjCombo::OnSetFocus(wxFocusEvent& event) {
         m_curValue = kept;
     }
     // The stored value wins over whatever the rewrite left in the text.
-    const wxString current = qvl_GuiInterfWxStrOfEngStr(m_curValue);
+    const wxString current = ShownText();
     if (GetValue() != current) SetValue(current);
     event.Skip();  // the standard focus handling goes on
 }
@@ -72,8 +105,20 @@ qvl_CUtilArray<qvl_CUtilStr> qvl_CGuiActorObjCombo::CollectSorted() {
     qvl_CUtilArray<qvl_CUtilStr> candidates;
     // Without an environment there is no way to the resource file: no candidates.
     if (!m_env) return candidates;
+    // A shortened value takes no edits, a pick from the list included: the
+    // list offers nothing then.
+    if (m_shortened) return candidates;
     CollectCandidates(candidates, m_env.Get(), m_info, m_owner.Get(), m_chunk.Get(),
                       m_actorFieldPath, m_resFieldPath, m_collectFieldName);
+    // A name too long for the entry would be cut when picked, and the cut
+    // name written as the value: such names are not offered at all.
+    const int32_t leftOut =
+        qvl_GuiActorLongValue::LeaveOutTooLong(candidates, qvl_GuiActorLongValue::kEntryLimit);
+    if (leftOut > 0 && !m_leftOutReported) {
+        m_leftOutReported = true;
+        qvl_GuiActorLongValue::ReportLeftOut(Handler(), leftOut, qvl_GuiActorLongValue::kEntryLimit,
+                                             m_info);
+    }
     qvl_CUtilArray<qvl_CUtilStr>::SortHeap(candidates);
     return candidates;
 }

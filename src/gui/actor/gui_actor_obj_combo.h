@@ -21,7 +21,9 @@ public:
     // Only kept, for the candidates; the component does the loading.
     void DepSetChunk(qvl_CUtilSnkChunk* chunk) override;
 
-    // Shows a value taken from the data; it never reaches the owner.
+    // Shows a value taken from the data; it never reaches the owner. A value
+    // too long for the control is shown shortened and the combo then takes
+    // no edits until a value of ordinary length is shown.
     void SetCurValue(const qvl_CUtilStr& value);
     qvl_CUtilStr GetCurValue() const { return m_curValue; }
 
@@ -33,8 +35,12 @@ private:
     void OnSetFocus(wxFocusEvent& event);
     void OnTextUpdated(wxCommandEvent& event);
 
-    // The sorted candidates, as they are at this moment.
+    // The sorted candidates, as they are at this moment, without those too
+    // long for the control.
     qvl_CUtilArray<qvl_CUtilStr> CollectSorted();
+    // The text the control should hold: the value, or its shortened form.
+    wxString ShownText() const;
+    qvl_CUtilMsgHandler* Handler() const;
     // Brings the list up to date touching only the items that differ.
     void UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates);
 
@@ -46,6 +52,11 @@ private:
     qvl_CUtilEye<qvl_CGuiInterfOwn> m_owner;
     qvl_CUtilPtr<qvl_CUtilSnkChunk> m_chunk;
     qvl_CUtilStr m_curValue;  // as last stored, from the data or the text
+    // While the value is too long to show, the control holds m_shown, takes
+    // no typing, and no text of it becomes the value.
+    bool m_shortened = false;
+    wxString m_shown;
+    bool m_leftOutReported = false;  // for the chunk shown now
     // The list's items as this combo last wrote them. Reading an item back
     // from the native list costs far more than comparing it here, and an
     // unchanged list is the common case of every focus gain.

@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 
 #include "gui_actor_collect.h"
+#include "gui_actor_long_value.h"
 #include "quorvel/gui_util.h"
 
 namespace {
@@ -19,6 +20,14 @@ static_assert(kListStyle == 0x1A20, "the style the editor's layout expects");
 constexpr int kColumnWidth = 145;
 constexpr int kListWidth = 150;
 constexpr int kListHeight = 100;
+
+// Entries are edited through the combo-box dialog's entry, so they share its
+// bound: an entry longer than that is shown shortened and never edited.
+constexpr int32_t kEntryLimit = qvl_GuiActorLongValue::kEntryLimit;
+
+bool IsTooLong(const qvl_CUtilStr& entry) {
+    return qvl_GuiActorLongValue::IsTooLong(entry, kEntryLimit);
+}
 
 }  // namespace
 
@@ -50,6 +59,12 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(
         sizer->SetItemMinSize(this, kListWidth, kListHeight);
 
     InstallStdAccel();
+    // Both texts come from the description and are only shown: the one for
+    // empty entries shortened, the new-entry text not at all when too long.
+    if (IsTooLong(m_emptyStr))
+        qvl_GuiActorLongValue::ReportShortened(MsgHandler(), m_emptyStr, m_info);
+    if (IsTooLong(m_newStr))
+        qvl_GuiActorLongValue::ReportShortened(MsgHandler(), m_newStr, m_info);
 }
 
 wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjArrayList, wxListCtrl)
@@ -84,11 +99,24 @@ void qvl_CGuiActorObjArrayList::LoadList(const qvl_CUtilArray<qvl_CUtilStr>& str
     SetItemCount(m_entries.GetCount());
     // The toolkit refuses to scroll to a line that an empty list lacks.
     if (m_entries.GetCount() > 0) EnsureVisible(0);
+    ReportTooLong(m_entries);
+}
+
+void qvl_CGuiActorObjArrayList::ReportTooLong(const qvl_CUtilArray<qvl_CUtilStr>& strings) const {
+    for (int32_t i = 0; i < strings.GetCount(); ++i)
+        if (IsTooLong(strings.RefAt(i)))
+            qvl_GuiActorLongValue::ReportShortened(MsgHandler(), strings.RefAt(i), m_info);
+}
+
+bool qvl_CGuiActorObjArrayList::IsEntryTooLong(long line) const {
+    return line >= 0 && line < m_entries.GetCount() && IsTooLong(m_entries.RefAt(int32_t(line)));
 }
 
 wxString qvl_CGuiActorObjArrayList::OnGetItemText(long item, long) const {
+    // A line is drawn often; one of megabytes would take the toolkit minutes
+    // each time, so a long entry is drawn shortened (the entry stays whole).
     const qvl_CUtilStr s = m_entries.FetchAt(int32_t(item));
-    return qvl_GuiInterfWxStrOfEngStr(s.IsEmpty() ? m_emptyStr : s);
+    return qvl_GuiActorLongValue::Shortened(s.IsEmpty() ? m_emptyStr : s, kEntryLimit);
 }
 
 int qvl_CGuiActorObjArrayList::OnGetItemImage(long) const { return 0; }
@@ -135,6 +163,12 @@ void qvl_CGuiActorObjArrayList::OnEndLabelEdit(wxListEvent& event) {
         qvl_UtilMsgReport(MsgHandler(), "gui/actor/objarray.label_edit_out_of_range",
                           "Label edit of line [1] ignored: the list has [2] entries.", m_info, args,
                           2);
+        return;
+    }
+    // The label was edited from the shortened form: taken, it would replace
+    // the whole entry by its beginning.
+    if (IsEntryTooLong(index)) {
+        event.Veto();
         return;
     }
     const qvl_CUtilStr value =
@@ -233,11 +267,20 @@ int qvl_CGuiActorObjArrayList::GetSingleSel() const {
 void qvl_CGuiActorObjArrayList::GatherCandidates(qvl_CUtilArray<qvl_CUtilStr>& candidates) {
     CollectCandidates(candidates, m_env.Get(), m_info, m_owner.Get(), m_chunk.Get(),
                       m_actorFieldPath, m_resFieldPath, m_collectFieldName);
+    // A name too long for the dialog's entry would be cut when picked and
+    // stored cut: such names are not offered.
+    const int32_t leftOut = qvl_GuiActorLongValue::LeaveOutTooLong(candidates, kEntryLimit);
+    if (leftOut > 0)
+        qvl_GuiActorLongValue::ReportLeftOut(MsgHandler(), leftOut, kEntryLimit, m_info);
     qvl_CUtilArray<qvl_CUtilStr>::SortHeap(candidates);
 }
 
 void qvl_CGuiActorObjArrayList::EditEntry(int pos) {
     if (!m_env) return;
+    // The dialog's entry would hold only the beginning of it, and confirming
+    // would store that: an entry too long to show takes no edits (its load
+    // said so).
+    if (IsEntryTooLong(pos)) return;
     qvl_CUtilStr value = m_entries.GetAt(pos);
     qvl_CUtilArray<qvl_CUtilStr> candidates;
     GatherCandidates(candidates);
@@ -251,10 +294,13 @@ void qvl_CGuiActorObjArrayList::EditEntry(int pos) {
 
 void qvl_CGuiActorObjArrayList::NewEntry(int pos) {
     if (!m_env) return;
-    qvl_CUtilStr value = m_newStr;
+    // The dialog starts from a text it holds whole, or from nothing.
+    qvl_CUtilStr value = IsTooLong(m_newStr) ? qvl_CUtilStr() : m_newStr;
     if (GetSelectedItemCount() == 1) {
         const long first = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-        if (first != -1) value = m_entries.GetAt(int32_t(first));
+        // A selected entry too long for the dialog's entry would start it
+        // from a cut text; the new-entry text is the start then.
+        if (first != -1 && !IsEntryTooLong(first)) value = m_entries.GetAt(int32_t(first));
     }
     qvl_CUtilArray<qvl_CUtilStr> candidates;
     GatherCandidates(candidates);
@@ -342,5 +388,6 @@ void qvl_CGuiActorObjArrayList::PasteEntries(int pos) {
     m_env->EnvClipGetStr(strings);
     if (strings.IsEmpty()) return;
     m_entries.InsertAtArray(pos, strings);
+    ReportTooLong(strings);
     NotifyChange();
 }

@@ -72,6 +72,10 @@ private:
     // Removes the entries of these ascending lines, then notifies.
     void RemoveLines(const qvl_CUtilArray<int32_t>& lines);
     qvl_CUtilMsgHandler* MsgHandler() const;
+    // Whether the entry of line is too long to show whole (and to edit).
+    bool IsEntryTooLong(long line) const;
+    // Reports each of strings that is shown shortened.
+    void ReportTooLong(const qvl_CUtilArray<qvl_CUtilStr>& strings) const;
 
     qvl_CUtilStr m_info;
     qvl_CUtilStr m_actorFieldPath;

@@ -32,7 +32,7 @@ void qvl_CGuiActorPropDispatch::PropCreateWindow(wxWindow* parent, wxSizer* size
     if (!parent || !sizer) return;  // nowhere to build the controls
 
     qvl_GuiActorPropAddHelpAndLabel(parent, sizer, m_env.Get(), m_helpText, m_helpInfo, m_label,
-                                    kSizerFlags, kSizerBorder);
+                                    m_descInfo, kSizerFlags, kSizerBorder);
 
     auto* grid = new qvl_CGuiActorDispatchGrid(parent, m_env.Get(), m_descInfo, m_fieldPath, m_rows);
     m_grid.Set(grid);

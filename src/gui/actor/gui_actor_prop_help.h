@@ -14,7 +14,9 @@ void qvl_GuiActorPropReadHelp(qvl_CUtilSnkExtract& extract, qvl_CGuiInterfEnv* e
                               qvl_CUtilStr& helpText, qvl_CUtilStr& helpInfo);
 
 // Builds the help button and the label as children of the parent and adds
-// them to the sizer in that order, with proportion 0.
+// them to the sizer in that order, with proportion 0. A label or help text
+// too long to show is shown shortened and reported, with info as context.
 void qvl_GuiActorPropAddHelpAndLabel(wxWindow* parent, wxSizer* sizer, qvl_CGuiInterfEnv* env,
                                      const qvl_CUtilStr& helpText, const qvl_CUtilStr& helpInfo,
-                                     const qvl_CUtilStr& label, int flags, int border);
+                                     const qvl_CUtilStr& label, const qvl_CUtilStr& info,
+                                     int flags, int border);

@@ -40,7 +40,7 @@ void qvl_CGuiActorPropObj::PropCreateWindow(wxWindow* parent, wxSizer* sizer) {
     if (!parent || !sizer) return;  // nowhere to build the controls
 
     qvl_GuiActorPropAddHelpAndLabel(parent, sizer, m_env.Get(), m_helpText, m_helpInfo, m_label,
-                                    kSizerFlags, kSizerBorder);
+                                    m_info, kSizerFlags, kSizerBorder);
 
     auto* combo = new qvl_CGuiActorObjCombo(parent, m_env.Get(), m_info, m_actorFieldPath,
                                             m_resFieldPath, m_collectFieldName);

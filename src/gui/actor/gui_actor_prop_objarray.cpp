@@ -44,7 +44,7 @@ void qvl_CGuiActorPropObjArray::PropCreateWindow(wxWindow* parent, wxSizer* size
     if (!parent || !sizer) return;  // nowhere to build the controls
 
     qvl_GuiActorPropAddHelpAndLabel(parent, sizer, m_env.Get(), m_helpText, m_helpInfo, m_label,
-                                    kSizerFlag, kSizerBorder);
+                                    m_info, kSizerFlag, kSizerBorder);
 
     auto* list = new qvl_CGuiActorObjArrayList(parent, m_info, m_env.Get(), m_newStr, m_emptyStr,
                                                m_actorFieldPath, m_resFieldPath,
