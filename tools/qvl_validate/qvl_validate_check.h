@@ -19,7 +19,7 @@ struct Options {
     int timeoutSec = 120;       // per check: six times the slowest under the sanitizers on 2 cores
     int memoryMiB = 2048;       // data a check may map (RLIMIT_DATA); 0: no bound
     int stepMemoryMiB = 1024;   // resident growth over the check's first step after any step; 0: no bound
-    bool wide = false;          // the dispatch model also loads a table too wide and values too long to show
+    bool wide = true;           // the dispatch model also loads a table too wide and values too long to show
 };
 
 class CheckLog {

@@ -1,5 +1,7 @@
 #include "qvl_validate_data.h"
 
+#include <array>
+
 #include "qvl_validate_host.h"
 
 namespace qvl_validate {
@@ -26,10 +28,27 @@ std::vector<std::string> Strings(const qvl_CUtilArray<qvl_CUtilStr>& arr) {
 
 namespace {
 
+// One pass with a table: find_first_of asks memchr of its set once per
+// byte, which values of 64 KiB made the slowest part of a model's step.
+bool NeedsQuotes(const std::string& s) {
+    static const auto special = [] {
+        std::array<bool, 256> t{};
+        for (const unsigned char c : std::string(",];\"{}")) t[c] = true;
+        return t;
+    }();
+    for (const unsigned char c : s)
+        if (special[c]) return true;
+    return false;
+}
+
 std::string DumpStr(const std::string& s) {
-    if (s.find_first_of(",];\"{}") == std::string::npos) return s;
+    if (!NeedsQuotes(s)) return s;
     std::string q = "\"";
-    for (const char c : s) q += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    q.reserve(s.size() + 2);
+    for (const char c : s) {
+        if (c == '"' || c == '\\') q += '\\';
+        q += c;
+    }
     return q + "\"";
 }
 

@@ -232,7 +232,7 @@ private:
     int Apply(int id, const std::vector<int>& sel);
     void Store();
     void CloseEditor();
-    bool TypeIntoEditor(int row, int col, const std::string& text);
+    bool TypeIntoEditor(int row, int col, const std::string& text, bool* refused = nullptr);
     void Verify(const char* after, int notifiedBefore, int stores);
     std::string TableDump(int index) const;
     Row RandomRow();
@@ -499,11 +499,18 @@ void DispatchRun::CloseEditor() {
 
 // Types text into the cell's own editor and leaves it, as the toolkit does
 // when the user presses Enter: the grid compares, applies and sends the
-// cell change once. Answers false when the editor could not be shown.
-bool DispatchRun::TypeIntoEditor(int row, int col, const std::string& text) {
+// cell change once. Answers false when the editor could not be shown;
+// refused then tells whether the grid would open none for the cell (as
+// F2, a double click or typing finds before they open it).
+bool DispatchRun::TypeIntoEditor(int row, int col, const std::string& text, bool* refused) {
+    if (refused) *refused = false;
     if (!m_grid->IsCellEditControlEnabled()) {
         m_grid->MakeCellVisible(row, col);
         m_grid->SetGridCursor(row, col);
+        if (!m_grid->CanEnableCellControl()) {
+            if (refused) *refused = true;
+            return false;
+        }
         m_grid->EnableCellEditControl(true);
     }
     if (!m_grid->IsCellEditControlShown()) return false;
@@ -545,7 +552,12 @@ void DispatchRun::EditCell(bool intoOpen) {
         return;
     }
     const bool changed = m_rows[std::size_t(row)].Cell(col) != text;
-    if (!TypeIntoEditor(row, col, text)) {
+    bool refused = false;
+    if (!TypeIntoEditor(row, col, text, &refused)) {
+        if (refused) {
+            m_step.Diverged("the grid takes no edit of cell (%d,%d), whose value is shown whole", row, col);
+            return;
+        }
         // A cell outside the window cannot show its editor: set the value
         // and send the change as the grid would after an edit.
         ++m_tally.fallbacks;
@@ -722,7 +734,7 @@ bool DispatchRun::WideTurn() {
         SwitchWide();
         return true;
     }
-    if (!m_wideRng.Chance(1)) return false;
+    if (m_wideRng.Below(400) != 0) return false;
     Switch(m_longPool);
     return true;
 }
@@ -829,8 +841,8 @@ void DispatchRun::WideStep() {
                                              ") of the wide table");
         m_grid->MakeCellVisible(row, col);
         m_grid->SetGridCursor(row, col);
-        m_grid->EnableCellEditControl(true);
-        if (m_grid->IsCellEditControlEnabled()) m_step.Diverged("a cell editor opened in a table shown in part");
+        // As F2, a double click or typing would find before opening it.
+        if (m_grid->CanEnableCellControl()) m_step.Diverged("a cell of a table shown in part can be edited");
         CloseEditor();
         Pump();
         VerifyWide("an attempt to edit", before);
