@@ -108,7 +108,11 @@ int ParseArgs(int argc, char** argv, Options& options, std::string& only) {
             options.memoryMiB = int(n);
         } else if (arg == "--step-memory") {
             options.stepMemoryMiB = int(n);
-        } else if (arg == "--wide" && n <= 1) {
+        } else if (arg == "--wide") {
+            if (n > 1) {
+                std::fprintf(stderr, "qvl_validate: bad value \"%s\" for --wide (0 or 1)\n", value);
+                return 2;
+            }
             options.wide = n == 1;
         } else {
             std::fprintf(stderr, "qvl_validate: unknown option %s\n", arg.c_str());
