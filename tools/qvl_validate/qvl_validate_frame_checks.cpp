@@ -225,11 +225,13 @@ int CheckReload(const Options& options, CheckLog& log) {
     }
     log.ExpectNoWrongHook(base, AllocHooks::Tally());
     const AllocTally end = AllocHooks::Tally();
-    log.Note("%d load/unload cycles, %lld objects and %lld arrays allocated through the hooks; the heap %+lld bytes "
-             "after the %d warm-up cycles, %zu KiB resident",
+    const std::string grown = heap.Started() ? std::to_string(heap.Growth()) + " bytes after the " +
+                                                   std::to_string(kReloadWarmupCycles) + " warm-up cycles"
+                                             : std::string("left to LeakSanitizer");
+    log.Note("%d load/unload cycles, %lld objects and %lld arrays allocated through the hooks; the heap %s, "
+             "%zu KiB resident",
              options.loadCycles, (long long)(end.objNew - base.objNew), (long long)(end.arrNew - base.arrNew),
-             (long long)heap.Growth(), kReloadWarmupCycles,
-             Resident() / 1024);
+             grown.c_str(), Resident() / 1024);
     return log.Finish();
 }
 

@@ -41,6 +41,8 @@ public:
     // Fails, naming what (e.g. "prop_obj after round 17"), when the heap grew
     // past the tolerance; answers false then and on every later call.
     bool Expect(CheckLog& log, const std::string& what);
+    // Whether the watch counts (Start was called, and it is not left off).
+    bool Started() const { return m_started; }
     // The growth since Start, in bytes (negative when it shrank); 0 before.
     int64_t Growth() const { return m_started ? int64_t(HeapInUse()) - int64_t(m_base) : 0; }
 
