@@ -43,7 +43,7 @@ long long ResidentKiB() {
 }
 
 // Fails the check once when the activity that ends now left the process
-// more than the bound above where the check began.
+// more than the bound above where the check's first step began.
 void CheckStepMemory() {
     StepBound& b = g_stepBound;
     if (!b.log || b.failed) return;

@@ -240,6 +240,7 @@ namespace {
 // Asks for ident in version and expects null and exactly one report of id.
 void ExpectRefused(CheckLog& log, qvl_CCompSuppl& suppl, const std::string& ident, const std::string& version,
                    const char* id) {
+    CheckLog::SetActivity("SupplCreate of \"" + ident + "\" in version \"" + version + "\"");
     Handler handler;
     const qvl_CUtilPtr<qvl_CGuiInterfProp> made =
         suppl.SupplCreate(&handler, qvl_CUtilStr("qvl_validate:refusal"), Host(ident), Host(version));
@@ -254,6 +255,7 @@ void ExpectRefused(CheckLog& log, qvl_CCompSuppl& suppl, const std::string& iden
 int CheckIdents(const Options& options, CheckLog& log) {
     Module module;
     if (!module.OpenOrFail(options.module, log)) return log.Finish();
+    CheckLog::SetActivity("CoverCreateSuppl");
     const qvl_CUtilPtr<qvl_CCompSuppl> suppl = module.Suppl();
     if (!suppl) {
         log.Fail("no supplier");

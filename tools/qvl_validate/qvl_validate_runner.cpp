@@ -1,7 +1,5 @@
 #include "qvl_validate_runner.h"
 
-#include "qvl_validate_heap.h"
-
 #include <signal.h>
 #include <string.h>
 #include <sys/resource.h>
@@ -12,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
+
+#include "qvl_validate_heap.h"
 
 namespace qvl_validate {
 namespace {
