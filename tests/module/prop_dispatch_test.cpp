@@ -1315,6 +1315,15 @@ TEST_F(PropDispatch, AValueTooLongToShowIsShownShortenedTakesNoEditsAndIsKept) {
     EXPECT_EQ(value(1, 1).Compare(huge), 0);
     EXPECT_EQ(value(2, 2).Compare(huge), 0);
     EXPECT_EQ(value(3, 0).Compare("E"), 0);
+
+    // The cells that take no edits move with their values.
+    ASSERT_TRUE(grid->IsReadOnly(1, 1));
+    Select({0});
+    ASSERT_TRUE(SendMenu(CtxCmdDelete));
+    EXPECT_TRUE(grid->IsReadOnly(0, 1));
+    EXPECT_FALSE(grid->IsReadOnly(0, 0));
+    EXPECT_FALSE(grid->IsReadOnly(1, 1));
+    EXPECT_TRUE(grid->IsReadOnly(1, 2));
 }
 
 TEST_F(PropDispatch, ATargetNameTooLongToShowIsNotOffered) {
