@@ -42,7 +42,6 @@ const std::vector<int> kNeedRows = {CtxCmdEdit, CtxCmdCopy, CtxCmdCut, CtxCmdPas
 // it shows whole.
 constexpr std::size_t kMaxRows = 1000000;
 constexpr std::size_t kShownLimit = 65536;
-const char kEllipsis[] = "\xE2\x80\xA6";
 // The wide entry: one row per command and target, just past kMaxRows.
 constexpr int kWideCmds = 1001, kWideTargets = 1000;
 
@@ -51,31 +50,10 @@ constexpr int kWideCmds = 1001, kWideTargets = 1000;
 // character's 3 further bytes back) and ended with the ellipsis.
 bool ShownAs(const std::string& shown, const std::string& value) {
     if (value.size() <= kShownLimit) return shown == value;
-    const std::size_t e = sizeof kEllipsis - 1;
-    if (shown.size() < e || shown.compare(shown.size() - e, e, kEllipsis) != 0) return false;
-    const std::size_t cut = shown.size() - e;
-    return cut <= kShownLimit && cut + 3 >= kShownLimit && value.compare(0, cut, shown, 0, cut) == 0;
+    return ShownShortened(shown, value, kShownLimit - 3, kShownLimit);
 }
 
 bool TooLong(const std::string& value) { return value.size() > kShownLimit; }
-
-// A value of exactly bytes bytes, valid UTF-8 with two- and three-byte
-// characters, so that the cut at the shown limit may fall inside one.
-std::string LongValue(const std::string& head, std::size_t bytes) {
-    std::string out = head;
-    while (out.size() < bytes) out += "long_\xc3\xa9\xe5\xad\x97_";
-    std::size_t end = bytes;
-    while (end > 0 && (uint8_t(out[end]) & 0xC0) == 0x80) --end;
-    out.resize(end);
-    out.resize(bytes, 'x');
-    return out;
-}
-
-// A text for messages: long values by their length and first bytes.
-std::string Brief(const std::string& value) {
-    if (value.size() <= 64) return value;
-    return "<" + std::to_string(value.size()) + " bytes: " + value.substr(0, 12) + "...>";
-}
 
 struct Row {
     std::string cmd, target, newcmd;
