@@ -200,6 +200,7 @@ private:
     void Select();
     void Command(int id);
     void EditCell(bool intoOpen);
+    void EditLong(int row, int col, const std::string& text);
     void Press();
     void PutClip();
     void Switch(int index);
@@ -519,16 +520,7 @@ void DispatchRun::EditCell(bool intoOpen) {
     m_step.Begin(m_step.Steps() + 1, std::string(open ? "type into the open editor" : "edit") + " cell (" +
                                          std::to_string(row) + "," + std::to_string(col) + ") to \"" + text + "\"");
     const int before = m_bench.Notified();
-    if (TooLong(m_rows[std::size_t(row)].Cell(col))) {
-        // A value shown shortened takes no edit: its editor does not open,
-        // and nothing is written.
-        ++m_tally.longEdits;
-        if (TypeIntoEditor(row, col, text)) m_step.Diverged("a cell editor opened on a value too long to show");
-        CloseEditor();
-        Pump();
-        Verify("an edit of a value too long to show", before, 0);
-        return;
-    }
+    if (TooLong(m_rows[std::size_t(row)].Cell(col))) return EditLong(row, col, text);
     const bool changed = m_rows[std::size_t(row)].Cell(col) != text;
     bool refused = false;
     if (!TypeIntoEditor(row, col, text, &refused)) {
@@ -549,6 +541,17 @@ void DispatchRun::EditCell(bool intoOpen) {
     m_rows[std::size_t(row)].Cell(col) = text;
     if (changed) Store();
     Verify("a cell edit", before, changed);
+}
+
+// A value shown shortened takes no edit: its editor does not open, and
+// nothing is written.
+void DispatchRun::EditLong(int row, int col, const std::string& text) {
+    const int before = m_bench.Notified();
+    ++m_tally.longEdits;
+    if (TypeIntoEditor(row, col, text)) m_step.Diverged("a cell editor opened on a value too long to show");
+    CloseEditor();
+    Pump();
+    Verify("an edit of a value too long to show", before, 0);
 }
 
 void DispatchRun::Select() {
@@ -712,8 +715,19 @@ bool DispatchRun::WideTurn() {
         SwitchWide();
         return true;
     }
-    if (m_wideRng.Below(400) != 0) return false;
+    if (m_wideRng.Below(800) != 0) return false;
     Switch(m_longPool);
+    // One of its long values is tried at once; the base steps that follow
+    // may try more.
+    std::vector<std::pair<int, int>> cells;
+    for (std::size_t r = 0; r < m_rows.size(); ++r)
+        for (int c = 0; c < 3; ++c)
+            if (TooLong(m_rows[r].Cell(c))) cells.emplace_back(int(r), c);
+    if (cells.empty() || m_step.Broken()) return true;
+    const auto [row, col] = m_wideRng.Pick(cells);
+    m_step.Begin(m_step.Steps() + 1, "edit cell (" + std::to_string(row) + "," + std::to_string(col) +
+                                         "), a value too long to show, to \"X\"");
+    EditLong(row, col, "X");
     return true;
 }
 
