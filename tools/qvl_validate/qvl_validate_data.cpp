@@ -1,6 +1,6 @@
 #include "qvl_validate_data.h"
 
-#include <array>
+#include <cstring>
 
 #include "qvl_validate_host.h"
 
@@ -28,28 +28,24 @@ std::vector<std::string> Strings(const qvl_CUtilArray<qvl_CUtilStr>& arr) {
 
 namespace {
 
-// One pass with a table: find_first_of asks memchr of its set once per
-// byte, which values of 64 KiB made the slowest part of a model's step.
-bool NeedsQuotes(const std::string& s) {
-    static const auto special = [] {
-        std::array<bool, 256> t{};
-        for (const unsigned char c : std::string(",];\"{}")) t[c] = true;
-        return t;
-    }();
-    for (const unsigned char c : s)
-        if (special[c]) return true;
-    return false;
-}
-
-std::string DumpStr(const std::string& s) {
-    if (!NeedsQuotes(s)) return s;
-    std::string q = "\"";
-    q.reserve(s.size() + 2);
-    for (const char c : s) {
-        if (c == '"' || c == '\\') q += '\\';
-        q += c;
+// Appends text, quoted when it holds a byte the dump uses. Each special byte
+// is looked for over the whole text with memchr, and the text is appended
+// from the host string's own bytes: with values of 64 KiB, find_first_of
+// (memchr of the set once per byte) and the copies made the dump the
+// slowest part of a model's step.
+void AppendStr(const char* text, std::size_t len, std::string& out) {
+    bool quote = false;
+    for (const char c : {',', ']', ';', '"', '{', '}'}) quote = quote || std::memchr(text, c, len);
+    if (!quote) {
+        out.append(text, len);
+        return;
     }
-    return q + "\"";
+    out += '"';
+    for (std::size_t k = 0; k < len; ++k) {
+        if (text[k] == '"' || text[k] == '\\') out += '\\';
+        out += text[k];
+    }
+    out += '"';
 }
 
 }  // namespace
@@ -59,11 +55,15 @@ std::string DumpField(const qvl_CUtilSnkField* field) {
     std::string out = Std(field->m_name) + "=[";
     for (int32_t i = 0; i < field->m_strs.GetCount(); ++i) {
         if (i) out += ",";
-        out += DumpStr(Std(field->m_strs.RefAt(i)));
+        const qvl_CUtilStr& str = field->m_strs.RefAt(i);
+        AppendStr(str.GetText(), std::size_t(str.GetLen()), out);
     }
     out += "]";
-    for (int32_t i = 0; i < field->m_chunks.GetCount(); ++i)
-        out += "{" + Dump(static_cast<const qvl_CUtilSnkChunk*>(field->m_chunks.FetchAt(i))) + "}";
+    for (int32_t i = 0; i < field->m_chunks.GetCount(); ++i) {
+        out += '{';
+        out += Dump(static_cast<const qvl_CUtilSnkChunk*>(field->m_chunks.FetchAt(i)));
+        out += '}';
+    }
     return out;
 }
 
