@@ -23,13 +23,13 @@ class qvl_CCompSuppl;
 // a host unloads a module (dlclose) it must
 //   1. release every supplier and every component the module made (drop
 //      its last counted reference, so that each one is destroyed), and
-//   2. destroy every window those components built, at once (delete, or
-//      Destroy followed by the toolkit's idle time that deletes it), so that
-//      none is left to the parent's later destruction or to the toolkit's
-//      pending deletions.
+//   2. destroy every window those components built (delete it, or Destroy
+//      it and let the toolkit's idle time delete it before the unload), so
+//      that none is left to its parent's later destruction or to the
+//      toolkit's pending deletions.
 // A component or window still alive at the unload crashes the host when it
-// is destroyed later (a call into unmapped code). The order of 1 and 2 among
-// themselves is free. The demo editor and the validator keep this rule; the
+// is destroyed later (a call into unmapped code). 1 and 2 may come in either
+// order. The demo editor and the validator keep this rule; the
 // validator refuses to unload a module while anything it made is alive and
 // fails the check naming what is left.
 
