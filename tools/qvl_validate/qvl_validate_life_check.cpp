@@ -1,6 +1,7 @@
 // Every ident, over and over: made, initialised with a sound description,
 // given windows, an owner and a chunk, then released with its windows. The
-// hooks must give back every round what the round took.
+// hooks must give back every round what the round took, and the process's
+// heap must not grow with the rounds (memory taken outside the hooks).
 #include <cstdlib>
 #include <string>
 
@@ -21,6 +22,9 @@ namespace {
 // attribute held until the next idle time, say), so the balance is taken
 // after these rounds and must then hold exactly after every round.
 constexpr int kWarmupRounds = 3;
+// After the warm-up the toolkit's caches (GTK styles, pango layouts) still
+// grow by some 12 to 23 KiB over the first few hundred rounds of an ident and
+// then stay; a leak of 256 bytes a round passes this within 1,000 rounds.
 constexpr std::size_t kLifeHeapTolerance = 256 * 1024;
 
 // The edited field of each ident, already in the form the editor writes, so
