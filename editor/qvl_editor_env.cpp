@@ -1,13 +1,11 @@
 #include "qvl_editor_env.h"
 
-#include <sys/stat.h>
-
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include <wx/msgdlg.h>
+
+#include "qvl_editor_confine.h"
 
 namespace {
 
@@ -25,27 +23,6 @@ constexpr TextEntry kTexts[] = {
     {"dlg_newname_title", "New entry"},
     {"dlg_newname_text", "Name of the new object:"},
 };
-
-std::string Canonical(const std::string& path) {
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
-bool IsInside(const std::string& path, const std::string& folder) {
-    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-           path[folder.size()] == '/';
-}
-
-// The deepest part of path that exists, canonical ("" when none does).
-std::string CanonicalExisting(std::string path) {
-    for (;;) {
-        const std::string canonical = Canonical(path);
-        if (!canonical.empty()) return canonical;
-        const std::size_t slash = path.rfind('/');
-        if (slash == std::string::npos || slash == 0) return std::string();
-        path.erase(slash);
-    }
-}
 
 // Why a resource name cannot be used as a path below resources/, or null.
 const char* WhyRefused(const std::string& name) {
@@ -164,18 +141,10 @@ std::string qvl_CEditorEnv::ResolveResource(const std::string& name, bool mustEx
     }
     if (m_dir.empty()) return std::string();
     const std::string file = m_dir + "/resources/" + name + (m_ext.empty() ? "" : "." + m_ext);
-    const std::string root = Canonical(m_dir);
-    struct stat st;
-    const bool exists = stat(file.c_str(), &st) == 0;
-    if (!exists && mustExist) return std::string();
-    // A link may still lead out of the folder: compare where the file really is.
-    const std::string real = exists ? Canonical(file) : CanonicalExisting(file);
-    if (root.empty() || !(real == root || IsInside(real, root))) {
-        Refuse(name, "it leads out of the project folder");
-        return std::string();
-    }
-    if (exists && !S_ISREG(st.st_mode)) {
-        Refuse(name, "it is no plain file");
+    const qvl_CEditorConfined confined = qvl_EditorConfine(m_dir, file);
+    if (!confined.exists && mustExist) return std::string();
+    if (confined.why) {
+        Refuse(name, confined.why);
         return std::string();
     }
     return file;

@@ -20,6 +20,39 @@ enum { kIdObjects = wxID_HIGHEST + 10 };
 
 }  // namespace
 
+qvl_CEditorObjectList::qvl_CEditorObjectList(wxWindow* parent, wxWindowID id, const qvl_CEditorProject& project)
+    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL,
+                 wxDefaultValidator, "qvl_objects"),
+      m_project(project) {
+    AppendColumn("Name", wxLIST_FORMAT_LEFT, 130);
+    AppendColumn("Class", wxLIST_FORMAT_LEFT, 90);
+    AppendColumn("State", wxLIST_FORMAT_LEFT, 260);
+    m_damagedAttr.SetTextColour(*wxRED);
+}
+
+void qvl_CEditorObjectList::Fill() {
+    // Emptied first, so that no selection of the rows before is kept.
+    DeleteAllItems();
+    SetItemCount(long(m_project.ObjectCount()));
+    Refresh();
+}
+
+wxString qvl_CEditorObjectList::OnGetItemText(long item, long column) const {
+    if (item < 0 || std::size_t(item) >= m_project.ObjectCount()) return wxString();
+    const qvl_CEditorObject& object = m_project.ObjectAt(std::size_t(item));
+    if (column == 0) return Wx(object.name);
+    if (column != kStateColumn) return Wx(object.className);
+    // Its edits cannot be saved: the mark says so before the user edits.
+    const qvl_CEditorObjectFile& file = m_project.FileAt(object.file);
+    return file.damaged ? "damaged file: " + Wx(file.damagePlace) : wxString();
+}
+
+wxItemAttr* qvl_CEditorObjectList::OnGetItemAttr(long item) const {
+    if (item < 0 || std::size_t(item) >= m_project.ObjectCount()) return nullptr;
+    const qvl_CEditorObject& object = m_project.ObjectAt(std::size_t(item));
+    return m_project.FileAt(object.file).damaged ? &m_damagedAttr : nullptr;
+}
+
 qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& componentTag)
     : wxFrame(nullptr, wxID_ANY, "qvl_editor", wxDefaultPosition, wxSize(1100, 720), wxDEFAULT_FRAME_STYLE,
               "qvl_editor"),
@@ -31,10 +64,7 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
     auto* outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
     auto* top = new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
 
-    m_objects = new wxListCtrl(top, kIdObjects, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL,
-                               wxDefaultValidator, "qvl_objects");
-    m_objects->AppendColumn("Name", wxLIST_FORMAT_LEFT, 150);
-    m_objects->AppendColumn("Class", wxLIST_FORMAT_LEFT, 110);
+    m_objects = new qvl_CEditorObjectList(top, kIdObjects, m_project);
 
     auto* right = new wxPanel(top);
     m_header = new wxStaticText(right, wxID_ANY, "No object is shown.");
@@ -49,7 +79,7 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
     m_messages->SetOnActivate([this](const qvl_CEditorReport& report) { JumpToReport(report); });
 
     top->SetMinimumPaneSize(80);
-    top->SplitVertically(m_objects, right, 270);
+    top->SplitVertically(m_objects, right, 340);
     outer->SetMinimumPaneSize(60);
     outer->SetSashGravity(1.0);
     outer->SplitHorizontally(top, m_messages, -170);
@@ -89,7 +119,10 @@ void qvl_CEditorFrame::BuildMenu() {
 bool qvl_CEditorFrame::OpenProject(const std::string& dir, std::string& error) {
     m_props->Clear();
     m_owner.SetShown(-1);
-    if (!m_project.Load(dir, m_env.EnvGetMsgHandler(), error)) return false;
+    m_reading = true;
+    const bool loaded = m_project.Load(dir, m_env.EnvGetMsgHandler(), error);
+    m_reading = false;
+    if (!loaded) return false;
     m_env.SetProject(m_project.GetDir(), m_project.GetResourceExt());
     FillObjectList();
     ShowObject(m_project.ObjectCount() > 0 ? 0 : -1);
@@ -98,12 +131,7 @@ bool qvl_CEditorFrame::OpenProject(const std::string& dir, std::string& error) {
 
 void qvl_CEditorFrame::FillObjectList() {
     m_filling = true;
-    m_objects->DeleteAllItems();
-    for (std::size_t i = 0; i < m_project.ObjectCount(); ++i) {
-        const qvl_CEditorObject& object = m_project.ObjectAt(i);
-        const long row = m_objects->InsertItem(long(i), Wx(object.name));
-        m_objects->SetItem(row, 1, Wx(object.className));
-    }
+    m_objects->Fill();
     m_filling = false;
 }
 
@@ -122,6 +150,10 @@ void qvl_CEditorFrame::ShowObject(int index) {
     const qvl_CEditorClass* cls = m_project.FindClass(object.className);
     wxString header = Wx(object.name) + "  (" + Wx(object.className) + ")";
     if (!cls) header += "  - this class is not described in " + wxString(qvl_CEditorProject::kClassFile);
+    const qvl_CEditorObjectFile& file = m_project.FileAt(object.file);
+    if (file.damaged)
+        header += "\nIts file did not read whole (" + Wx(file.damageText) +
+                  "); edits cannot be saved until the file is mended.";
     m_header->SetLabel(header);
     m_props->ShowObject(cls, object.chunk.Get());
 
@@ -151,17 +183,88 @@ void qvl_CEditorFrame::UpdateState() {
     if (wxMenuBar* bar = GetMenuBar()) bar->Enable(wxID_SAVE, m_project.IsChanged());
 }
 
-bool qvl_CEditorFrame::SaveProject() {
+std::function<int(const qvl_CEditorQuestion&)> qvl_CEditorFrame::s_askSeam;
+
+int qvl_CEditorFrame::Ask(const qvl_CEditorQuestion& question) {
+    if (s_askSeam) return s_askSeam(question);
+    const std::vector<wxString>& answers = question.answers;
+    const bool three = answers.size() >= 3;
+    long style = wxYES_NO | wxICON_QUESTION | (three ? wxCANCEL : 0);
+    if (question.defaultAnswer == 0) style |= wxYES_DEFAULT;
+    if (question.defaultAnswer == 1) style |= wxNO_DEFAULT;
+    if (question.defaultAnswer == 2 && three) style |= wxCANCEL_DEFAULT;
+    wxMessageDialog ask(this, question.text, question.title, style);
+    if (three)
+        ask.SetYesNoCancelLabels(answers[0], answers[1], answers[2]);
+    else if (answers.size() == 2)
+        ask.SetYesNoLabels(answers[0], answers[1]);
+    switch (ask.ShowModal()) {
+        case wxID_YES: return 0;
+        case wxID_NO: return 1;
+        case wxID_CANCEL: return three ? 2 : -1;
+        default: return -1;
+    }
+}
+
+void qvl_CEditorFrame::ReloadOneFile(std::size_t fileIndex) {
+    const int shown = m_owner.GetShown();
+    const std::string name = shown >= 0 ? m_project.ObjectAt(std::size_t(shown)).name : std::string();
+    m_props->Clear();
+    m_owner.SetShown(-1);
+    std::string error;
+    if (!m_project.ReloadFile(fileIndex, m_env.EnvGetMsgHandler(), error)) {
+        const qvl_CUtilStr args[] = {qvl_CUtilStr(error.c_str())};
+        qvl_UtilMsgReport(m_env.EnvGetMsgHandler(), "editor/frame.reload_file_failed",
+                          "The file cannot be read again: [1]. Your edits to it are kept.",
+                          qvl_CUtilStr(m_project.FileAt(fileIndex).relName.c_str()), args, 1);
+    }
+    FillObjectList();
+    const int again = name.empty() ? -1 : m_project.FindObject(name);
+    ShowObject(again >= 0 ? again : (m_project.ObjectCount() > 0 ? 0 : -1));
+}
+
+bool qvl_CEditorFrame::ResolveDiskChanges() {
+    for (const qvl_CEditorProject::DiskChange& change : m_project.FindChangedOnDisk()) {
+        const wxString file = Wx(m_project.FileAt(change.file).relName);
+        qvl_CEditorQuestion question;
+        question.title = "qvl_editor: file changed on disk";
+        question.text = "The file " + file + " cannot be saved as it stands: " + Wx(change.why) +
+                        ".\n\nRead it again and lose your edits to its objects, overwrite it with your "
+                        "edits, or cancel the save?";
+        question.answers = {"&Reload the file", "&Overwrite", "&Cancel"};
+        question.defaultAnswer = 2;
+        switch (Ask(question)) {
+            case 0: ReloadOneFile(change.file); break;
+            case 1: m_project.AcceptDiskVersion(change); break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+qvl_CEditorProject::SaveResult qvl_CEditorFrame::SaveAll(bool& cancelled) {
     m_props->Flush();
+    cancelled = !ResolveDiskChanges();
+    if (cancelled) {
+        UpdateState();
+        SetStatusText("The save was cancelled; nothing was written.");
+        return {};
+    }
     const qvl_CEditorProject::SaveResult result = m_project.Save(m_env.EnvGetMsgHandler());
     UpdateState();
     if (result.failed > 0) {
         SetStatusText(wxString::Format("%d file(s) could not be saved; the messages below say why.", result.failed));
-        return false;
+        return result;
     }
     SetStatusText(result.written > 0 ? wxString::Format("Saved %d file(s).", result.written)
                                      : wxString("Nothing to save."));
-    return true;
+    return result;
+}
+
+bool qvl_CEditorFrame::SaveProject() {
+    bool cancelled = false;
+    const qvl_CEditorProject::SaveResult result = SaveAll(cancelled);
+    return !cancelled && result.failed == 0;
 }
 
 void qvl_CEditorFrame::ReloadProject() {
@@ -170,7 +273,10 @@ void qvl_CEditorFrame::ReloadProject() {
     m_props->Clear();
     m_owner.SetShown(-1);
     std::string error;
-    if (!m_project.Reload(m_env.EnvGetMsgHandler(), error)) {
+    m_reading = true;
+    const bool loaded = m_project.Reload(m_env.EnvGetMsgHandler(), error);
+    m_reading = false;
+    if (!loaded) {
         const qvl_CUtilStr args[] = {qvl_CUtilStr(error.c_str())};
         qvl_UtilMsgReport(m_env.EnvGetMsgHandler(), "editor/frame.reload_failed",
                           "The project cannot be read again: [1]. The data read before is kept.",
@@ -187,9 +293,12 @@ void qvl_CEditorFrame::OnSave(wxCommandEvent&) { SaveProject(); }
 void qvl_CEditorFrame::OnReload(wxCommandEvent&) {
     m_props->Flush();
     if (m_project.IsChanged()) {
-        wxMessageDialog ask(this, "Drop the unsaved changes and read the project's files again?",
-                            "qvl_editor: reload", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-        if (ask.ShowModal() != wxID_YES) return;
+        qvl_CEditorQuestion question;
+        question.title = "qvl_editor: reload";
+        question.text = "Drop the unsaved changes and read the project's files again?";
+        question.answers = {"&Yes", "&No"};
+        question.defaultAnswer = 1;
+        if (Ask(question) != 0) return;
     }
     ReloadProject();
 }
@@ -198,13 +307,43 @@ void qvl_CEditorFrame::OnQuit(wxCommandEvent&) { Close(); }
 
 bool qvl_CEditorFrame::AskToSave() {
     int files = 0;
-    for (std::size_t i = 0; i < m_project.FileCount(); ++i) files += m_project.FileAt(i).changed ? 1 : 0;
-    wxMessageDialog ask(this, wxString::Format("Save the changes to %d file(s) before closing?", files),
-                        "qvl_editor: unsaved changes", wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
-    ask.SetYesNoCancelLabels("&Save", "&Don't save", "&Cancel");
-    switch (ask.ShowModal()) {
-        case wxID_YES: return SaveProject();
-        case wxID_NO: return true;
+    wxString damaged;
+    int damagedFiles = 0;
+    for (std::size_t i = 0; i < m_project.FileCount(); ++i) {
+        const qvl_CEditorObjectFile& file = m_project.FileAt(i);
+        if (!file.changed) continue;
+        if (!file.damaged) {
+            ++files;
+            continue;
+        }
+        ++damagedFiles;
+        damaged += "\n  " + Wx(file.relName) + " (" + Wx(file.damageText) + ")";
+    }
+    qvl_CEditorQuestion question;
+    question.title = "qvl_editor: unsaved changes";
+    if (files > 0) question.text = wxString::Format("Save the changes to %d file(s) before closing?", files);
+    if (damagedFiles > 0) {
+        if (files > 0) question.text += "\n\n";
+        question.text += "The edits to the objects of these files cannot be saved until the file is mended: "
+                         "they did not read whole, and a save never writes them." + damaged +
+                         "\nClosing loses these edits.";
+    }
+    if (files == 0) {
+        // Nothing can be saved: close and lose the edits, or stay.
+        question.answers = {"C&lose and lose them", "&Cancel"};
+        question.defaultAnswer = 1;
+        return Ask(question) == 0;
+    }
+    question.answers = {"&Save", "&Don't save", "&Cancel"};
+    question.defaultAnswer = 0;
+    switch (Ask(question)) {
+        case 0: {
+            bool cancelled = false;
+            const qvl_CEditorProject::SaveResult result = SaveAll(cancelled);
+            // The damaged files' edits were said to be lost; any other failure keeps the editor open.
+            return !cancelled && result.failed == result.damaged;
+        }
+        case 1: return true;
         default: return false;
     }
 }
@@ -228,6 +367,7 @@ void qvl_CEditorFrame::MsgShow(const qvl_CUtilMsg& msg) {
     for (const std::string& info : report.infos) {
         if (info.empty()) continue;
         report.jump.push_back(info);
+        if (m_reading) continue;
         const qvl_CEditorProject::InfoPlace place = m_project.LocateInfo(info);
         if (place.object >= 0 && report.object.empty())
             report.object = m_project.ObjectAt(std::size_t(place.object)).name;

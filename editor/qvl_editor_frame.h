@@ -1,7 +1,9 @@
 // The editor's main window: the project's objects on the left, the shown
 // object's property panel on the right, the message pane below.
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -13,6 +15,37 @@
 #include "qvl_editor_project.h"
 #include "qvl_editor_props.h"
 #include "quorvel/comp.h"
+
+// The object list: a virtual report list that asks the project for the rows
+// it draws, so that filling it takes the same time for any number of objects
+// (a plain list measures the text of every row as it is inserted).
+class qvl_CEditorObjectList : public wxListCtrl {
+public:
+    // The column that marks the objects of a damaged file.
+    static constexpr int kStateColumn = 2;
+
+    qvl_CEditorObjectList(wxWindow* parent, wxWindowID id, const qvl_CEditorProject& project);
+    // Shows the project's objects, none selected.
+    void Fill();
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+    // Objects of a damaged file are drawn in red.
+    wxItemAttr* OnGetItemAttr(long item) const override;
+
+private:
+    const qvl_CEditorProject& m_project;
+    mutable wxItemAttr m_damagedAttr;
+};
+
+// A question the editor asks before it drops or overwrites anything: the
+// answers are the dialog's buttons in order (two or three).
+struct qvl_CEditorQuestion {
+    wxString title;
+    wxString text;
+    std::vector<wxString> answers;
+    std::size_t defaultAnswer = 0;
+};
 
 class qvl_CEditorFrame : public wxFrame, public qvl_CEditorMsgSink {
 public:
@@ -47,12 +80,25 @@ public:
     wxString MakeTitle() const;
 
     static constexpr int kIdReload = wxID_HIGHEST + 1;
+    // The column of the object list that says an object comes from a damaged file.
+    static constexpr int kStateColumn = qvl_CEditorObjectList::kStateColumn;
+
+    // Asks the user; answers the index of the answer chosen, or -1 when the
+    // dialog was closed without one. A message box unless a seam is set:
+    // tests answer the questions through it.
+    int Ask(const qvl_CEditorQuestion& question);
+    static std::function<int(const qvl_CEditorQuestion&)> s_askSeam;
 
 private:
     void BuildMenu();
     void FillObjectList();
     void UpdateState();
     bool AskToSave();
+    // Asks about each file to be saved that changed on disk since it was
+    // read; false when the user cancelled the save.
+    bool ResolveDiskChanges();
+    void ReloadOneFile(std::size_t fileIndex);
+    qvl_CEditorProject::SaveResult SaveAll(bool& cancelled);
 
     void OnSave(wxCommandEvent& event);
     void OnReload(wxCommandEvent& event);
@@ -67,11 +113,14 @@ private:
     qvl_CEditorEnv m_env;
     qvl_CEditorOwner m_owner;
 
-    wxListCtrl* m_objects = nullptr;
+    qvl_CEditorObjectList* m_objects = nullptr;
     wxStaticText* m_header = nullptr;
     qvl_CEditorPropPanel* m_props = nullptr;
     qvl_CEditorMsgPane* m_messages = nullptr;
     bool m_filling = false;  // the object list is being filled: selections are not the user's
+    // The project is being read: its reports are about the files coming in,
+    // not about the data they replace, so they are not looked up in it.
+    bool m_reading = false;
     std::string m_layoutFile;  // QVL_EDITOR_LAYOUT: where the layout is written for scripted driving
     std::string m_layoutWritten;
 

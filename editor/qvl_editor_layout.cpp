@@ -1,5 +1,6 @@
 #include "qvl_editor_layout.h"
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -17,7 +18,10 @@ void Rect(std::ostringstream& out, const wxRect& r) {
 void ListRows(std::ostringstream& out, const char* kind, wxListCtrl* list,
               const std::function<std::string(long)>& suffix) {
     const wxRect client(wxPoint(0, 0), list->GetClientSize());
-    for (long row = 0; row < list->GetItemCount(); ++row) {
+    // Only the rows from the top one to a page below it can be in view.
+    const long first = std::max(0L, list->GetTopItem());
+    const long last = std::min<long>(list->GetItemCount(), first + list->GetCountPerPage() + 2);
+    for (long row = first; row < last; ++row) {
         wxRect r;
         if (!list->GetItemRect(row, r) || !client.Intersects(r)) continue;
         r.SetPosition(list->ClientToScreen(r.GetPosition()));

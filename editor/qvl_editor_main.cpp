@@ -9,6 +9,7 @@
 #include "qvl_editor_app.h"
 #include "qvl_editor_args.h"
 #include "qvl_editor_env.h"
+#include "qvl_editor_file.h"
 #include "qvl_editor_project.h"
 #include "qvl_info.h"
 #include "qvl_module.h"
@@ -16,6 +17,8 @@
 int main(int argc, char** argv) {
     // Arguments are converted with the user's character set.
     std::setlocale(LC_CTYPE, "");
+    // A file size limit fails a save with a report instead of killing the editor.
+    qvl_EditorIgnoreFileSizeSignal();
     qvl_CEditorArgs args;
     const int parsed = qvl_EditorParseArgs(argc, argv, args);
     if (parsed >= 0) return parsed;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "qvl_editor_confine.h"
 #include "qvl_editor_file.h"
 
 namespace fs = std::filesystem;
@@ -20,12 +21,21 @@ void Report(qvl_CUtilMsgHandler* handler, const char* id, const char* text,
 
 std::string Std(const qvl_CUtilStr& s) { return std::string(s.GetText(), std::size_t(s.GetLen())); }
 
-// Reports collected while a candidate text is read back, so that a save can
-// tell whether the writer's text reads as the tree it came from.
+// Counts the reports of a read and passes each on to next (when given): a
+// save tells by it whether the writer's text reads as the tree it came from,
+// a load whether a file was read whole. The first report is kept.
 class qvl_CEditorCountingHandler : public qvl_CUtilMsgHandler {
 public:
-    void MsgReport(const qvl_CUtilMsg&) override { ++count; }
+    explicit qvl_CEditorCountingHandler(qvl_CUtilMsgHandler* next = nullptr) : m_next(next) {}
+    void MsgReport(const qvl_CUtilMsg& msg) override {
+        if (count++ == 0) first = msg;
+        if (m_next) m_next->MsgReport(msg);
+    }
     int count = 0;
+    qvl_CUtilMsg first;
+
+private:
+    qvl_CUtilMsgHandler* m_next;
 };
 
 bool SameChunk(const qvl_CUtilSnkChunk* a, const qvl_CUtilSnkChunk* b) {
@@ -50,18 +60,59 @@ bool LocateIn(const qvl_CUtilSnkChunk* chunk, const qvl_CUtilStr& info, std::vec
     return false;
 }
 
+static_assert(std::uint64_t(qvl_CEditorProject::kDefaultMaxFileMiB) << 20 == qvl_kEditorMaxFileBytes,
+              "one default size limit for the files the editor reads");
+
+// Reads path whole into text as rules allow. False with the reason in error;
+// refused tells that the file was not opened at all for where or what it is.
+bool ReadUnderRules(const std::string& path, const qvl_CEditorReadRules& rules, std::string& text,
+                    std::string& error, bool& refused) {
+    refused = false;
+    if (rules.root.empty()) return qvl_EditorReadWholeFile(path, text, error, rules.maxBytes);
+    const qvl_CEditorConfined confined = qvl_EditorConfine(rules.root, path);
+    if (confined.why) {
+        refused = true;
+        error = confined.why;
+        return false;
+    }
+    if (!confined.exists) return qvl_EditorReadWholeFile(path, text, error, rules.maxBytes);
+    // The file's own place, with no link left to follow: a link put there
+    // since the check is refused by the open.
+    return qvl_EditorReadWholeFile(confined.real, text, error, rules.maxBytes, false);
+}
+
 }  // namespace
 
 qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_EditorReadDataFile(qvl_CUtilMsgHandler* handler,
                                                        const std::string& path,
-                                                       const std::string& source) {
+                                                       const std::string& source,
+                                                       const qvl_CEditorReadRules& rules,
+                                                       qvl_CEditorReadState* state) {
+    // The time before the bytes: a change made while they are read shows in them.
+    const int64_t mtime = qvl_EditorModTimeNs(path);
     std::string text, error;
-    if (!qvl_EditorReadWholeFile(path, text, error)) {
-        Report(handler, "editor/project.unreadable", "The file cannot be read: [1].",
-               qvl_CUtilStr(source.c_str()), {error});
+    bool refused = false;
+    if (!ReadUnderRules(path, rules, text, error, refused)) {
+        if (refused)
+            Report(handler, "editor/project.file_refused", "The file is not read: [1].",
+                   qvl_CUtilStr(source.c_str()), {error});
+        else
+            Report(handler, "editor/project.unreadable", "The file cannot be read: [1].",
+                   qvl_CUtilStr(source.c_str()), {error});
         return {};
     }
-    return qvl_CUtilSnkText::ReadText(handler, qvl_CUtilStr(source.c_str()), text.data(), text.size());
+    qvl_CEditorCountingHandler reports(handler);
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> root =
+        qvl_CUtilSnkText::ReadText(&reports, qvl_CUtilStr(source.c_str()), text.data(), text.size());
+    if (state) {
+        state->stamp = qvl_EditorStampOfBytes(text, mtime);
+        state->complete = reports.count == 0;
+        if (!state->complete) {
+            state->faultPlace = reports.first.m_infos.GetCount() > 0 ? Std(reports.first.m_infos.RefAt(0)) : source;
+            state->faultText = Std(qvl_UtilMsgRender(reports.first));
+        }
+    }
+    return root;
 }
 
 bool qvl_CEditorProject::CheckFolder(const std::string& dir, std::string& error) {
@@ -70,8 +121,14 @@ bool qvl_CEditorProject::CheckFolder(const std::string& dir, std::string& error)
         error = "the project folder \"" + dir + "\" " + (fs::exists(dir, ec) ? "is no folder" : "does not exist");
         return false;
     }
-    if (!fs::is_regular_file(fs::path(dir) / kClassFile, ec)) {
+    const qvl_CEditorConfined classFile = qvl_EditorConfine(dir, dir + "/" + kClassFile);
+    if (!classFile.exists) {
         error = "the project folder \"" + dir + "\" has no class file " + kClassFile;
+        return false;
+    }
+    if (classFile.why) {
+        error = "the class file " + std::string(kClassFile) + " of the project folder \"" + dir +
+                "\" is not read: " + classFile.why;
         return false;
     }
     return true;
@@ -80,29 +137,52 @@ bool qvl_CEditorProject::CheckFolder(const std::string& dir, std::string& error)
 bool qvl_CEditorProject::Load(const std::string& dir, qvl_CUtilMsgHandler* handler, std::string& error) {
     if (!CheckFolder(dir, error)) return false;
     std::error_code ec;
-    const fs::path folder = fs::absolute(dir, ec);
-    const fs::path classFile = folder / kClassFile;
-    std::string text;
-    if (!qvl_EditorReadWholeFile(classFile.string(), text, error)) return false;
-
     qvl_CEditorProject fresh;
-    fresh.m_dir = folder.lexically_normal().string();
+    fresh.m_dir = fs::absolute(dir, ec).lexically_normal().string();
     while (fresh.m_dir.size() > 1 && fresh.m_dir.back() == '/') fresh.m_dir.pop_back();
+    // The settings first: they give the size limit of the other files.
     fresh.ReadSettings(handler);
+    std::string text;
+    bool refused = false;
+    if (!ReadUnderRules(fresh.m_dir + "/" + kClassFile, fresh.Rules(), text, error, refused)) {
+        if (refused) error = std::string("the class file ") + kClassFile + " is not read: " + error;
+        return false;
+    }
     const qvl_CUtilPtr<qvl_CUtilSnkChunk> classes =
         qvl_CUtilSnkText::ReadText(handler, kClassFile, text.data(), text.size());
+    std::string().swap(text);
     fresh.ReadClasses(handler, classes.Get());
-
-    std::vector<fs::path> objectFiles;
-    const fs::path root(fresh.m_dir);
-    for (const fs::directory_entry& entry : fs::directory_iterator(root / kObjectDir, ec)) {
-        if (entry.path().extension() == ".qvl" && entry.is_regular_file(ec)) objectFiles.push_back(entry.path());
-    }
-    std::sort(objectFiles.begin(), objectFiles.end());
-    for (const fs::path& path : objectFiles) fresh.ReadObjectFile(handler, path.string());
+    fresh.ReadObjectFiles(handler);
+    fresh.RemoveLeftovers(handler);
 
     *this = std::move(fresh);
     return true;
+}
+
+qvl_CEditorReadRules qvl_CEditorProject::Rules() const {
+    qvl_CEditorReadRules rules;
+    rules.root = m_dir;
+    rules.maxBytes = m_maxFileBytes;
+    return rules;
+}
+
+void qvl_CEditorProject::ReadObjectFiles(qvl_CUtilMsgHandler* handler) {
+    const std::string folder = m_dir + "/" + kObjectDir;
+    const qvl_CEditorConfined confined = qvl_EditorConfine(m_dir, folder, true);
+    if (!confined.exists) return;  // a project without objects
+    if (confined.why) {
+        Report(handler, "editor/project.file_refused", "The folder is not read: [1].", qvl_CUtilStr(kObjectDir),
+               {confined.why});
+        return;
+    }
+    // Every file named *.qvl is read or said to be refused: one that is no
+    // plain file or leads elsewhere is never skipped in silence.
+    std::error_code ec;
+    std::vector<fs::path> objectFiles;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".qvl") objectFiles.push_back(entry.path());
+    std::sort(objectFiles.begin(), objectFiles.end());
+    for (const fs::path& path : objectFiles) ReadObjectFile(handler, path.string());
 }
 
 bool qvl_CEditorProject::Reload(qvl_CUtilMsgHandler* handler, std::string& error) {
@@ -114,14 +194,25 @@ void qvl_CEditorProject::ReadSettings(qvl_CUtilMsgHandler* handler) {
     std::error_code ec;
     const fs::path path = fs::path(m_dir) / kSettingsFile;
     if (!fs::exists(path, ec)) return;
-    const qvl_CUtilPtr<qvl_CUtilSnkChunk> root = qvl_EditorReadDataFile(handler, path.string(), kSettingsFile);
+    // The settings file itself is held to the default limit.
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> root =
+        qvl_EditorReadDataFile(handler, path.string(), kSettingsFile, Rules());
     if (!root) return;
     qvl_CUtilSnkExtract extract;
     extract.Assign(handler, root.Get());
     qvl_CUtilStr extInfo;
     qvl_CUtilStr ext;
     extract.ExtractStr(ext, extInfo, "resource_ext", false, "qvl");
+    const int32_t maxMiB = extract.ExtractInt("max_file_mib", false, kDefaultMaxFileMiB);
     extract.CheckForUnknown();
+    if (maxMiB >= 1) {
+        m_maxFileBytes = std::uint64_t(maxMiB) << 20;
+    } else {
+        const qvl_CUtilSnkField* field = root->FindField("max_file_mib");
+        Report(handler, "editor/project.bad_file_limit",
+               "The file size limit max_file_mib must be at least 1 (MiB); the default of 256 is used.",
+               field ? field->m_info : root->m_info);
+    }
     const std::string value = Std(ext);
     // The extension becomes part of file names: letters, digits and '_' only.
     const bool plain = std::all_of(value.begin(), value.end(), [](unsigned char c) {
@@ -146,7 +237,7 @@ void qvl_CEditorProject::ReadClasses(qvl_CUtilMsgHandler* handler, qvl_CUtilSnkC
                    field->m_info, {name});
             continue;
         }
-        if (FindClass(name)) {
+        if (!m_classIndex.emplace(name, m_classes.size()).second) {
             Report(handler, "editor/project.duplicate_class",
                    "The class \"[1]\" is described twice; the first description is used.", field->m_info,
                    {name});
@@ -173,10 +264,108 @@ void qvl_CEditorProject::ReadObjectFile(qvl_CUtilMsgHandler* handler, const std:
     qvl_CEditorObjectFile file;
     file.path = path;
     file.relName = fs::path(path).lexically_relative(m_dir).string();
-    file.root = qvl_EditorReadDataFile(handler, path, file.relName);
-    if (!file.root) return;
+    if (!ReadObjectTree(handler, file)) return;
     m_files.push_back(std::move(file));
     AddObjects(handler, m_files.size() - 1);
+}
+
+// Reads file.path into file: its tree, its stamp and whether it read whole.
+// A damaged file keeps what was read, so that its objects can be seen.
+bool qvl_CEditorProject::ReadObjectTree(qvl_CUtilMsgHandler* handler, qvl_CEditorObjectFile& file) {
+    qvl_CEditorReadState state;
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> root = qvl_EditorReadDataFile(handler, file.path, file.relName, Rules(), &state);
+    if (!root) return false;
+    file.root = root;
+    file.stamp = state.stamp;
+    file.changed = false;
+    file.overwriteUnreadable = false;
+    file.damaged = !state.complete;
+    file.damagePlace = state.faultPlace;
+    file.damageText = state.faultText;
+    return true;
+}
+
+bool qvl_CEditorProject::ReloadFile(std::size_t fileIndex, qvl_CUtilMsgHandler* handler, std::string& error) {
+    if (fileIndex >= m_files.size()) {
+        error = "there is no such file";
+        return false;
+    }
+    qvl_CEditorObjectFile fresh;
+    fresh.path = m_files[fileIndex].path;
+    fresh.relName = m_files[fileIndex].relName;
+    if (!ReadObjectTree(handler, fresh)) {
+        error = "the file \"" + fresh.relName + "\" cannot be read (the messages say why)";
+        return false;
+    }
+    m_files[fileIndex] = std::move(fresh);
+    // The objects are listed in file order: listed again, with the new tree's
+    // objects in their file's place. Only that file's problems are new.
+    qvl_CUtilMsgHandlerNull known;
+    m_objects.clear();
+    m_objectIndex.clear();
+    for (std::size_t i = 0; i < m_files.size(); ++i)
+        AddObjects(i == fileIndex ? handler : &known, i);
+    return true;
+}
+
+void qvl_CEditorProject::RemoveLeftovers(qvl_CUtilMsgHandler* handler) const {
+    std::vector<std::string> paths;
+    for (const qvl_CEditorObjectFile& file : m_files) paths.push_back(file.path);
+    for (const std::string& removed : qvl_EditorRemoveLeftoverTemps(paths)) {
+        // The report names the object file the leftover belonged to.
+        const std::string name = fs::path(removed).filename().string();
+        std::string context = fs::path(removed).lexically_relative(m_dir).string();
+        for (const qvl_CEditorObjectFile& file : m_files) {
+            const std::string head = "." + fs::path(file.path).filename().string() + ".saving.";
+            if (name.rfind(head, 0) == 0) context = file.relName;
+        }
+        Report(handler, "editor/project.leftover_removed",
+               "The temporary file \"[1]\" of an earlier save that did not finish was removed; "
+               "the file itself is as that save found it.",
+               qvl_CUtilStr(context.c_str()), {removed});
+    }
+}
+
+// Whether the file on disk is still what was read or last written; else
+// change says how it differs.
+bool qvl_CEditorProject::DiskStillAsRead(const qvl_CEditorObjectFile& file, DiskChange& change) const {
+    // A file that is gone holds nothing a write could lose: the save makes it again.
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file.path, ec))) return true;
+    std::string error;
+    // Never read to compare where the save would not write: it refuses that file itself.
+    if (!qvl_EditorMayWrite(m_dir, file.path, error)) return true;
+    change.readable = qvl_EditorStampOf(file.path, change.now, error, Rules().maxBytes);
+    if (!change.readable) {
+        if (file.overwriteUnreadable) return true;
+        change.why = "it cannot be read now to compare it with what was read (" + error + ")";
+        return false;
+    }
+    if (change.now.SameBytes(file.stamp)) return true;
+    change.why = "it was changed on disk since the editor read it (" + std::to_string(file.stamp.size) +
+                 " bytes then, " + std::to_string(change.now.size) + " bytes now)";
+    return false;
+}
+
+std::vector<qvl_CEditorProject::DiskChange> qvl_CEditorProject::FindChangedOnDisk() const {
+    std::vector<DiskChange> changes;
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        const qvl_CEditorObjectFile& file = m_files[i];
+        if (!file.changed || file.damaged) continue;
+        DiskChange change;
+        change.file = i;
+        if (!DiskStillAsRead(file, change)) changes.push_back(change);
+    }
+    return changes;
+}
+
+void qvl_CEditorProject::AcceptDiskVersion(const DiskChange& change) {
+    if (change.file >= m_files.size()) return;
+    qvl_CEditorObjectFile& file = m_files[change.file];
+    if (change.readable)
+        file.stamp = change.now;
+    else
+        file.overwriteUnreadable = true;
 }
 
 void qvl_CEditorProject::AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fileIndex) {
@@ -205,7 +394,7 @@ void qvl_CEditorProject::AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fi
                    field->m_info);
             continue;
         }
-        if (FindObject(object.name) >= 0)
+        if (!m_objectIndex.emplace(object.name, m_objects.size()).second)
             Report(handler, "editor/project.duplicate_object",
                    "The object name \"[1]\" is used twice; references find the first.", field->m_info,
                    {object.name});
@@ -225,9 +414,20 @@ void qvl_CEditorProject::AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fi
 
 qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* handler) {
     SaveResult result;
+    RemoveLeftovers(handler);
     for (qvl_CEditorObjectFile& file : m_files) {
         if (!file.changed) continue;
         const qvl_CUtilStr context(file.relName.c_str());
+        // What was read stops at the fault: written, it would cut the file there.
+        if (file.damaged) {
+            Report(handler, "editor/project.damaged_not_saved",
+                   "The file is not saved: it could not be read whole ([1]), and writing what was read "
+                   "would lose the rest of it. Mend the file by hand and read the project again.",
+                   context, {file.damageText});
+            ++result.failed;
+            ++result.damaged;
+            continue;
+        }
         const qvl_CUtilStr text = qvl_CUtilSnkText::Write(file.root.Get());
         // The text must read back as the tree: a writer fault never reaches the disk.
         qvl_CEditorCountingHandler check;
@@ -239,12 +439,32 @@ qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* han
             ++result.failed;
             continue;
         }
+        // A file that now leads out of the folder, or is no plain file, is
+        // neither compared nor written.
         std::string error;
-        if (!qvl_EditorWriteFileAtomic(file.path, Std(text), error)) {
+        if (!qvl_EditorMayWrite(m_dir, file.path, error)) {
             Report(handler, "editor/project.save_failed", "The file is not saved: [1].", context, {error});
             ++result.failed;
             continue;
         }
+        // Checked last, right before the write: someone else's change is never overwritten.
+        DiskChange change;
+        if (!DiskStillAsRead(file, change)) {
+            Report(handler, "editor/project.changed_on_disk",
+                   "The file is not saved: [1]; your edits to its objects are kept unsaved.", context,
+                   {change.why});
+            ++result.failed;
+            ++result.changedOnDisk;
+            continue;
+        }
+        const std::string bytes = Std(text);
+        if (!qvl_EditorWriteFileAtomic(file.path, bytes, error)) {
+            Report(handler, "editor/project.save_failed", "The file is not saved: [1].", context, {error});
+            ++result.failed;
+            continue;
+        }
+        file.stamp = qvl_EditorStampOfBytes(bytes, qvl_EditorModTimeNs(file.path));
+        file.overwriteUnreadable = false;
         file.changed = false;
         ++result.written;
     }
@@ -254,15 +474,13 @@ qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* han
 std::string qvl_CEditorProject::GetName() const { return fs::path(m_dir).filename().string(); }
 
 int qvl_CEditorProject::FindObject(const std::string& name) const {
-    for (std::size_t i = 0; i < m_objects.size(); ++i)
-        if (m_objects[i].name == name) return int(i);
-    return -1;
+    const auto found = m_objectIndex.find(name);
+    return found == m_objectIndex.end() ? -1 : int(found->second);
 }
 
 const qvl_CEditorClass* qvl_CEditorProject::FindClass(const std::string& name) const {
-    for (const qvl_CEditorClass& cls : m_classes)
-        if (cls.name == name) return &cls;
-    return nullptr;
+    const auto found = m_classIndex.find(name);
+    return found == m_classIndex.end() ? nullptr : &m_classes[found->second];
 }
 
 void qvl_CEditorProject::MarkChanged(std::size_t objectIndex) {

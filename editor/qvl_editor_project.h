@@ -3,15 +3,21 @@
 //   PROJECT/classes.qvl   each object class and its property descriptions
 //   PROJECT/objects/*.qvl the objects, each with a name, a class and its data
 //   PROJECT/resources/    the resource files candidate names come from
-//   PROJECT/project.qvl   optional settings ("resource_ext")
+//   PROJECT/project.qvl   optional settings ("resource_ext", "max_file_mib")
 //
 // The document owns the trees read from the files. An object's data chunk is
 // the chunk value of its "object" field inside its file's tree, so edits made
 // to it are what the file's next save writes.
+//
+// Every file read or written must be a plain file inside the project folder
+// (links followed); anything else is reported and left alone.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "qvl_editor_file.h"
 #include "quorvel/util_msg.h"
 #include "quorvel/util_snk.h"
 
@@ -39,7 +45,19 @@ struct qvl_CEditorObjectFile {
     std::string relName;  // relative to the project folder, used in infos
     qvl_CUtilPtr<qvl_CUtilSnkChunk> root;
     bool changed = false;
+    // The file as it was read or last written: a save checks the disk against it.
+    qvl_CEditorFileStamp stamp;
+    // The user chose to overwrite the file although it cannot be read now.
+    bool overwriteUnreadable = false;
+    // The reader stopped at a fault: root holds only what came before it, so
+    // the file is never written from it. damagePlace is the report's place
+    // (FILE:LINE:COLUMN), damageText the report.
+    bool damaged = false;
+    std::string damagePlace;
+    std::string damageText;
 };
+
+struct qvl_CEditorReadRules;
 
 class qvl_CEditorProject {
 public:
@@ -48,7 +66,8 @@ public:
     static constexpr const char* kObjectDir = "objects";
     static constexpr const char* kResourceDir = "resources";
 
-    // Whether dir is a folder with a class file; false with a sentence in error.
+    // Whether dir is a folder with a class file that is a plain file inside it;
+    // false with a sentence in error.
     static bool CheckFolder(const std::string& dir, std::string& error);
     // Reads the project folder dir. Problems inside the files are reported
     // through handler and what can be used is kept. Answers false, with a
@@ -60,16 +79,40 @@ public:
 
     struct SaveResult {
         int written = 0;
-        int failed = 0;
+        int failed = 0;  // not written, for whatever reason; the two below included
+        int damaged = 0;        // not written: the file did not read whole
+        int changedOnDisk = 0;  // not written: the file changed since it was read
     };
     // Writes every changed object file, each atomically. A file that cannot
-    // be written is reported and stays changed.
+    // be written is reported and stays changed; so is a damaged file and a
+    // file that changed on disk since it was read. Leftover temporary files
+    // of an earlier save that was killed are removed first, with a report.
     SaveResult Save(qvl_CUtilMsgHandler* handler);
+
+    // A changed, sound file whose disk content is no longer what was read.
+    struct DiskChange {
+        std::size_t file = 0;
+        bool readable = false;       // whether the file could be read now
+        qvl_CEditorFileStamp now;    // what it is now (when readable)
+        std::string why;             // a sentence for the user
+    };
+    // The changed files a save would write that differ on disk from what was read.
+    std::vector<DiskChange> FindChangedOnDisk() const;
+    // The user chose to overwrite the file as it is now (change came from
+    // FindChangedOnDisk); a change made after this is still refused.
+    void AcceptDiskVersion(const DiskChange& change);
+    // Reads one object file again, dropping the unsaved edits of its
+    // objects; the other files and their edits stay. False with a sentence
+    // in error, and nothing changed, when the file cannot be read.
+    bool ReloadFile(std::size_t fileIndex, qvl_CUtilMsgHandler* handler, std::string& error);
 
     const std::string& GetDir() const noexcept { return m_dir; }
     // The folder's own name, for the window title.
     std::string GetName() const;
     const std::string& GetResourceExt() const noexcept { return m_resourceExt; }
+    // The most bytes a file of the project may hold to be read.
+    std::uint64_t GetMaxFileBytes() const noexcept { return m_maxFileBytes; }
+    static constexpr int32_t kDefaultMaxFileMiB = 256;
 
     std::size_t ObjectCount() const noexcept { return m_objects.size(); }
     const qvl_CEditorObject& ObjectAt(std::size_t index) const { return m_objects.at(index); }
@@ -96,18 +139,48 @@ public:
 private:
     void ReadSettings(qvl_CUtilMsgHandler* handler);
     void ReadClasses(qvl_CUtilMsgHandler* handler, qvl_CUtilSnkChunk* root);
+    // What a read of one of the project's files is held to.
+    qvl_CEditorReadRules Rules() const;
+    void ReadObjectFiles(qvl_CUtilMsgHandler* handler);
     void ReadObjectFile(qvl_CUtilMsgHandler* handler, const std::string& path);
+    bool ReadObjectTree(qvl_CUtilMsgHandler* handler, qvl_CEditorObjectFile& file);
     void AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fileIndex);
+    void RemoveLeftovers(qvl_CUtilMsgHandler* handler) const;
+    bool DiskStillAsRead(const qvl_CEditorObjectFile& file, DiskChange& change) const;
 
     std::string m_dir;
     std::string m_resourceExt = "qvl";
+    std::uint64_t m_maxFileBytes = std::uint64_t(kDefaultMaxFileMiB) << 20;
     std::vector<qvl_CEditorClass> m_classes;
     std::vector<qvl_CEditorObject> m_objects;
     std::vector<qvl_CEditorObjectFile> m_files;
+    // Names to indexes, so that a load of many objects takes time in
+    // proportion to them: the first class and the first object of each name.
+    std::unordered_map<std::string, std::size_t> m_classIndex;
+    std::unordered_map<std::string, std::size_t> m_objectIndex;
+};
+
+// What a read of a project's file is held to: the project folder it must lie
+// in ("" for none) and the most bytes it may hold.
+struct qvl_CEditorReadRules {
+    std::string root;
+    std::uint64_t maxBytes = std::uint64_t(qvl_CEditorProject::kDefaultMaxFileMiB) << 20;
+};
+
+// What the read of one data file gave besides its tree.
+struct qvl_CEditorReadState {
+    qvl_CEditorFileStamp stamp;  // of the bytes read
+    bool complete = false;       // the reader read it all, without a report
+    std::string faultPlace;      // else where its report points (FILE:LINE:COLUMN)
+    std::string faultText;       // and the report itself
 };
 
 // Reads a data file into a tree whose infos start with source. A file that
-// cannot be read is reported (context: source) and gives null.
+// cannot be read, or that rules refuses, is reported (context: source) and
+// gives null. state, when given, says what the bytes read were and whether
+// the reader took them all.
 qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_EditorReadDataFile(qvl_CUtilMsgHandler* handler,
                                                        const std::string& path,
-                                                       const std::string& source);
+                                                       const std::string& source,
+                                                       const qvl_CEditorReadRules& rules = {},
+                                                       qvl_CEditorReadState* state = nullptr);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,7 +187,16 @@ bool EditorSession::Start() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    // The child takes the limit with it; this process has it only meanwhile.
+    struct rlimit saved {};
+    const bool limited = m_fileSizeLimit >= 0 && getrlimit(RLIMIT_FSIZE, &saved) == 0;
+    if (limited) {
+        struct rlimit small = saved;
+        small.rlim_cur = rlim_t(m_fileSizeLimit);
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
     const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    if (limited) setrlimit(RLIMIT_FSIZE, &saved);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) m_pid = -1;
     return spawned == 0;

@@ -55,6 +55,9 @@ public:
     EditorSession(const EditorSession&) = delete;
     EditorSession& operator=(const EditorSession&) = delete;
 
+    // The file size limit (ulimit -f, in bytes) the editor starts under;
+    // none unless set before Start.
+    void SetFileSizeLimit(long bytes) { m_fileSizeLimit = bytes; }
     bool Start();
     bool IsRunning();
     // The id of our window whose name matches the extended regex, or "".
@@ -94,6 +97,7 @@ private:
     pid_t m_pid = -1;
     int m_exitCode = -1;
     int m_shots = 0;
+    long m_fileSizeLimit = -1;
 };
 
 }  // namespace qvl_e2e

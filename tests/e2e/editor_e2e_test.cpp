@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,6 +167,38 @@ TEST_F(EditorE2E, EachKindOfEditIsSavedAsMade) {
     EXPECT_EQ(session->WaitForExit(), 0) << session->LogText();
 }
 
+TEST_F(EditorE2E, ATargetTypedIntoTheGridIsSavedWhole) {
+    // castle_gate, shown at start: "On start" has the rows (wake,
+    // guard_captain), (wake, guard_archer), (close, postern_gate, shut).
+    const int grid = layout.PropIndex("prop_dispatch");
+    ASSERT_GE(grid, 0);
+    ASSERT_TRUE(layout.cells[grid].count({2, 1})) << "the table has its third row";
+    const Rect target = layout.cells[grid][{2, 1}];
+    const Rect gridRect = layout.props[std::size_t(grid)].parts.at("control");
+    // A click makes the cell current; its first key opens the cell editor.
+    session->Click(target);
+    session->Type("main_gate");
+    ASSERT_TRUE(session->WaitForLayout(
+        [&](const Layout& l) { return l.hasFocus && gridRect.Contains(l.focus) && !(l.focus == gridRect); }, layout))
+        << "typing opened a cell editor";
+    const Rect cellEditor = layout.focus;
+    session->Shot("typed-a-target");
+    session->Key("Return");
+    ASSERT_TRUE(session->WaitForLayout([&](const Layout& l) { return l.hasFocus && !(l.focus == cellEditor); },
+                                       layout))
+        << "the cell editor closes";
+    ASSERT_TRUE(WaitChanged(true)) << "the typed target is an edit";
+
+    session->Focus(window);
+    session->Key("ctrl+s");
+    ASSERT_TRUE(WaitChanged(false));
+    EXPECT_EQ(FieldDump(tree.Read("demo/objects/castle_gate.qvl"), "castle_gate", "on_start"),
+              "on_start=[]{cmds=[wake]; targets=[guard_captain,guard_archer]}"
+              "{cmds=[close]; targets=[main_gate]; newcmd=[shut]}");
+    session->Key("ctrl+q");
+    EXPECT_EQ(session->WaitForExit(), 0) << session->LogText();
+}
+
 TEST_F(EditorE2E, AReportLeadsToTheControlItIsAbout) {
     ASSERT_TRUE(Select("main_gate"));
     ASSERT_TRUE(session->WaitForLayout([](const Layout& l) { return !l.messages.empty(); }, layout))
@@ -199,6 +232,66 @@ TEST_F(EditorE2E, ClosingWithChangesAsksAndSaves) {
     session->Key("Return");  // "Save" is the default answer
     EXPECT_EQ(session->WaitForExit(), 0) << session->LogText();
     EXPECT_EQ(FieldDump(tree.Read("demo/objects/castle_gate.qvl"), "barracks", "captain"), "captain=[guard_archer]");
+}
+
+// Under a file size limit (ulimit -f) a save whose file would pass it fails
+// with a report, as on a full disk; the editor goes on, the files after it
+// in the save order are saved, and no temporary file is left.
+TEST_F(EditorE2E, AFileSizeLimitFailsOneFileAndTheEditorGoesOn) {
+    session.reset();
+    std::string gates = tree.Read("demo/objects/gates.qvl");
+    gates.replace(gates.find("model \"actors/postern\";"), 0, "notes \"" + std::string(40000, 'n') + "\";\n    ");
+    tree.Write("demo/objects/gates.qvl", gates);
+    session = std::make_unique<EditorSession>(tree.At("demo"), QVL_E2E_ARTIFACTS "/AFileSizeLimitFailsOneFile");
+    session->SetFileSizeLimit(16384);
+    ASSERT_TRUE(session->Start());
+    window = session->WaitForWindow("^qvl_editor: demo$");
+    ASSERT_FALSE(window.empty()) << "the editor's window did not come up:\n" << session->LogText();
+    ASSERT_TRUE(Settled("castle_gate"));
+    session->Focus(window);
+
+    // An edit in gates.qvl, which the limit stops, and one in guards.qvl after it.
+    ASSERT_TRUE(Select("main_gate"));
+    TypeInto(layout.PropOf("prop_obj")->parts.at("control"), "postern_lever");
+    ASSERT_TRUE(WaitChanged(true));
+    ASSERT_TRUE(Select("guard_captain"));
+    TypeInto(layout.PropOf("prop_obj")->parts.at("control"), "tower_north");
+    session->Focus(window);
+    const std::size_t reportsBefore = session->ReadLayout().messages.size();
+    session->Key("ctrl+s");
+    ASSERT_TRUE(session->WaitForLayout([&](const Layout& l) { return l.messages.size() > reportsBefore; }, layout))
+        << "the failed write is reported\n" << session->LogText();
+    session->Shot("saved-under-the-limit");
+
+    EXPECT_TRUE(session->IsRunning()) << "the editor goes on";
+    EXPECT_EQ(tree.Read("demo/objects/gates.qvl"), gates) << "the old file is whole";
+    EXPECT_EQ(FieldDump(tree.Read("demo/objects/guards.qvl"), "guard_captain", "post"), "post=[tower_north]")
+        << "the file after it is saved";
+    for (const auto& entry : std::filesystem::directory_iterator(tree.At("demo/objects")))
+        EXPECT_EQ(entry.path().filename().string().find(".saving."), std::string::npos) << entry.path();
+    EXPECT_TRUE(WaitChanged(true)) << "the edit of gates.qvl is still unsaved";
+}
+
+// A hand edit of a file while the editor has unsaved edits to it: the save
+// asks first, and the default answer (Cancel) writes nothing.
+TEST_F(EditorE2E, ASaveOverAHandEditAsksAndCancelWritesNothing) {
+    ASSERT_TRUE(Select("main_gate"));
+    TypeInto(layout.PropOf("prop_obj")->parts.at("control"), "postern_lever");
+    ASSERT_TRUE(WaitChanged(true));
+    std::string hand = tree.Read("demo/objects/gates.qvl");
+    hand.replace(hand.find("opened_by gate_lever;"), 21, "opened_by hand_lever;");
+    tree.Write("demo/objects/gates.qvl", hand);
+
+    session->Focus(window);
+    session->Key("ctrl+s");
+    const std::string ask = session->WaitForWindow("^qvl_editor: file changed on disk$");
+    ASSERT_FALSE(ask.empty()) << "the save asks first\n" << session->LogText();
+    session->Focus(ask);
+    session->Shot("asked-about-the-hand-edit");
+    session->Key("Return");
+    ASSERT_TRUE(session->WaitForNoWindow("^qvl_editor: file changed on disk$"));
+    EXPECT_EQ(tree.Read("demo/objects/gates.qvl"), hand) << "the hand edit is kept";
+    EXPECT_TRUE(WaitChanged(true)) << "the edit stays unsaved";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include "alloc_counter.h"
 #include "gui_test.h"
@@ -34,6 +35,7 @@ protected:
         Open(suppl.Get());
     }
     void TearDown() override {
+        qvl_CEditorFrame::s_askSeam = nullptr;
         // The windows of the module's classes go before the module does.
         delete frame;
         frame = nullptr;
@@ -66,6 +68,36 @@ protected:
         return n;
     }
 
+    // Types text into the combo box with real keys, over what it holds.
+    void TypeInto(wxComboBox* combo, const std::string& text) {
+        ASSERT_NE(combo, nullptr);
+        combo->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == combo || combo->HasFocus(); }));
+        combo->SelectAll();
+        wxUIActionSimulator().Text(text.c_str());
+        ASSERT_TRUE(WaitFor([&] { return combo->GetValue() == wxString(text); })) << combo->GetValue();
+        Pump(20);
+    }
+    // Ctrl+S, as the user saves.
+    void PressSave() {
+        wxUIActionSimulator().Char('S', wxMOD_CONTROL);
+        Pump(60);
+    }
+    // Answers the editor's questions in turn (-1: closed without an answer)
+    // and keeps them.
+    void AnswerQuestions(std::vector<int> answers) {
+        pendingAnswers = std::move(answers);
+        qvl_CEditorFrame::s_askSeam = [this](const qvl_CEditorQuestion& q) {
+            questions.push_back(q);
+            if (pendingAnswers.empty()) return -1;
+            const int answer = pendingAnswers.front();
+            pendingAnswers.erase(pendingAnswers.begin());
+            return answer;
+        };
+    }
+
+    std::vector<int> pendingAnswers;
+    std::vector<qvl_CEditorQuestion> questions;
     qvl_test::TempTree tree{"qvl_editor_frame"};
     qvl_CEditorModule module;
     qvl_CUtilPtr<qvl_CCompSuppl> suppl;
@@ -74,10 +106,15 @@ protected:
 
 TEST_F(EditorFrame, EachObjectShowsOneComponentPerDescription) {
     qvl_CEditorProject& project = frame->GetProject();
+    EXPECT_EQ(std::size_t(frame->GetObjectList()->GetItemCount()), project.ObjectCount());
     for (std::size_t i = 0; i < project.ObjectCount(); ++i) {
         const qvl_CEditorObject& object = project.ObjectAt(i);
         SCOPED_TRACE(object.name);
+        EXPECT_EQ(frame->GetObjectList()->GetItemText(long(i), 0).utf8_string(), object.name);
+        EXPECT_EQ(frame->GetObjectList()->GetItemText(long(i), 1).utf8_string(), object.className);
         frame->ShowObject(int(i));
+        EXPECT_EQ(frame->GetObjectList()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), long(i))
+            << "the shown object is selected";
         const qvl_CEditorClass* cls = project.FindClass(object.className);
         ASSERT_NE(cls, nullptr);
         const auto& shown = frame->GetProps()->GetShown();
@@ -186,6 +223,116 @@ TEST_F(EditorFrame, ADataReportLeadsToTheControlThatEditsTheField) {
 
     const qvl_CEditorReport nowhere{"text", {"elsewhere.qvl:1:1"}, "", {"elsewhere.qvl:1:1"}};
     EXPECT_FALSE(frame->JumpToReport(nowhere));
+}
+
+// The objects of a file that did not read whole are marked in the list with
+// the place of the report; an edit of one of them is not saved (the file
+// stays byte for byte) while the other files' edits are.
+TEST_F(EditorFrame, ObjectsOfADamagedFileAreMarkedAndTheirFileIsNeverWritten) {
+    const std::string gates = tree.Read("objects/gates.qvl");
+    const std::size_t cut = gates.find("object postern_gate");
+    ASSERT_NE(cut, std::string::npos);
+    const std::string fault = "object broken gate { level \"\xC3\x28\"; };\n";
+    const std::string damaged = gates.substr(0, cut) + fault + gates.substr(cut);
+    tree.Write("objects/gates.qvl", damaged);
+    frame->ReloadProject();
+    Pump(30);
+
+    qvl_CEditorProject& project = frame->GetProject();
+    wxListCtrl* list = frame->GetObjectList();
+    ASSERT_EQ(list->GetItemCount(), int(project.ObjectCount()));
+    int marked = 0;
+    for (std::size_t i = 0; i < project.ObjectCount(); ++i) {
+        const qvl_CEditorObject& object = project.ObjectAt(i);
+        SCOPED_TRACE(object.name);
+        const std::string state = list->GetItemText(long(i), qvl_CEditorFrame::kStateColumn).ToStdString();
+        const bool fromGates = project.FileAt(object.file).relName == "objects/gates.qvl";
+        if (!fromGates) {
+            EXPECT_EQ(state, "");
+            EXPECT_NE(list->GetItemTextColour(long(i)), *wxRED);
+            continue;
+        }
+        ++marked;
+        EXPECT_EQ(state.rfind("damaged file: objects/gates.qvl:", 0), 0u) << state;
+        EXPECT_EQ(state, "damaged file: " + project.FileAt(object.file).damagePlace);
+        EXPECT_EQ(list->GetItemTextColour(long(i)), *wxRED);
+    }
+    EXPECT_EQ(marked, 2) << "main_gate, and the object that holds the fault, as far as it was read";
+    EXPECT_EQ(project.FindObject("gate_lever"), -1) << "nothing after the fault";
+
+    // The user edits the damaged file's object and another file's, and saves.
+    Show("main_gate");
+    TypeInto(Combo(0), "postern_lever");
+    Show("barracks");
+    TypeInto(Combo(0), "guard_archer");
+    ASSERT_TRUE(frame->GetProject().IsChanged());
+    PressSave();
+    EXPECT_EQ(tree.Read("objects/gates.qvl"), damaged) << "byte for byte";
+    EXPECT_NE(tree.Read("objects/castle_gate.qvl").find("captain guard_archer;"), std::string::npos);
+    EXPECT_EQ(ReportsWith("could not be read whole"), 1);
+    EXPECT_TRUE(project.IsChanged()) << "the damaged file's edit is still unsaved";
+    EXPECT_NE(frame->GetStatusBar()->GetStatusText().Find("could not be saved"), wxNOT_FOUND);
+
+    // Closing says that those edits cannot be saved; the user stays.
+    AnswerQuestions({1});
+    EXPECT_FALSE(frame->Close());
+    Pump(20);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].text.Find("cannot be saved until the file is mended"), wxNOT_FOUND) << questions[0].text;
+    EXPECT_NE(questions[0].text.Find("objects/gates.qvl"), wxNOT_FOUND) << questions[0].text;
+    EXPECT_EQ(questions[0].answers.size(), 2u) << "nothing else is left to save";
+    EXPECT_EQ(questions[0].defaultAnswer, 1u) << "staying is the default";
+    EXPECT_TRUE(frame->IsShown()) << "the close was cancelled";
+}
+
+// A file changed on disk since it was read is never overwritten without a
+// question; each answer does what it says.
+TEST_F(EditorFrame, ASaveOverAFileChangedOnDiskAsksFirst) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool gatesOurs;     // gates.qvl holds the edit afterwards
+        bool castleSaved;   // the other file's edit was saved
+        const char* shown;  // what main_gate's box shows afterwards
+    };
+    const Case cases[] = {
+        {"reload the file", 0, false, true, "hand_lever"},
+        {"overwrite", 1, true, true, "postern_lever"},
+        {"cancel", 2, false, false, "postern_lever"},
+        {"closed without an answer", -1, false, false, "postern_lever"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.CopyFrom(QVL_SOURCE_DIR "/examples/demo");
+        Open(suppl.Get());
+        questions.clear();
+        const std::string castle = tree.Read("objects/castle_gate.qvl");
+        Show("main_gate");
+        TypeInto(Combo(0), "postern_lever");
+        Show("barracks");
+        TypeInto(Combo(0), "guard_archer");
+        Show("main_gate");
+        std::string hand = tree.Read("objects/gates.qvl");
+        hand.replace(hand.find("opened_by gate_lever;"), 21, "opened_by hand_lever;");
+        tree.Write("objects/gates.qvl", hand);
+
+        AnswerQuestions({c.answer});
+        PressSave();
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_NE(questions[0].text.Find("objects/gates.qvl"), wxNOT_FOUND) << questions[0].text;
+        EXPECT_EQ(questions[0].answers.size(), 3u);
+        EXPECT_EQ(questions[0].defaultAnswer, 2u) << "cancel is the default";
+        const std::string gates = tree.Read("objects/gates.qvl");
+        EXPECT_EQ(gates.find("opened_by postern_lever;") != std::string::npos, c.gatesOurs) << gates;
+        if (!c.gatesOurs) {
+            EXPECT_EQ(gates, hand) << "the hand edit is kept";
+        }
+        EXPECT_EQ(tree.Read("objects/castle_gate.qvl") != castle, c.castleSaved);
+        ASSERT_NE(Combo(0), nullptr);
+        EXPECT_EQ(Combo(0)->GetValue(), c.shown);
+        EXPECT_EQ(frame->GetProject().IsChanged(), !c.castleSaved);
+        qvl_CEditorFrame::s_askSeam = nullptr;
+    }
 }
 
 // A supplier whose components fail while they are made.

@@ -29,6 +29,7 @@
 #include "module_lib.h"
 #include "quorvel/gui_util.h"
 #include "recording_env.h"
+#include "spare_keys.h"
 
 namespace {
 
@@ -315,6 +316,56 @@ protected:
         auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
         editor->DecRef();
         return text;
+    }
+
+    // The ways a user opens the cell editor.
+    enum class Opening { Typing, F2, DoubleClick, MenuEdit };
+
+    // Real keys for text: ASCII through the simulator's text (which adds
+    // Shift where the character needs it), any other character as its own
+    // key (it needs a key on the keyboard, see SpareKeys).
+    static void TypeText(const wxString& text) {
+        wxUIActionSimulator sim;
+        for (const wxUniChar c : text) {
+            if (c.IsAscii())
+                sim.Text(wxString(c).utf8_string().c_str());
+            else
+                sim.Char(int(c.GetValue()));
+            Pump(5);
+        }
+    }
+
+    // Opens the editor of the cell the way a user does, types text with
+    // real keys and ends with Enter.
+    void TypeInto(int row, int col, const wxString& text, Opening how) {
+        wxUIActionSimulator sim;
+        switch (how) {
+            case Opening::Typing:
+                // The cell is made current; its first key opens the editor.
+                grid->SetGridCursor(row, col);
+                FocusCells();
+                break;
+            case Opening::F2:
+                grid->SetGridCursor(row, col);
+                FocusCells();
+                sim.Char(WXK_F2);
+                break;
+            case Opening::DoubleClick:
+                sim.MouseMove(grid->GetGridWindow()->ClientToScreen(CellPoint(row, col)));
+                Pump(20);
+                sim.MouseDblClick();
+                break;
+            case Opening::MenuEdit:
+                menus.Choose(CtxCmdEdit);
+                RightPress(CellPoint(row, col));
+                break;
+        }
+        if (how != Opening::Typing) {
+            ASSERT_TRUE(WaitFor([&] { return grid->IsCellEditControlShown(); })) << "the editor opened";
+        }
+        TypeText(text);
+        Pump(50);
+        sim.Char(WXK_RETURN);
     }
 
     std::unique_ptr<RecordingEnv> env = std::make_unique<RecordingEnv>();
@@ -932,6 +983,91 @@ TEST_F(PropDispatch, ANewChunkWhileATargetIsEditedCommitsTheEditToTheChunkItBelo
     EXPECT_EQ(Table(), "dispatch=[]{cmds=[Z]; targets=[z1]}");
 }
 
+// ---- typing into cells -------------------------------------------------------------
+
+TEST_F(PropDispatch, WhatIsTypedIntoAnyColumnIsKeptWholeHoweverTheEditorOpens) {
+    // The row (A, no target, X) with the cell typed into emptied first: a
+    // click in a cell's text puts the caret there, so only an empty cell
+    // ends up holding exactly what was typed, however the editor opened.
+    const struct {
+        Opening how;
+        const char* name;
+    } opens[] = {{Opening::Typing, "typing"},
+                 {Opening::F2, "F2"},
+                 {Opening::DoubleClick, "double click"},
+                 {Opening::MenuEdit, "menu Edit"}};
+    const char* const columns[] = {"Commands", "Targets", "New command"};
+    // A letter, a non-ASCII letter, a digit and punctuation first.
+    const wxString texts[] = {"main_gate", wxString::FromUTF8("\xc3\xa9_gate"), "7_gate", "-gate"};
+    const SpareKeys keys({0xe9});  // "é"
+    ASSERT_TRUE(keys.Ok()) << "a key for \"\xc3\xa9\"";
+
+    for (const auto& o : opens) {
+        for (int col = 0; col < 3; ++col) {
+            Restart();
+            owner = std::make_unique<RecordingOwner>();
+            owner->refList = {"postern_gate", "main_gate"};
+            Open(Data({}));
+            for (const wxString& text : texts) {
+                SCOPED_TRACE(std::string(o.name) + ", " + columns[col] + ", \"" +
+                             text.utf8_string() + "\"");
+                data = Data({Entry({"A"}, {}, "X")});
+                prop->DepSetChunk(data.Get());
+                owner->Clear();
+                ASSERT_EQ(Shown(), Strs{"A||X"});
+                grid->SetCellValue(0, col, "");
+                TypeInto(0, col, text, o.how);
+                ASSERT_TRUE(WaitFor([&] { return owner->Count("modified") > 0; }, 2000))
+                    << "stored after Enter; shown " << Shown()[0];
+                Pump();
+
+                EXPECT_FALSE(grid->IsCellEditControlShown());
+                EXPECT_EQ(grid->GetCellValue(0, col), text);
+                std::string cells[3] = {"A", "", "X"};
+                cells[col] = text.utf8_string();
+                const std::string targets = cells[1].empty() ? "[]" : "[" + cells[1] + "]";
+                EXPECT_EQ(Table(), "dispatch=[]{cmds=[" + cells[0] + "]; targets=" + targets +
+                                       "; newcmd=[" + cells[2] + "]}");
+                EXPECT_EQ(owner->Kinds(), "modified,updated");
+            }
+        }
+    }
+}
+
+TEST_F(PropDispatch, BackspaceOrDeleteOpeningACellTakesACharacterInEveryColumn) {
+    // The first key opens the editor and acts on the cell's text as it does
+    // in a text editor: Backspace takes the last character, Delete the first.
+    const struct {
+        int key;
+        const char* name;
+        std::string (*edit)(const std::string&);
+    } keys[] = {{WXK_BACK, "Backspace", [](const std::string& s) { return s.substr(0, s.size() - 1); }},
+                {WXK_DELETE, "Delete", [](const std::string& s) { return s.substr(1); }}};
+    for (const auto& k : keys) {
+        for (int col = 0; col < 3; ++col) {
+            SCOPED_TRACE(std::string(k.name) + ", column " + std::to_string(col));
+            Restart();
+            owner->refList = {"t1"};
+            Open(Data({Entry({"AB"}, {"t1"}, "X2")}));
+            grid->ClearSelection();
+            grid->SetGridCursor(0, col);
+            FocusCells();
+            wxUIActionSimulator sim;
+            sim.Char(k.key);
+            ASSERT_TRUE(WaitFor([&] { return grid->IsCellEditControlShown(); })) << "the key opened the editor";
+            Pump(50);
+            sim.Char(WXK_RETURN);
+            ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
+            Pump();
+            std::string cells[3] = {"AB", "t1", "X2"};
+            cells[col] = k.edit(cells[col]);
+            EXPECT_EQ(Shown(), Strs{cells[0] + "|" + cells[1] + "|" + cells[2]});
+            EXPECT_EQ(Table(), "dispatch=[]{cmds=[" + cells[0] + "]; targets=[" + cells[1] +
+                                   "]; newcmd=[" + cells[2] + "]}");
+        }
+    }
+}
+
 // ---- construction, component and Dep operations -----------------------------------
 
 TEST_F(PropDispatch, TheGridIsBuiltWithItsLabelsAndSizes) {
@@ -1088,6 +1224,10 @@ TEST_F(PropDispatch, EveryToolkitObjectIsMadeThroughTheHooks) {
     EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(attr)));
     wxGridCellEditor* editor = attr->GetEditor(grid, 0, 1);
     EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(editor)));
+    // The toolkit copies an editor with Clone; the copy is made the same way.
+    wxGridCellEditor* copy = editor->Clone();
+    EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(copy))) << "the editor's copy";
+    copy->DecRef();
     editor->DecRef();
     attr->DecRef();
 

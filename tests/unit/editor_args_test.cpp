@@ -2,8 +2,10 @@
 // project folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "temp_tree.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 int Parse(std::vector<std::string> words, qvl_CEditorArgs& args) {
     words.insert(words.begin(), "qvl_editor");
@@ -65,6 +69,11 @@ TEST(EditorArgs, UnusableArgumentsAreClearErrors) {
     tree.Write("no_classes/objects/a.qvl", "object a b;\n");
     tree.Write("project/classes.qvl", "");
     tree.Write("not_a_module.so", "text\n");
+    tree.Write("elsewhere/classes.qvl", "");
+    fs::create_directories(tree.At("linked_out"));
+    fs::create_symlink(tree.At("elsewhere/classes.qvl"), tree.At("linked_out/classes.qvl"));
+    fs::create_directories(tree.At("fifo"));
+    ASSERT_EQ(mkfifo(tree.At("fifo/classes.qvl").c_str(), 0600), 0);
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -74,6 +83,8 @@ TEST(EditorArgs, UnusableArgumentsAreClearErrors) {
         {"a missing folder", {tree.At("missing")}, "does not exist"},
         {"a file for the folder", {tree.At("project/classes.qvl")}, "is no folder"},
         {"a folder without class file", {tree.At("no_classes")}, "classes.qvl"},
+        {"a class file linked out of the folder", {tree.At("linked_out")}, "leads out of the project folder"},
+        {"a class file that is a FIFO", {tree.At("fifo")}, "is no plain file"},
         {"a module that does not load", {"--module", tree.At("not_a_module.so"), tree.At("project")},
          "cannot load module"},
         {"a module of another interface", {"--module", QVL_FOREIGN_MODULE_PATH, tree.At("project")},

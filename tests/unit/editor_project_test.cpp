@@ -2,13 +2,23 @@
 // keeps, saving changed files, reading again, and finding where an info is.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "chunk_util.h"
 #include "qvl_editor_env.h"
+#include "qvl_editor_file.h"
 #include "qvl_editor_project.h"
 #include "recording_env.h"
 #include "temp_tree.h"
@@ -118,6 +128,9 @@ TEST_F(EditorProject, ProblemsAreReportedAndWhatIsUsableKept) {
         std::vector<std::string> listed;
         for (std::size_t i = 0; i < p.ObjectCount(); ++i) listed.push_back(p.ObjectAt(i).name);
         EXPECT_EQ(listed, c.kept);
+        // A name used twice finds its first object.
+        for (const std::string& name : listed)
+            EXPECT_EQ(p.FindObject(name), int(std::find(listed.begin(), listed.end(), name) - listed.begin()));
         if (!reports.reports.empty()) {
             EXPECT_FALSE(reports.reports[0].Context().empty()) << "reports say where";
         }
@@ -237,6 +250,290 @@ TEST_F(EditorProject, LocatesInfosInTheObjectsData) {
     EXPECT_EQ(project.LocateInfo(Std(project.ObjectAt(1).info)).object, 1);
     EXPECT_EQ(project.LocateInfo("classes.qvl:1:1").object, -1);
     EXPECT_EQ(project.LocateInfo("").object, -1);
+}
+
+// Sets the string field at path of the object at index, as a component does,
+// and tells the document.
+void EditObject(qvl_CEditorProject& project, std::size_t index, const char* path, const std::string& value) {
+    qvl_CUtilMsgHandlerNull none;
+    qvl_CUtilPtr<qvl_CUtilSnkField> f =
+        qvl_CUtilSnkAccessTree::AccessFieldVal(&none, {}, project.ObjectAt(index).chunk.Get(), path, false, true);
+    qvl_CUtilSnkAccess::SetStr(f.Get(), qvl_CUtilStr(value.data(), value.size()));
+    project.MarkChanged(index);
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file the reader stops in is never written from what was read: the file
+// stays byte for byte, its objects are there and say so, the save reports
+// it, and every other changed file is saved.
+TEST_F(EditorProject, AFileThatDidNotReadWholeIsNeverWritten) {
+    struct Case {
+        const char* name;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"a syntax error", "object door_8 door { key ; ; };\n"},
+        {"bytes that are no UTF-8", "object door_8 door { key \"\xC3\x28\"; };\n"},
+        {"a NUL byte", std::string("object door_8 door { key br\0ss; };\n", 35)},
+        {"nesting past the reader's limit", "object door_8 door { deep " + std::string(300, '{') + "\n"},
+        {"a string that never ends", "object door_8 door { key \"brass;\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvl_test::TempTree one("qvl_project");
+        one.Write("classes.qvl", kClasses);
+        const std::string damaged =
+            "object door_1 door { key brass; };\n" + c.fault + "object door_9 door { key lost; };\n# the end\n";
+        one.Write("objects/a.qvl", damaged);
+        one.Write("objects/b.qvl", "object lamp_1 lamp;\n");
+        qvl_test::RecordingHandler reports;
+        qvl_CEditorProject p;
+        std::string error;
+        ASSERT_TRUE(p.Load(one.Path(), &reports, error)) << error;
+        ASSERT_EQ(reports.reports.size(), 1u) << "the reader's one report";
+        const std::string place = reports.reports[0].Context();
+
+        ASSERT_GE(p.ObjectCount(), 2u);
+        EXPECT_EQ(p.ObjectAt(0).name, "door_1") << "what was read is kept to be seen";
+        EXPECT_EQ(p.FindObject("door_9"), -1) << "nothing after the fault was read";
+        const qvl_CEditorObjectFile& a = p.FileAt(p.ObjectAt(0).file);
+        EXPECT_TRUE(a.damaged);
+        EXPECT_EQ(a.damagePlace, place);
+        EXPECT_EQ(a.damagePlace.rfind("objects/a.qvl:", 0), 0u) << a.damagePlace;
+        EXPECT_NE(a.damageText.find(place), std::string::npos) << a.damageText;
+        const int lamp = p.FindObject("lamp_1");
+        ASSERT_GE(lamp, 0);
+        EXPECT_FALSE(p.FileAt(p.ObjectAt(std::size_t(lamp)).file).damaged);
+
+        EditObject(p, 0, "key", "iron");
+        EditObject(p, std::size_t(lamp), "colour", "amber");
+        reports.Clear();
+        const qvl_CEditorProject::SaveResult saved = p.Save(&reports);
+        EXPECT_EQ(saved.written, 1);
+        EXPECT_EQ(saved.failed, 1);
+        EXPECT_EQ(saved.damaged, 1);
+        EXPECT_EQ(reports.Count("editor/project.damaged_not_saved"), 1);
+        ASSERT_EQ(reports.reports.size(), 1u);
+        EXPECT_EQ(reports.reports[0].Context(), "objects/a.qvl");
+        EXPECT_NE(reports.reports[0].rendered.find(place), std::string::npos) << reports.reports[0].rendered;
+        EXPECT_EQ(one.Read("objects/a.qvl"), damaged) << "byte for byte";
+        EXPECT_NE(one.Read("objects/b.qvl").find("colour amber;"), std::string::npos) << one.Read("objects/b.qvl");
+        EXPECT_TRUE(p.IsChanged()) << "the damaged file's edit stays unsaved";
+        EXPECT_EQ(FilesIn(one.At("objects")), (std::vector<std::string>{"a.qvl", "b.qvl"}));
+    }
+}
+
+// What happens on disk between the read and the save, and whether the save
+// must refuse the file.
+TEST_F(EditorProject, AFileChangedOnDiskSinceItWasReadIsNotOverwritten) {
+    struct Case {
+        const char* name;
+        std::function<void(qvl_test::TempTree&)> meanwhile;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a hand edit", [](qvl_test::TempTree& t) { t.Write("objects/a.qvl", "object door_1 door { key hand; };\n"); },
+         true},
+        {"a hand edit of the same size",
+         [](qvl_test::TempTree& t) {
+             std::string text = t.Read("objects/a.qvl");
+             text[text.find("brass")] = 'g';
+             t.Write("objects/a.qvl", text);
+         },
+         true},
+        {"the file removed (nothing there to lose: it is written again)",
+         [](qvl_test::TempTree& t) { fs::remove(t.At("objects/a.qvl")); }, false},
+        {"the same bytes written again (only the time changes)",
+         [](qvl_test::TempTree& t) {
+             const std::string text = t.Read("objects/a.qvl");
+             t.Write("objects/a.qvl", text);
+             fs::last_write_time(t.At("objects/a.qvl"), fs::file_time_type::clock::now() + std::chrono::hours(1));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvl_test::TempTree one("qvl_project");
+        one.Write("classes.qvl", kClasses);
+        one.Write("objects/a.qvl", "object door_1 door { key brass; };\n");
+        one.Write("objects/b.qvl", "object lamp_1 lamp;\n");
+        qvl_test::RecordingHandler reports;
+        qvl_CEditorProject p;
+        std::string error;
+        ASSERT_TRUE(p.Load(one.Path(), &reports, error)) << error;
+        EditObject(p, 0, "key", "iron");
+        EditObject(p, 1, "colour", "amber");
+        c.meanwhile(one);
+        const std::string onDisk = one.Read("objects/a.qvl");
+
+        EXPECT_EQ(p.FindChangedOnDisk().size(), c.refused ? 1u : 0u);
+        const qvl_CEditorProject::SaveResult saved = p.Save(&reports);
+        EXPECT_EQ(saved.changedOnDisk, c.refused ? 1 : 0);
+        EXPECT_EQ(saved.written, c.refused ? 1 : 2);
+        EXPECT_EQ(reports.Count("editor/project.changed_on_disk"), c.refused ? 1 : 0);
+        EXPECT_NE(one.Read("objects/b.qvl").find("colour amber;"), std::string::npos) << "the other file is saved";
+        if (!c.refused) {
+            EXPECT_NE(one.Read("objects/a.qvl").find("key iron;"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(one.Read("objects/a.qvl"), onDisk) << "the other change is kept";
+        EXPECT_TRUE(p.IsChanged()) << "and the edit stays unsaved";
+        EXPECT_EQ(p.Save(&reports).changedOnDisk, 1) << "until the user decides";
+
+        // The user chose to overwrite: the next save writes the file.
+        const std::vector<qvl_CEditorProject::DiskChange> changes = p.FindChangedOnDisk();
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].file, p.ObjectAt(0).file);
+        EXPECT_FALSE(changes[0].why.empty());
+        p.AcceptDiskVersion(changes[0]);
+        EXPECT_EQ(p.Save(&reports).written, 1);
+        EXPECT_NE(one.Read("objects/a.qvl").find("key iron;"), std::string::npos);
+        EXPECT_FALSE(p.IsChanged());
+    }
+}
+
+// Two documents on one folder: the second save finds the first one's file.
+TEST_F(EditorProject, TheSecondOfTwoEditorsDoesNotOverwriteTheFirst) {
+    WriteSmallProject();
+    ASSERT_TRUE(Load());
+    qvl_CEditorProject second;
+    std::string error;
+    ASSERT_TRUE(second.Load(tree.Path(), &handler, error)) << error;
+
+    EditObject(project, 0, "key", "first");
+    EXPECT_EQ(project.Save(&handler).written, 1);
+    EditObject(second, 0, "key", "second");
+    handler.Clear();
+    const qvl_CEditorProject::SaveResult saved = second.Save(&handler);
+    EXPECT_EQ(saved.written, 0);
+    EXPECT_EQ(saved.changedOnDisk, 1);
+    EXPECT_EQ(handler.Count("editor/project.changed_on_disk"), 1);
+    EXPECT_NE(tree.Read("objects/a.qvl").find("key first;"), std::string::npos) << tree.Read("objects/a.qvl");
+
+    // Its own saves are no change: the first editor saves again without a word.
+    EditObject(project, 0, "key", "first again");
+    handler.Clear();
+    EXPECT_EQ(project.Save(&handler).written, 1);
+    EXPECT_TRUE(handler.reports.empty()) << handler.reports[0].rendered;
+}
+
+// Reading one file again drops the edits of its objects only.
+TEST_F(EditorProject, ReloadingOneFileKeepsTheEditsOfTheOthers) {
+    WriteSmallProject();
+    ASSERT_TRUE(Load());
+    EditObject(project, 0, "key", "iron");
+    EditObject(project, 2, "colour", "amber");
+    tree.Write("objects/a.qvl", "object door_1 door { key hand; };\nobject door_4 door;\nobject door_5 door;\n");
+
+    std::string error;
+    ASSERT_TRUE(project.ReloadFile(project.ObjectAt(0).file, &handler, error)) << error;
+    ASSERT_EQ(project.ObjectCount(), 4u);
+    const char* const names[] = {"door_1", "door_4", "door_5", "lamp_1"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(project.ObjectAt(i).name, names[i]);
+        EXPECT_EQ(project.FindObject(names[i]), int(i));
+    }
+    EXPECT_EQ(StrAt(project.ObjectAt(0).chunk.Get(), "key"), "hand");
+    EXPECT_EQ(StrAt(project.ObjectAt(3).chunk.Get(), "colour"), "amber") << "the other file's edit stays";
+    EXPECT_FALSE(project.FileAt(project.ObjectAt(0).file).changed);
+    EXPECT_TRUE(project.FileAt(project.ObjectAt(3).file).changed);
+    handler.Clear();
+    EXPECT_EQ(project.Save(&handler).written, 1);
+    EXPECT_TRUE(handler.reports.empty()) << handler.reports[0].rendered;
+    EXPECT_EQ(project.FindChangedOnDisk().size(), 0u);
+
+    fs::remove(tree.At("objects/a.qvl"));
+    EXPECT_FALSE(project.ReloadFile(project.ObjectAt(0).file, &handler, error));
+    EXPECT_EQ(project.ObjectCount(), 4u) << "a file that cannot be read keeps what was read";
+}
+
+// A save killed half-way leaves ".NAME.saving.XXXXXX" beside NAME. Only such
+// regular files beside an object file are removed, at the next load and the
+// next save, each with a report.
+TEST_F(EditorProject, LeftoverTemporariesOfAKilledSaveAreRemoved) {
+    WriteSmallProject();
+    const std::vector<std::string> kept = {
+        ".a.qvl.saving.abc",      // not six characters
+        ".a.qvl.saving.ab-dE9",   // not letters and digits
+        ".a.qvl.saving.Ab3dE9x",  // one too many
+        ".c.qvl.saving.Ab3dE9",   // beside no object file
+        "a.qvl.saving.Ab3dE9",    // no leading dot
+        ".notes.txt.saving.Ab3dE9",
+    };
+    for (const std::string& name : kept) tree.Write("objects/" + name, "keep\n");
+    fs::create_directory(tree.At("objects/.a.qvl.saving.Dir001"));
+    fs::create_symlink(tree.At("objects/notes.txt"), tree.At("objects/.b.qvl.saving.Link01"));
+    tree.Write("objects/.a.qvl.saving.Ab3dE9", "object door_1 door { key ha");
+    const std::vector<std::string> before = FilesIn(tree.At("objects"));
+
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(handler.Count("editor/project.leftover_removed"), 1);
+    ASSERT_EQ(handler.reports.size(), 1u);
+    EXPECT_EQ(handler.reports[0].Context(), "objects/a.qvl");
+    EXPECT_NE(handler.reports[0].rendered.find(".a.qvl.saving.Ab3dE9"), std::string::npos);
+    std::vector<std::string> expected = before;
+    expected.erase(std::find(expected.begin(), expected.end(), ".a.qvl.saving.Ab3dE9"));
+    EXPECT_EQ(FilesIn(tree.At("objects")), expected);
+
+    tree.Write("objects/.b.qvl.saving.q1W2e3", "object lamp_1 la");
+    EditObject(project, 0, "key", "iron");
+    handler.Clear();
+    EXPECT_EQ(project.Save(&handler).written, 1);
+    EXPECT_EQ(handler.Count("editor/project.leftover_removed"), 1);
+    EXPECT_EQ(FilesIn(tree.At("objects")), expected);
+}
+
+// Under a file size limit (ulimit -f) the write past it fails like a full
+// disk: the save reports that file, and the others are saved. Run in a child
+// process, which the signal would kill if it were not ignored.
+TEST_F(EditorProject, AFileSizeLimitFailsTheSaveOfOneFileAndNotTheEditor) {
+    tree.Write("classes.qvl", kClasses);
+    const std::string big = "object door_1 door { key \"" + std::string(20000, 'k') + "\"; };\n";
+    tree.Write("objects/a.qvl", big);
+    tree.Write("objects/b.qvl", "object lamp_1 lamp;\n");
+    const std::string out = tree.At("child.txt");
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As the editor starts: the signal's default would kill it.
+        signal(SIGXFSZ, SIG_DFL);
+        qvl_EditorIgnoreFileSizeSignal();
+        struct rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 8192;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        qvl_test::RecordingHandler reports;
+        qvl_CEditorProject p;
+        std::string error;
+        if (!p.Load(tree.Path(), &reports, error)) _exit(10);
+        EditObject(p, 0, "key", std::string(20000, 'n'));
+        EditObject(p, 1, "colour", "amber");
+        const qvl_CEditorProject::SaveResult saved = p.Save(&reports);
+        {
+            std::ofstream said(out);
+            said << saved.written << " " << saved.failed << " " << reports.Count("editor/project.save_failed") << "\n";
+            for (const qvl_test::Report& r : reports.reports) said << r.Context() << ": " << r.rendered << "\n";
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::string said = tree.Read("child.txt");
+    EXPECT_EQ(said.substr(0, 6), "1 1 1\n") << said;
+    EXPECT_NE(said.find("objects/a.qvl"), std::string::npos) << said;
+    EXPECT_NE(said.find("File too large"), std::string::npos) << said;
+    EXPECT_EQ(tree.Read("objects/a.qvl"), big) << "the old file is whole";
+    EXPECT_NE(tree.Read("objects/b.qvl").find("colour amber;"), std::string::npos) << "the next file is saved";
+    EXPECT_EQ(FilesIn(tree.At("objects")), (std::vector<std::string>{"a.qvl", "b.qvl"})) << "no temporary file left";
 }
 
 // The sample project opens cleanly, and every resource its objects name is there.

@@ -6,6 +6,7 @@
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
 
+#include "gui_actor_dispatch_choice.h"
 #include "gui_actor_dispatch_grid_table.h"
 #include "gui_actor_long_value.h"
 #include "quorvel/gui_util.h"
@@ -389,8 +390,7 @@ void qvl_CGuiActorDispatchGrid::UpdateTargetChoices() {
         choices.Add(qvl_GuiInterfWxStrOfEngStr(refs.RefAt(i)));
     }
 
-    // Free text stays allowed: a target need not be one of the names offered.
-    auto* editor = new qvl_CGuiActorHooked<wxGridCellChoiceEditor>(choices, true);
+    auto* editor = new qvl_CGuiActorDispatchChoiceEditor(choices);
     auto* attr = new qvl_CGuiActorHooked<wxGridCellAttr>(nullptr);
     attr->SetEditor(editor);
     attr->SetOverflow(false);
