@@ -1483,6 +1483,31 @@ TEST_F(PropDispatch, ATargetNameTooLongToShowIsNotOffered) {
     EXPECT_EQ(items, (Strs{"alpha", "zeta"}));
 }
 
+// The context menu's edit command on a cell whose value is too long to show
+// opens no editor, also with the cursor on an editable cell before the
+// press (the toolkit asserts when an editor is forced on a read-only cell);
+// on an editable cell it still opens one.
+TEST_F(PropDispatch, TheMenusEditOnAValueTooLongToShowOpensNoEditor) {
+    const qvl_CUtilStr huge = HugeValue();
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk(new qvl_CUtilSnkChunk());
+    const qvl_CUtilPtr<qvl_CUtilSnkField> table(new qvl_CUtilSnkField(qvl_CUtilStr("dispatch")));
+    table->AddChunk(EntryOf("A", huge).Get());
+    table->AddChunk(EntryOf("B", "t2").Get());
+    chunk->AddField(table.Get());
+    Open(chunk);
+    const std::string before = Written();
+    grid->SetGridCursor(1, 0);
+    menus.Choose(CtxCmdEdit);
+    RightPress(CellPoint(0, 1));
+    EXPECT_FALSE(grid->IsCellEditControlShown());
+    EXPECT_EQ(Written(), before);
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+
+    menus.Choose(CtxCmdEdit);
+    RightPress(CellPoint(1, 1));
+    EXPECT_TRUE(grid->IsCellEditControlShown());
+}
+
 // ---- the picture for the documentation ---------------------------------------------
 
 // Shows the real context menu (no seam) over a filled grid, photographs the

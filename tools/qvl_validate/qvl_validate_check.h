@@ -18,6 +18,8 @@ struct Options {
     int steps = 10000;          // random command steps per editor
     int timeoutSec = 120;       // per check: six times the slowest under the sanitizers on 2 cores
     int memoryMiB = 2048;       // data a check may map (RLIMIT_DATA); 0: no bound
+    int stepMemoryMiB = 1024;   // resident growth over the check's first step after any step; 0: no bound
+    bool wide = true;           // the dispatch model also loads a table too wide and values too long to show
 };
 
 class CheckLog {
@@ -38,11 +40,24 @@ public:
     // Fails when anything was freed through the wrong hook since base.
     bool ExpectNoWrongHook(const AllocTally& base, const AllocTally& now);
 
-    // What the check is doing now (a case, a step); a crash prints it, so
-    // that the failure names what led to it.
+    // What the check is doing now (a case, a step); a crash prints it, and
+    // the run names it when the check is killed, so that the failure names
+    // what led to it. The step that ends here has its memory checked first
+    // (see BoundSteps).
     static void SetActivity(const std::string& what);
+    // The activity last set, also in the run's process after the check's
+    // child ended; empty when none was set.
+    static std::string Activity();
+    // Empties the activity; the run calls it before each check's child.
+    static void ResetActivity();
     // Makes a fatal signal print the check's name and its activity first.
     void NameCrashes() const;
+    // From now on, the end of each activity fails the check once when the
+    // process's resident size has grown by more than boundMiB since this
+    // call, naming the activity that passed the bound. 0: no bound.
+    void BoundSteps(int boundMiB);
+    // Checks the last activity's memory; the child calls it when the check returns.
+    static void EndActivity();
 
 private:
     static constexpr int kMaxShown = 20;

@@ -1,5 +1,7 @@
 #include "qvl_validate_data.h"
 
+#include <cstring>
+
 #include "qvl_validate_host.h"
 
 namespace qvl_validate {
@@ -26,11 +28,24 @@ std::vector<std::string> Strings(const qvl_CUtilArray<qvl_CUtilStr>& arr) {
 
 namespace {
 
-std::string DumpStr(const std::string& s) {
-    if (s.find_first_of(",];\"{}") == std::string::npos) return s;
-    std::string q = "\"";
-    for (const char c : s) q += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
-    return q + "\"";
+// Appends text, quoted when it holds a byte the dump uses. Each special byte
+// is looked for over the whole text with memchr, and the text is appended
+// from the host string's own bytes: with values of 64 KiB, find_first_of
+// (memchr of the set once per byte) and the copies made the dump the
+// slowest part of a model's step.
+void AppendStr(const char* text, std::size_t len, std::string& out) {
+    bool quote = false;
+    for (const char c : {',', ']', ';', '"', '{', '}'}) quote = quote || std::memchr(text, c, len);
+    if (!quote) {
+        out.append(text, len);
+        return;
+    }
+    out += '"';
+    for (std::size_t k = 0; k < len; ++k) {
+        if (text[k] == '"' || text[k] == '\\') out += '\\';
+        out += text[k];
+    }
+    out += '"';
 }
 
 }  // namespace
@@ -40,11 +55,15 @@ std::string DumpField(const qvl_CUtilSnkField* field) {
     std::string out = Std(field->m_name) + "=[";
     for (int32_t i = 0; i < field->m_strs.GetCount(); ++i) {
         if (i) out += ",";
-        out += DumpStr(Std(field->m_strs.RefAt(i)));
+        const qvl_CUtilStr& str = field->m_strs.RefAt(i);
+        AppendStr(str.GetText(), std::size_t(str.GetLen()), out);
     }
     out += "]";
-    for (int32_t i = 0; i < field->m_chunks.GetCount(); ++i)
-        out += "{" + Dump(static_cast<const qvl_CUtilSnkChunk*>(field->m_chunks.FetchAt(i))) + "}";
+    for (int32_t i = 0; i < field->m_chunks.GetCount(); ++i) {
+        out += '{';
+        out += Dump(static_cast<const qvl_CUtilSnkChunk*>(field->m_chunks.FetchAt(i)));
+        out += '}';
+    }
     return out;
 }
 

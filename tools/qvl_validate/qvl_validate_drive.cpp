@@ -204,4 +204,30 @@ std::string RandomName(Rng& rng) {
     return s;
 }
 
+std::string LongValue(const std::string& head, std::size_t bytes) {
+    std::string out = head;
+    while (out.size() < bytes) out += "long_\xc3\xa9\xe5\xad\x97_";
+    std::size_t end = bytes;
+    while (end > 0 && (uint8_t(out[end]) & 0xC0) == 0x80) --end;
+    out.resize(end);
+    out.resize(bytes, 'x');
+    return out;
+}
+
+bool ShownShortened(const std::string& shown, const std::string& value, std::size_t minCut, std::size_t maxCut) {
+    static const std::string ellipsis = "\xE2\x80\xA6";
+    const std::size_t e = ellipsis.size();
+    if (shown.size() < e || shown.compare(shown.size() - e, e, ellipsis) != 0) return false;
+    const std::size_t cut = shown.size() - e;
+    if (cut < minCut || cut > maxCut || cut >= value.size()) return false;
+    // A cut inside a character would leave a continuation byte next.
+    if ((uint8_t(value[cut]) & 0xC0) == 0x80) return false;
+    return value.compare(0, cut, shown, 0, cut) == 0;
+}
+
+std::string Brief(const std::string& value) {
+    if (value.size() <= 64) return value;
+    return "<" + std::to_string(value.size()) + " bytes: " + value.substr(0, 12) + "...>";
+}
+
 }  // namespace qvl_validate

@@ -105,4 +105,14 @@ const qvl_CUtilSnkField* FindPath(const qvl_CUtilSnkChunk* chunk, const std::str
 // Texts for edits: names, the empty string, spaces, UTF-8, quotes.
 std::string RandomName(Rng& rng);
 
+// Values too long for a control to show whole. A value of exactly bytes
+// bytes, valid UTF-8 with two- and three-byte characters (so that a cut may
+// fall inside one), starting with head.
+std::string LongValue(const std::string& head, std::size_t bytes);
+// Whether shown is value shortened: a prefix of it cut at a character
+// boundary, at least minCut and at most maxCut bytes long, then an ellipsis.
+bool ShownShortened(const std::string& shown, const std::string& value, std::size_t minCut, std::size_t maxCut);
+// A text for messages: a long value by its length and first bytes.
+std::string Brief(const std::string& value);
+
 }  // namespace qvl_validate

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qvl_validate_elf.h"
+#include "qvl_validate_heap.h"
 #include "qvl_validate_host.h"
 #include "qvl_validate_module.h"
 #include "quorvel/sys.h"
@@ -34,6 +35,14 @@ void OnVersionCheck(const char* location, const char* tag) {
 
 void OnCover(qvl_CCompModuleCover* cover, bool built) {
     (built ? g_seen.built : g_seen.destroyed).push_back(cover);
+}
+
+// Empties the records and keeps their storage.
+void ClearSeen() {
+    g_seen.checkLocations.clear();
+    g_seen.checkTags.clear();
+    g_seen.built.clear();
+    g_seen.destroyed.clear();
 }
 
 void Observe() {
@@ -167,12 +176,29 @@ int CheckEntrance(const Options& options, CheckLog& log) {
     return log.Finish();
 }
 
+// The first loads map the module's dependencies' lazily made state (the
+// loader's link map and TLS slots, libstdc++'s and the host's statics); the
+// heap is watched from the end of these cycles on.
+constexpr int kReloadWarmupCycles = 3;
+// A load cycle gives back all it takes: the heap stays within a few pages of
+// where it was (malloc's own bookkeeping moves). A leak of 64 bytes a
+// component passes this within the default 100 cycles. Under a sanitizer
+// its runtime keeps some hundred bytes at every load of a library (one
+// holding a static string alone takes 83 bytes a cycle), so there the heap
+// is left to LeakSanitizer's check at the end of the check.
+constexpr std::size_t kReloadHeapTolerance = 16 * 1024;
+
 int CheckReload(const Options& options, CheckLog& log) {
     Observe();
     AllocHooks hooks;
     const AllocTally base = AllocHooks::Tally();
+    HeapWatch heap(kReloadHeapTolerance, true);
     for (int cycle = 1; cycle <= options.loadCycles && !log.Failed(); ++cycle) {
-        const std::size_t built = g_seen.built.size(), destroyed = g_seen.destroyed.size();
+        if (cycle == kReloadWarmupCycles + 1) heap.Start();
+        // Each cycle's records only: kept across cycles, they would be a
+        // heap growth of the validator's own.
+        ClearSeen();
+        CheckLog::SetActivity("load cycle " + std::to_string(cycle));
         {
             Module module;
             std::string error;
@@ -191,15 +217,21 @@ int CheckReload(const Options& options, CheckLog& log) {
             if (const int rc = module.Close(); rc != 0) log.Fail("cycle %d: dlclose answered %d", cycle, rc);
         }
         if (Module::IsLoaded(options.module)) log.Fail("cycle %d: the module stays mapped after dlclose", cycle);
-        if (g_seen.built.size() != built + 1) log.Fail("cycle %d: the cover was not built once", cycle);
-        if (g_seen.destroyed.size() != destroyed + 1 || g_seen.destroyed.back() != g_seen.built.back())
+        if (g_seen.built.size() != 1) log.Fail("cycle %d: the cover was not built once", cycle);
+        if (g_seen.destroyed.size() != 1 || g_seen.built.size() != 1 || g_seen.destroyed[0] != g_seen.built[0])
             log.Fail("cycle %d: unloading did not destroy the cover", cycle);
         log.ExpectBalanced(base, AllocHooks::Tally(), "after cycle " + std::to_string(cycle));
+        if (cycle > kReloadWarmupCycles) heap.Expect(log, "after cycle " + std::to_string(cycle));
     }
     log.ExpectNoWrongHook(base, AllocHooks::Tally());
     const AllocTally end = AllocHooks::Tally();
-    log.Note("%d load/unload cycles, %lld objects and %lld arrays allocated through the hooks", options.loadCycles,
-             (long long)(end.objNew - base.objNew), (long long)(end.arrNew - base.arrNew));
+    const std::string grown = heap.Started() ? std::to_string(heap.Growth()) + " bytes after the " +
+                                                   std::to_string(kReloadWarmupCycles) + " warm-up cycles"
+                                             : std::string("left to LeakSanitizer");
+    log.Note("%d load/unload cycles, %lld objects and %lld arrays allocated through the hooks; the heap %s, "
+             "%zu KiB resident",
+             options.loadCycles, (long long)(end.objNew - base.objNew), (long long)(end.arrNew - base.arrNew),
+             grown.c_str(), Resident() / 1024);
     return log.Finish();
 }
 
@@ -208,6 +240,7 @@ namespace {
 // Asks for ident in version and expects null and exactly one report of id.
 void ExpectRefused(CheckLog& log, qvl_CCompSuppl& suppl, const std::string& ident, const std::string& version,
                    const char* id) {
+    CheckLog::SetActivity("SupplCreate of \"" + ident + "\" in version \"" + version + "\"");
     Handler handler;
     const qvl_CUtilPtr<qvl_CGuiInterfProp> made =
         suppl.SupplCreate(&handler, qvl_CUtilStr("qvl_validate:refusal"), Host(ident), Host(version));
@@ -222,6 +255,7 @@ void ExpectRefused(CheckLog& log, qvl_CCompSuppl& suppl, const std::string& iden
 int CheckIdents(const Options& options, CheckLog& log) {
     Module module;
     if (!module.OpenOrFail(options.module, log)) return log.Finish();
+    CheckLog::SetActivity("CoverCreateSuppl");
     const qvl_CUtilPtr<qvl_CCompSuppl> suppl = module.Suppl();
     if (!suppl) {
         log.Fail("no supplier");

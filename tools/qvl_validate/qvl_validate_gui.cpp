@@ -21,9 +21,10 @@ void OnAssert(const wxString& file, int line, const wxString& func, const wxStri
     if (!g_log) return;
     // The toolkit's longer explanations follow the first line.
     const wxString first = msg.BeforeFirst('\n');
-    g_log->Fail("toolkit assertion %s in %s (%s:%d): %s", static_cast<const char*>(cond.utf8_str()),
+    const std::string during = CheckLog::Activity();
+    g_log->Fail("toolkit assertion %s in %s (%s:%d): %s%s%s", static_cast<const char*>(cond.utf8_str()),
                 static_cast<const char*>(func.utf8_str()), static_cast<const char*>(file.utf8_str()), line,
-                static_cast<const char*>(first.utf8_str()));
+                static_cast<const char*>(first.utf8_str()), during.empty() ? "" : ", during: ", during.c_str());
 }
 
 }  // namespace

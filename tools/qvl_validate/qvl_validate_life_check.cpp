@@ -1,11 +1,14 @@
 // Every ident, over and over: made, initialised with a sound description,
 // given windows, an owner and a chunk, then released with its windows. The
-// hooks must give back every round what the round took.
+// hooks must give back every round what the round took, and the process's
+// heap must not grow with the rounds (memory taken outside the hooks).
+#include <cstdlib>
 #include <string>
 
 #include "qvl_validate_data.h"
 #include "qvl_validate_gui.h"
 #include "qvl_validate_gui_checks.h"
+#include "qvl_validate_heap.h"
 #include "qvl_validate_host.h"
 #include "qvl_validate_module.h"
 
@@ -19,6 +22,10 @@ namespace {
 // attribute held until the next idle time, say), so the balance is taken
 // after these rounds and must then hold exactly after every round.
 constexpr int kWarmupRounds = 3;
+// After the warm-up the toolkit's caches (GTK styles, pango layouts) still
+// grow by some 12 to 23 KiB over the first few hundred rounds of an ident and
+// then stay; a leak of 256 bytes a round passes this within 1,000 rounds.
+constexpr std::size_t kLifeHeapTolerance = 256 * 1024;
 
 // The edited field of each ident, already in the form the editor writes, so
 // that loading it changes nothing.
@@ -52,6 +59,7 @@ struct Round {
 
 // One round; answers false when something was wrong (and logged).
 bool RunRound(const Round& r, int number, CheckLog& log) {
+    CheckLog::SetActivity(r.ident + (number < 0 ? " warm-up round " : " round ") + std::to_string(std::abs(number)));
     const std::string before = Dump(r.data);
     const int notified = r.owner.modified + r.owner.updated;
     r.env.handler.Clear();
@@ -113,14 +121,18 @@ int CheckLifecycle(const Options& options, CheckLog& log) {
         bool ok = true;
         for (int i = 1; i <= kWarmupRounds && ok; ++i) ok = RunRound(round, -i, log);
         const AllocTally base = AllocHooks::Tally();
+        HeapWatch heap(kLifeHeapTolerance);
+        heap.Start();
         for (int i = 1; i <= options.lifeRounds && ok; ++i) {
             ok = RunRound(round, i, log);
             ok = ok && log.ExpectBalanced(base, AllocHooks::Tally(), std::string(ident) + " round " + std::to_string(i));
+            ok = ok && heap.Expect(log, std::string(ident) + " after round " + std::to_string(i));
         }
         const AllocTally end = AllocHooks::Tally();
         log.ExpectNoWrongHook(base, end);
-        log.Note("%s: %d rounds after %d warm-up rounds, %lld objects through the hooks", ident, options.lifeRounds,
-                 kWarmupRounds, (long long)(end.objNew - base.objNew));
+        log.Note("%s: %d rounds after %d warm-up rounds, %lld objects through the hooks, the heap %+lld bytes",
+                 ident, options.lifeRounds, kWarmupRounds, (long long)(end.objNew - base.objNew),
+                 (long long)heap.Growth());
     }
     return log.Finish();
 }

@@ -38,10 +38,15 @@ void Usage() {
         "  --steps N         random command steps per editor (default %d)\n"
         "  --timeout S       seconds one check may take (default %d)\n"
         "  --memory MIB      data one check may map, 0 for no bound (default %d)\n"
+        "  --step-memory MIB resident growth a check may reach after any of its steps, 0 for\n"
+        "                    no bound (default %d)\n"
+        "  --wide 0|1        the dispatch model also loads a table too wide and values too long\n"
+        "                    to show whole (default %d)\n"
         "  --only A,B        run only the named checks\n"
         "  --list            list the checks\n",
         (unsigned long long)Options().seed, Options().loadCycles, Options().lifeRounds, Options().descRounds,
-        Options().steps, Options().timeoutSec, Options().memoryMiB);
+        Options().steps, Options().timeoutSec, Options().memoryMiB,
+        Options().stepMemoryMiB, int(Options().wide));
 }
 
 bool ParseCount(const char* text, long long min, long long& out) {
@@ -80,7 +85,7 @@ int ParseArgs(int argc, char** argv, Options& options, std::string& only) {
         }
         const char* value = argv[++i];
         long long n = 0;
-        const bool zeroAllowed = arg == "--seed" || arg == "--memory";
+        const bool zeroAllowed = arg == "--seed" || arg == "--memory" || arg == "--step-memory" || arg == "--wide";
         const bool seed = arg == "--seed";
         if (arg == "--only") {
             only = value;
@@ -101,6 +106,14 @@ int ParseArgs(int argc, char** argv, Options& options, std::string& only) {
             options.timeoutSec = int(n);
         } else if (arg == "--memory") {
             options.memoryMiB = int(n);
+        } else if (arg == "--step-memory") {
+            options.stepMemoryMiB = int(n);
+        } else if (arg == "--wide") {
+            if (n > 1) {
+                std::fprintf(stderr, "qvl_validate: bad value \"%s\" for --wide (0 or 1)\n", value);
+                return 2;
+            }
+            options.wide = n == 1;
         } else {
             std::fprintf(stderr, "qvl_validate: unknown option %s\n", arg.c_str());
             return 2;

@@ -5,9 +5,19 @@
 // the stored table equals the merge of the rows (neighbouring rows with the
 // same command, or the same targets, under the same new command, become one
 // entry); loading writes the table back in that form without telling anyone.
+//
+// With wide data on (the default; --wide 0 leaves it out), the pool also
+// holds a table of one entry too wide to show whole and a table with values
+// too long to show. The first must be shown in part (its first kMaxRows
+// rows), reported once, never written back and never changed: no cell
+// editor, no changing command, the owner never told, while copying still
+// works. The second shows each long value shortened with an ellipsis and
+// takes no edit of it, keeps it byte for byte through every change of the
+// other rows, and is reported when it is loaded.
 #include <wx/grid.h>
 #include <wx/textentry.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +38,23 @@ const std::vector<int> kOtherIds = {CtxCmdPopup, CtxCmdEdit, 0, 13, 15, 16, 19, 
 // Disabled in the context menu of an empty table.
 const std::vector<int> kNeedRows = {CtxCmdEdit, CtxCmdCopy, CtxCmdCut, CtxCmdPasteAfter, CtxCmdNewAfter, CtxCmdDelete};
 
+// The most rows the grid shows of one table, and the most bytes of a value
+// it shows whole.
+constexpr std::size_t kMaxRows = 1000000;
+constexpr std::size_t kShownLimit = 65536;
+// The wide entry: one row per command and target, just past kMaxRows.
+constexpr int kWideCmds = 1001, kWideTargets = 1000;
+
+// Whether shown is how the grid shows value: whole when it is not too long,
+// else cut at a character boundary at most kShownLimit bytes in (at most a
+// character's 3 further bytes back) and ended with the ellipsis.
+bool ShownAs(const std::string& shown, const std::string& value) {
+    if (value.size() <= kShownLimit) return shown == value;
+    return ShownShortened(shown, value, kShownLimit - 3, kShownLimit);
+}
+
+bool TooLong(const std::string& value) { return value.size() > kShownLimit; }
+
 struct Row {
     std::string cmd, target, newcmd;
     const std::string& Cell(int col) const { return col == 0 ? cmd : col == 1 ? target : newcmd; }
@@ -37,7 +64,7 @@ using Rows = std::vector<Row>;
 
 std::string Show(const Rows& rows) {
     std::string out;
-    for (const Row& r : rows) out += "(" + r.cmd + "," + r.target + "," + r.newcmd + ")";
+    for (const Row& r : rows) out += "(" + Brief(r.cmd) + "," + Brief(r.target) + "," + Brief(r.newcmd) + ")";
     return out.empty() ? "no rows" : out;
 }
 
@@ -145,23 +172,35 @@ std::string DumpClip(const std::vector<ClipItem>& clip) {
 
 class DispatchRun {
 public:
-    DispatchRun(const Module& module, CheckLog& log, int rows, uint64_t seed, int steps)
+    DispatchRun(const Module& module, CheckLog& log, int rows, uint64_t seed, int steps, bool wide)
         : m_module(module), m_log(log), m_descRows(rows), m_rng(seed), m_steps(steps),
-          m_step(log, "prop_dispatch rows=" + std::to_string(rows), seed) {}
+          m_step(log, "prop_dispatch rows=" + std::to_string(rows), seed), m_wideOn(wide),
+          m_wideRng(seed ^ 0x5749444544415441ull) {}
     int Run();
 
     struct Tally {
         int stores = 0, edits = 0, fallbacks = 0, menus = 0, pastes = 0;
+        int wideLoads = 0, wideSteps = 0, longLoads = 0, longEdits = 0;
     } m_tally;
 
 private:
     bool Setup();
     void MakePool();
+    void MakeWidePool();
     void Step();
+    bool WideTurn();
+    void SwitchWide();
+    void WideStep();
+    void WideCommand(int id, const std::vector<int>& sel, const char* how);
+    void VerifyWide(const char* after, int notifiedBefore);
+    void VerifyStored(const char* after);
+    void VerifyClip(const char* after);
+    Row WideRow(std::size_t r) const;
 
     void Select();
     void Command(int id);
     void EditCell(bool intoOpen);
+    void EditLong(int row, int col, const std::string& text);
     void Press();
     void PutClip();
     void Switch(int index);
@@ -172,7 +211,7 @@ private:
     int Apply(int id, const std::vector<int>& sel);
     void Store();
     void CloseEditor();
-    bool TypeIntoEditor(int row, int col, const std::string& text);
+    bool TypeIntoEditor(int row, int col, const std::string& text, bool* refused = nullptr);
     void Verify(const char* after, int notifiedBefore, int stores);
     std::string TableDump(int index) const;
     Row RandomRow();
@@ -196,6 +235,17 @@ private:
     Rows m_rows;
     std::vector<ClipItem> m_clip;
     std::vector<int> m_popupSel;
+
+    // Wide data: its own sequence, so that the base sequence of the run stays
+    // what it is without it.
+    const bool m_wideOn;
+    Rng m_wideRng;
+    std::size_t m_basePool = 0;     // the chunks of the base run; the wide and long ones follow
+    int m_widePool = -1, m_longPool = -1;
+    std::vector<std::string> m_wideCmds, m_wideTargets;
+    bool m_partial = false;         // the wide table is shown, in part
+    int m_wideLeft = 0;             // steps left on it
+    std::vector<int> m_wideVisits;  // the steps at which it is shown
 };
 
 qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const std::vector<std::string>& cmds, const std::vector<std::string>* targets,
@@ -234,6 +284,48 @@ void DispatchRun::MakePool() {
         m_tableStrs.emplace_back();
         m_model.push_back(TableDump(int(i)));
     }
+    m_basePool = m_pool.size();
+    if (m_wideOn) MakeWidePool();
+}
+
+// The wide table (one entry, kWideCmds x kWideTargets rows, cheap to hold:
+// 2,001 strings) and the long one (values of 64 KiB and a few bytes as a
+// command, a target and a new command, beside short ones).
+void DispatchRun::MakeWidePool() {
+    for (int i = 0; i < kWideCmds; ++i) m_wideCmds.push_back("c" + std::to_string(i));
+    for (int i = 0; i < kWideTargets; ++i) m_wideTargets.push_back("t" + std::to_string(i));
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> wide = MakeEntry(m_wideCmds, &m_wideTargets, "W");
+    auto longBytes = [this] { return kShownLimit + 1 + m_wideRng.Below(16); };
+    const std::vector<std::string> longTarget = {LongValue("L1:", longBytes()), "t2"};
+    const std::vector<std::string> shortTarget = {"t1"}, t3 = {"t3"};
+    const std::string longNew = LongValue("L3:", longBytes());
+    const std::vector<std::vector<qvl_CUtilPtr<qvl_CUtilSnkChunk>>> tables = {
+        {wide},
+        {MakeEntry({"A"}, &longTarget, nullptr), MakeEntry({LongValue("L2:", longBytes())}, &shortTarget, nullptr),
+         MakeEntry({"B"}, &t3, longNew.c_str())},
+    };
+    for (std::size_t k = 0; k < tables.size(); ++k) {
+        const std::size_t i = m_pool.size();
+        qvl_CUtilPtr<qvl_CUtilSnkChunk> c = NewChunk("validate:pool" + std::to_string(i));
+        AddField(c.Get(), "keep", {"me"});
+        std::vector<qvl_CUtilSnkChunk*> entries;
+        for (const auto& e : tables[k]) entries.push_back(e.Get());
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub = NewChunk("validate:pool" + std::to_string(i) + ":disp");
+        m_infos.push_back(Std(AddField(sub.Get(), "table", {}, entries)->m_info));
+        AddField(c.Get(), "disp", {}, {sub.Get()});
+        m_pool.push_back(c);
+        m_tableStrs.emplace_back();
+        m_model.push_back(TableDump(int(i)));
+    }
+    m_widePool = int(m_basePool);
+    m_longPool = int(m_basePool) + 1;
+    // Loading a million rows is the slow part: the wide table is shown once
+    // a run, somewhere in its middle half.
+    m_wideVisits = {m_steps / 4 + int(m_wideRng.Below(uint32_t(m_steps / 2 + 1)))};
+}
+
+Row DispatchRun::WideRow(std::size_t r) const {
+    return Row{m_wideCmds[r / kWideTargets], m_wideTargets[r % kWideTargets], "W"};
 }
 
 bool DispatchRun::Setup() {
@@ -263,6 +355,12 @@ std::string DispatchRun::TableDump(int index) const {
 
 std::vector<int> DispatchRun::Selection() const {
     std::vector<int> sel;
+    // A million rows asked one by one would take longer than the step.
+    if (m_partial) {
+        for (const int r : m_grid->GetSelectedRows()) sel.push_back(r);
+        std::sort(sel.begin(), sel.end());
+        return sel;
+    }
     for (int r = 0; r < m_grid->GetNumberRows(); ++r)
         if (m_grid->IsInSelection(r, 0)) sel.push_back(r);
     return sel;
@@ -322,13 +420,31 @@ void DispatchRun::Verify(const char* after, int notifiedBefore, int stores) {
     if (m_step.Broken()) return;
     Rows shown;
     if (m_grid->GetNumberCols() != 3) m_step.Diverged("after %s the grid has %d columns", after, m_grid->GetNumberCols());
+    bool same = std::size_t(m_grid->GetNumberRows()) == m_rows.size();
     for (int r = 0; r < m_grid->GetNumberRows(); ++r) {
         Row row;
-        for (int c = 0; c < 3; ++c) row.Cell(c) = Std(qvl_GuiInterfEngStrOfWxStr(m_grid->GetCellValue(r, c)));
+        for (int c = 0; c < 3; ++c) {
+            row.Cell(c) = Std(qvl_GuiInterfEngStrOfWxStr(m_grid->GetCellValue(r, c)));
+            same = same && ShownAs(row.Cell(c), m_rows[std::size_t(r)].Cell(c));
+        }
         shown.push_back(row);
     }
-    if (Show(shown) != Show(m_rows))
+    if (!same)
         m_step.Diverged("after %s the grid shows %s, the model %s", after, Show(shown).c_str(), Show(m_rows).c_str());
+    VerifyStored(after);
+    VerifyClip(after);
+    const int told = m_bench.Notified() - notifiedBefore;
+    const int want = m_bench.ownerAttached ? 2 * stores : 0;
+    // With no chunk set nothing can be written; whether a change is still
+    // reported is the editor's choice.
+    if (told != want && !(m_cur < 0 && told == 0))
+        m_step.Diverged("after %s the owner was told %d times, expected %d", after, told, want);
+    else if (told > 0 && m_bench.owner.order.compare(m_bench.owner.order.size() - 2, 2, "MU") != 0)
+        m_step.Diverged("after %s the owner was not told modified, then updated", after);
+}
+
+// Every chunk holds the table the model says, and its other field.
+void DispatchRun::VerifyStored(const char* after) {
     for (std::size_t i = 0; i < m_pool.size() && !m_step.Broken(); ++i) {
         const std::string got = TableDump(int(i));
         if (got != m_model[i])
@@ -337,6 +453,10 @@ void DispatchRun::Verify(const char* after, int notifiedBefore, int stores) {
         const qvl_CUtilSnkField* keep = m_pool[i]->FindField("keep");
         if (!keep || DumpField(keep) != "keep=[me]") m_step.Diverged("after %s chunk %zu lost its other field", after, i);
     }
+}
+
+void DispatchRun::VerifyClip(const char* after) {
+    if (m_step.Broken()) return;
     std::vector<ClipItem> got;
     for (const Env::ClipItem& item : m_bench.env.clip) {
         ClipItem c;
@@ -347,14 +467,6 @@ void DispatchRun::Verify(const char* after, int notifiedBefore, int stores) {
     }
     if (DumpClip(got) != DumpClip(m_clip))
         m_step.Diverged("after %s the clipboard holds %s, the model %s", after, DumpClip(got).c_str(), DumpClip(m_clip).c_str());
-    const int told = m_bench.Notified() - notifiedBefore;
-    const int want = m_bench.ownerAttached ? 2 * stores : 0;
-    // With no chunk set nothing can be written; whether a change is still
-    // reported is the editor's choice.
-    if (told != want && !(m_cur < 0 && told == 0))
-        m_step.Diverged("after %s the owner was told %d times, expected %d", after, told, want);
-    else if (told > 0 && m_bench.owner.order.compare(m_bench.owner.order.size() - 2, 2, "MU") != 0)
-        m_step.Diverged("after %s the owner was not told modified, then updated", after);
 }
 
 // A cell editor left open by a new row or the edit command is closed as a
@@ -366,11 +478,18 @@ void DispatchRun::CloseEditor() {
 
 // Types text into the cell's own editor and leaves it, as the toolkit does
 // when the user presses Enter: the grid compares, applies and sends the
-// cell change once. Answers false when the editor could not be shown.
-bool DispatchRun::TypeIntoEditor(int row, int col, const std::string& text) {
+// cell change once. Answers false when the editor could not be shown;
+// refused then tells whether the grid would open none for the cell (as
+// F2, a double click or typing finds before they open it).
+bool DispatchRun::TypeIntoEditor(int row, int col, const std::string& text, bool* refused) {
+    if (refused) *refused = false;
     if (!m_grid->IsCellEditControlEnabled()) {
         m_grid->MakeCellVisible(row, col);
         m_grid->SetGridCursor(row, col);
+        if (!m_grid->CanEnableCellControl()) {
+            if (refused) *refused = true;
+            return false;
+        }
         m_grid->EnableCellEditControl(true);
     }
     if (!m_grid->IsCellEditControlShown()) return false;
@@ -401,8 +520,14 @@ void DispatchRun::EditCell(bool intoOpen) {
     m_step.Begin(m_step.Steps() + 1, std::string(open ? "type into the open editor" : "edit") + " cell (" +
                                          std::to_string(row) + "," + std::to_string(col) + ") to \"" + text + "\"");
     const int before = m_bench.Notified();
+    if (TooLong(m_rows[std::size_t(row)].Cell(col))) return EditLong(row, col, text);
     const bool changed = m_rows[std::size_t(row)].Cell(col) != text;
-    if (!TypeIntoEditor(row, col, text)) {
+    bool refused = false;
+    if (!TypeIntoEditor(row, col, text, &refused)) {
+        if (refused) {
+            m_step.Diverged("the grid takes no edit of cell (%d,%d), whose value is shown whole", row, col);
+            return;
+        }
         // A cell outside the window cannot show its editor: set the value
         // and send the change as the grid would after an edit.
         ++m_tally.fallbacks;
@@ -416,6 +541,17 @@ void DispatchRun::EditCell(bool intoOpen) {
     m_rows[std::size_t(row)].Cell(col) = text;
     if (changed) Store();
     Verify("a cell edit", before, changed);
+}
+
+// A value shown shortened takes no edit: its editor does not open, and
+// nothing is written.
+void DispatchRun::EditLong(int row, int col, const std::string& text) {
+    const int before = m_bench.Notified();
+    ++m_tally.longEdits;
+    if (TypeIntoEditor(row, col, text)) m_step.Diverged("a cell editor opened on a value too long to show");
+    CloseEditor();
+    Pump();
+    Verify("an edit of a value too long to show", before, 0);
 }
 
 void DispatchRun::Select() {
@@ -549,12 +685,188 @@ void DispatchRun::Switch(int index) {
     m_step.Begin(m_step.Steps() + 1, "DepSetChunk(" + (index < 0 ? std::string("null") : "chunk " + std::to_string(index)) + ")");
     const int before = m_bench.Notified();
     m_cur = index;
+    m_partial = false;
     m_rows = m_cur >= 0 ? LoadTable(FindPath(Current(), kPath)) : Rows();
+    m_bench.env.handler.Clear();
     m_bench.comp->DepSetChunk(Current());
     Pump();
     // A non-empty table is written back in the grid's form, silently.
     if (!m_rows.empty()) m_model[std::size_t(m_cur)] = StoredDump(m_rows, m_tableStrs[std::size_t(m_cur)]);
+    // Values too long to show are reported with the load, at most once each.
+    int longCells = 0;
+    for (const Row& r : m_rows)
+        for (int c = 0; c < 3; ++c) longCells += TooLong(r.Cell(c));
+    m_tally.longLoads += longCells > 0;
+    const int told = m_bench.env.handler.Count("gui/actor/value_too_long");
+    if (longCells > 0 ? told < 1 || told > longCells : told != 0)
+        m_step.Diverged("loading a table with %d values too long to show gave %d reports gui/actor/value_too_long",
+                        longCells, told);
+    if (m_bench.env.handler.Count("gui/actor/dispatch.table_partial") != 0)
+        m_step.Diverged("a table of %zu rows was reported as shown in part", m_rows.size());
     Verify("a chunk switch", before, 0);
+}
+
+// ---- the wide table ----------------------------------------------------------
+
+// The wide table at its scheduled step, the long one at a low rate.
+bool DispatchRun::WideTurn() {
+    if (!m_wideVisits.empty() && m_step.Steps() >= m_wideVisits.front()) {
+        m_wideVisits.erase(m_wideVisits.begin());
+        SwitchWide();
+        return true;
+    }
+    if (m_wideRng.Below(800) != 0) return false;
+    Switch(m_longPool);
+    // One of its long values is tried at once; the base steps that follow
+    // may try more.
+    std::vector<std::pair<int, int>> cells;
+    for (std::size_t r = 0; r < m_rows.size(); ++r)
+        for (int c = 0; c < 3; ++c)
+            if (TooLong(m_rows[r].Cell(c))) cells.emplace_back(int(r), c);
+    if (cells.empty() || m_step.Broken()) return true;
+    const auto [row, col] = m_wideRng.Pick(cells);
+    m_step.Begin(m_step.Steps() + 1, "edit cell (" + std::to_string(row) + "," + std::to_string(col) +
+                                         "), a value too long to show, to \"X\"");
+    EditLong(row, col, "X");
+    return true;
+}
+
+void DispatchRun::SwitchWide() {
+    CloseEditor();
+    m_step.Begin(m_step.Steps() + 1, "DepSetChunk(chunk " + std::to_string(m_widePool) + ", one entry of " +
+                                         std::to_string(kWideCmds) + " commands and " + std::to_string(kWideTargets) +
+                                         " targets)");
+    const int before = m_bench.Notified();
+    m_cur = m_widePool;
+    m_rows.clear();
+    m_partial = true;
+    m_wideLeft = 4 + int(m_wideRng.Below(5));
+    m_bench.env.handler.Clear();
+    m_bench.comp->DepSetChunk(Current());
+    Pump();
+    ++m_tally.wideLoads;
+    const int told = m_bench.env.handler.Count("gui/actor/dispatch.table_partial");
+    if (told != 1)
+        m_step.Diverged("a table of %zu rows gave %d reports gui/actor/dispatch.table_partial, expected one",
+                        std::size_t(kWideCmds) * kWideTargets, told);
+    VerifyWide("loading a table too wide to show whole", before);
+}
+
+// The grid shows the first kMaxRows rows (a sample of them is compared), no
+// chunk was written, the clipboard is the model's, the owner was not told.
+void DispatchRun::VerifyWide(const char* after, int notifiedBefore) {
+    if (m_step.Broken()) return;
+    if (std::size_t(m_grid->GetNumberRows()) != kMaxRows) {
+        m_step.Diverged("after %s the grid has %d rows, expected the first %zu of %zu", after, m_grid->GetNumberRows(),
+                        kMaxRows, std::size_t(kWideCmds) * kWideTargets);
+        return;
+    }
+    std::vector<std::size_t> sample = {0, 1, kWideTargets - 1, kWideTargets, kMaxRows - 2, kMaxRows - 1};
+    for (int k = 0; k < 24; ++k) sample.push_back(m_wideRng.Below(uint32_t(kMaxRows)));
+    for (const std::size_t r : sample) {
+        const Row want = WideRow(r);
+        for (int c = 0; c < 3; ++c) {
+            const std::string got = Std(qvl_GuiInterfEngStrOfWxStr(m_grid->GetCellValue(int(r), c)));
+            if (got != want.Cell(c)) {
+                m_step.Diverged("after %s cell (%zu,%d) shows \"%s\", expected \"%s\"", after, r, c, got.c_str(),
+                                want.Cell(c).c_str());
+                return;
+            }
+        }
+    }
+    VerifyStored(after);
+    VerifyClip(after);
+    const int told = m_bench.Notified() - notifiedBefore;
+    if (told != 0) m_step.Diverged("after %s the owner was told %d times, expected never", after, told);
+}
+
+// What a command does to a table shown in part: copying and clearing the
+// clipboard work, nothing else changes anything.
+void DispatchRun::WideCommand(int id, const std::vector<int>& sel, const char* how) {
+    if (id == CtxCmdClipClear) m_clip.clear();
+    if (id == CtxCmdCopy) {
+        m_clip.clear();
+        for (const int r : sel) {
+            ClipItem item;
+            item.chunk = RowEntry(WideRow(std::size_t(r)));
+            m_clip.push_back(item);
+        }
+    }
+    VerifyWide(how, m_bench.Notified());
+}
+
+void DispatchRun::WideStep() {
+    CloseEditor();
+    if (m_wideLeft-- <= 0) {
+        Switch(int(m_wideRng.Below(uint32_t(m_basePool))));
+        return;
+    }
+    ++m_tally.wideSteps;
+    const int before = m_bench.Notified();
+    const uint32_t roll = m_wideRng.Below(4);
+    if (roll == 0) {
+        m_grid->ClearSelection();
+        std::string what = "select in the wide table";
+        for (uint32_t k = 1 + m_wideRng.Below(3); k > 0; --k) {
+            const int r = int(m_wideRng.Below(uint32_t(kMaxRows)));
+            m_grid->SelectRow(r, true);
+            what += " " + std::to_string(r);
+        }
+        m_step.Begin(m_step.Steps() + 1, what);
+        Pump();
+        VerifyWide("a selection", before);
+    } else if (roll == 1) {
+        std::vector<int> ids = kCommands;
+        ids.push_back(CtxCmdEdit);
+        const int id = m_wideRng.Pick(ids);
+        const std::vector<int> sel = Selection();
+        m_step.Begin(m_step.Steps() + 1, "menu id " + std::to_string(id) + " on " + std::to_string(sel.size()) +
+                                             " selected rows of the wide table");
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_grid);
+        m_grid->GetEventHandler()->ProcessEvent(event);
+        Pump();
+        WideCommand(id, sel, "a command on the wide table");
+    } else if (roll == 2) {
+        const int row = int(m_wideRng.Below(uint32_t(kMaxRows))), col = int(m_wideRng.Below(3));
+        m_step.Begin(m_step.Steps() + 1, "open the cell editor at (" + std::to_string(row) + "," + std::to_string(col) +
+                                             ") of the wide table");
+        m_grid->MakeCellVisible(row, col);
+        m_grid->SetGridCursor(row, col);
+        // As F2, a double click or typing would find before opening it.
+        if (m_grid->CanEnableCellControl()) m_step.Diverged("a cell of a table shown in part can be edited");
+        CloseEditor();
+        Pump();
+        VerifyWide("an attempt to edit", before);
+    } else {
+        // A right press on a row opens the menu; its command acts on the
+        // selection it was opened with.
+        const int row = int(m_wideRng.Below(uint32_t(kMaxRows))), col = int(m_wideRng.Below(3));
+        m_grid->MakeCellVisible(row, col);
+        const wxRect rect = m_grid->CellToRect(row, col);
+        const wxPoint at = m_grid->CalcScrolledPosition(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+        m_step.Begin(m_step.Steps() + 1, "right press on row " + std::to_string(row) + " of the wide table");
+        m_answers.Clear();
+        wxMouseEvent down(wxEVT_RIGHT_DOWN);
+        down.SetEventObject(m_grid->GetGridWindow());
+        down.SetPosition(at);
+        down.m_rightDown = true;
+        m_grid->GetGridWindow()->GetEventHandler()->ProcessEvent(down);
+        wxMouseEvent up(wxEVT_RIGHT_UP);
+        up.SetEventObject(m_grid->GetGridWindow());
+        up.SetPosition(at);
+        m_grid->GetGridWindow()->GetEventHandler()->ProcessEvent(up);
+        Pump();
+        if (m_answers.popups.size() != 1) {
+            m_step.Diverged("a right press on the wide table showed %zu context menus, expected one",
+                            m_answers.popups.size());
+            return;
+        }
+        const int answer = m_answers.popups.back().answer;
+        m_answers.Clear();
+        m_step.Begin(m_step.Steps(), "  chose " + std::to_string(answer));
+        WideCommand(answer, m_popupSel, "the menu's command on the wide table");
+    }
 }
 
 void DispatchRun::Jump() {
@@ -571,6 +883,8 @@ void DispatchRun::Jump() {
 }
 
 void DispatchRun::Step() {
+    if (m_partial) return WideStep();
+    if (m_wideOn && WideTurn()) return;
     const uint32_t roll = m_rng.Below(100);
     const bool crowded = m_rows.size() > 24;
     if (roll < 14) {
@@ -585,7 +899,7 @@ void DispatchRun::Step() {
     } else if (roll < 84) {
         PutClip();
     } else if (roll < 92) {
-        Switch(m_rng.Chance(6) ? -1 : int(m_rng.Below(uint32_t(m_pool.size()))));
+        Switch(m_rng.Chance(6) ? -1 : int(m_rng.Below(uint32_t(m_basePool))));
     } else if (roll < 96) {
         Jump();
     } else {
@@ -616,17 +930,25 @@ int CheckModelDispatch(const Options& options, CheckLog& log) {
     DispatchRun::Tally all;
     for (const int rows : {0, 3}) {
         const uint64_t seed = DeriveSeed(options.seed, "model_dispatch:" + std::to_string(rows));
-        DispatchRun run(module, log, rows, seed, steps);
+        DispatchRun run(module, log, rows, seed, steps, options.wide);
         made += run.Run();
         all.stores += run.m_tally.stores;
         all.edits += run.m_tally.edits;
         all.fallbacks += run.m_tally.fallbacks;
         all.menus += run.m_tally.menus;
         all.pastes += run.m_tally.pastes;
+        all.wideLoads += run.m_tally.wideLoads;
+        all.wideSteps += run.m_tally.wideSteps;
+        all.longLoads += run.m_tally.longLoads;
+        all.longEdits += run.m_tally.longEdits;
     }
     log.Note("%d steps in 2 configurations (run seed %llu): %d stores, %d cell edits (%d without the cell's editor), "
              "%d context menus, %d pastes",
              made, (unsigned long long)options.seed, all.stores, all.edits, all.fallbacks, all.menus, all.pastes);
+    if (options.wide)
+        log.Note("wide data: %d loads of a table of %d rows shown in part, %d steps on it; %d loads of values too "
+                 "long to show, %d edits of them refused",
+                 all.wideLoads, kWideCmds * kWideTargets, all.wideSteps, all.longLoads, all.longEdits);
     return log.Finish();
 }
 

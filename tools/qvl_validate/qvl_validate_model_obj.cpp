@@ -2,6 +2,14 @@
 // edited field: after typed text the field holds that text, or is removed
 // when the text equals the description's "default" and "req" is false;
 // loading a chunk shows the field (or the default) and writes nothing.
+//
+// With wide data on (--wide 1, the default), a fourth chunk holds a value
+// too long for the combo's entry (64 KiB and a few bytes), shown once a run
+// at a step drawn from a sequence of its own: it is shown shortened with an
+// ellipsis and reported with the load, typing and a focus gain change
+// nothing (no list is offered, the owner is not told), and the data keeps it
+// byte for byte. (The entry takes about 0.2 s to lay out such a text, so the
+// visit is a few steps long.)
 #include <wx/combobox.h>
 
 #include <string>
@@ -15,6 +23,12 @@ namespace qvl_validate {
 namespace {
 
 const char kPath[] = "obj/ref";
+// A GTK entry keeps at most 65,534 bytes, so the combo shortens values past
+// its own bound a few bytes below that (an ellipsis must fit), while other
+// controls shorten past 64 KiB. Values past both are generated; the cut
+// shown may lie anywhere between.
+constexpr std::size_t kEntryCutMin = 65528, kEntryCutMax = 65536;
+bool TooLong(const std::string& value) { return value.size() > kEntryCutMax; }
 
 struct Config {
     bool req;
@@ -29,10 +43,11 @@ struct FieldState {
 
 class ObjRun {
 public:
-    ObjRun(const Module& module, CheckLog& log, const Config& config, uint64_t seed, int steps)
+    ObjRun(const Module& module, CheckLog& log, const Config& config, uint64_t seed, int steps, bool wide)
         : m_module(module), m_log(log), m_config(config), m_rng(seed), m_steps(steps),
           m_step(log, "prop_obj req=" + std::string(config.req ? "true" : "false") + " default=\"" + config.def + "\"",
-                 seed) {}
+                 seed),
+          m_wide(wide), m_wideRng(seed ^ 0x5749444544415441ull) {}
 
     // Answers the number of steps made.
     int Run();
@@ -64,11 +79,18 @@ private:
     std::vector<FieldState> m_model;
     int m_cur = -1;
     std::string m_value;  // what the combo must show and would commit
+    const bool m_wide;
+    Rng m_wideRng;        // the long chunk's visits: the base sequence stays as it is
+    int m_longAt = -1;    // the step at which the long chunk is shown
+    int m_longLeft = 0;   // steps left on it
+    void LongStep();
+
+    bool Shortened() const { return TooLong(m_value); }
 
 public:
     // What the run went through, for the figures.
     struct Tally {
-        int edits = 0, removals = 0, offers = 0, jumps = 0;
+        int edits = 0, removals = 0, offers = 0, jumps = 0, longLoads = 0, longEdits = 0;
     } m_tally;
 };
 
@@ -86,6 +108,39 @@ void ObjRun::MakePool() {
         }
         m_pool.push_back(c);
         m_model.push_back(s);
+    }
+    if (!m_wide) return;
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> c = NewChunk("validate:pool3");
+    AddField(c.Get(), "actor", {"actor1"});
+    const std::string value = LongValue("L:", kEntryCutMax + 1 + m_wideRng.Below(16));
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub = NewChunk("validate:pool3:obj");
+    qvl_CUtilSnkField* f = AddField(sub.Get(), "ref", {value});
+    AddField(c.Get(), "obj", {}, {sub.Get()});
+    m_pool.push_back(c);
+    m_model.push_back(FieldState{true, value, Std(f->m_info)});
+    m_longAt = m_steps / 4 + int(m_wideRng.Below(uint32_t(m_steps / 2 + 1)));
+}
+
+// On the long value: typed text, the shown text again and a focus gain, then
+// back to one of the other chunks.
+void ObjRun::LongStep() {
+    switch (m_longLeft--) {
+        case 4: {
+            const std::string text = RandomName(m_wideRng);
+            m_step.Begin(m_step.Steps() + 1, "type \"" + text + "\" over a value too long to show");
+            return Type(text);
+        }
+        case 3:
+            m_step.Begin(m_step.Steps() + 1, "type the shown text again over a value too long to show");
+            return Type(Shown());
+        case 2:
+            m_step.Begin(m_step.Steps() + 1, "focus on a value too long to show");
+            return Focus();
+        default: {
+            const int index = int(m_wideRng.Below(3));
+            m_step.Begin(m_step.Steps() + 1, "DepSetChunk(chunk " + std::to_string(index) + ")");
+            return Switch(index);
+        }
     }
 }
 
@@ -133,8 +188,11 @@ void ObjRun::Verify(const char* after, int notifiedBefore, int expectNotify) {
         const qvl_CUtilSnkField* actor = FindPath(m_pool[i].Get(), "actor");
         if ((i != 2) != (actor != nullptr)) m_step.Diverged("after %s chunk %zu lost or gained its actor", after, i);
     }
-    if (Shown() != m_value) m_step.Diverged("after %s the combo shows \"%s\", expected \"%s\"", after, Shown().c_str(),
-                                            m_value.c_str());
+    const std::string shown = Shown();
+    const bool right = Shortened() ? ShownShortened(shown, m_value, kEntryCutMin, kEntryCutMax) : shown == m_value;
+    if (!right)
+        m_step.Diverged("after %s the combo shows \"%s\", expected \"%s\"%s", after, Brief(shown).c_str(),
+                        Brief(m_value).c_str(), Shortened() ? " shortened" : "");
     const int told = m_bench.Notified() - notifiedBefore;
     const bool even = told % 2 == 0 && m_bench.owner.order.size() >= std::size_t(told) &&
                       (told == 0 || m_bench.owner.order.compare(m_bench.owner.order.size() - 2, 2, "MU") == 0);
@@ -147,6 +205,12 @@ void ObjRun::Type(const std::string& text) {
     const int before = m_bench.Notified();
     m_combo->SetValue(wxString::FromUTF8(text.data(), text.size()));
     Pump();
+    if (Shortened()) {
+        // A value shown shortened takes no edit: it stays, and nobody is told.
+        ++m_tally.longEdits;
+        Verify("typing over a value too long to show", before, 0);
+        return;
+    }
     m_value = text;
     if (m_cur >= 0) m_model[std::size_t(m_cur)] = Commit(m_model[std::size_t(m_cur)], text);
     // SetValue sends one text update, also for an unchanged text: one
@@ -161,10 +225,15 @@ void ObjRun::Type(const std::string& text) {
 void ObjRun::Switch(int index) {
     const int before = m_bench.Notified();
     m_cur = index;
+    m_bench.env.handler.Clear();
     m_bench.comp->DepSetChunk(Current());
     Pump();
     const FieldState& s = m_cur >= 0 ? m_model[std::size_t(m_cur)] : FieldState();
     m_value = s.present ? s.value : m_config.def;
+    m_tally.longLoads += Shortened();
+    const int told = m_bench.env.handler.Count("gui/actor/value_too_long");
+    if (told != (Shortened() ? 1 : 0))
+        m_step.Diverged("loading a value of %zu bytes gave %d reports gui/actor/value_too_long", m_value.size(), told);
     Verify("a chunk switch", before, 0);
 }
 
@@ -177,7 +246,8 @@ void ObjRun::Focus() {
     event.SetEventObject(m_combo);
     m_combo->GetEventHandler()->ProcessEvent(event);
     Pump();
-    const bool reached = m_bench.ownerAttached && m_cur >= 0 && m_cur != 2;
+    // A value shown shortened takes no pick from the list either: none is offered.
+    const bool reached = m_bench.ownerAttached && m_cur >= 0 && m_cur != 2 && !Shortened();
     const std::vector<std::string> want = reached ? m_candidates.sorted : std::vector<std::string>();
     m_tally.offers += reached;
     std::vector<std::string> got;
@@ -202,6 +272,12 @@ void ObjRun::Jump() {
 }
 
 void ObjRun::Step() {
+    if (m_longLeft > 0) return LongStep();
+    if (m_wide && m_step.Steps() == m_longAt) {
+        m_step.Begin(m_step.Steps() + 1, "DepSetChunk(chunk 3, a value too long to show)");
+        m_longLeft = 4;
+        return Switch(3);
+    }
     const uint32_t roll = m_rng.Below(100);
     if (roll < 50) {
         const std::string text = m_rng.Chance(20) ? m_config.def : RandomName(m_rng);
@@ -249,16 +325,21 @@ int CheckModelObj(const Options& options, CheckLog& log) {
     ObjRun::Tally all;
     for (const Config& config : configs) {
         const uint64_t seed = DeriveSeed(options.seed, std::string("model_obj:") + (config.req ? "req:" : "") + config.def);
-        ObjRun run(module, log, config, seed, steps);
+        ObjRun run(module, log, config, seed, steps, options.wide);
         made += run.Run();
         all.edits += run.m_tally.edits;
         all.removals += run.m_tally.removals;
         all.offers += run.m_tally.offers;
         all.jumps += run.m_tally.jumps;
+        all.longLoads += run.m_tally.longLoads;
+        all.longEdits += run.m_tally.longEdits;
     }
     log.Note("%d steps in 3 configurations (run seed %llu): %d edits (%d removing the field), %d focus gains "
              "offering names, %d jumps to the field",
              made, (unsigned long long)options.seed, all.edits, all.removals, all.offers, all.jumps);
+    if (options.wide)
+        log.Note("wide data: %d loads of a value too long to show, %d edits of it refused", all.longLoads,
+                 all.longEdits);
     return log.Finish();
 }
 

@@ -4,6 +4,14 @@
 // command as the command table gives them, the field written whole after
 // every change (removed when empty and "req" is false), the clipboard, the
 // dialogs' starting texts and offered names, and the owner's calls.
+//
+// With wide data on (--wide 1, the default), a fourth chunk's list holds an
+// entry too long for the dialog's entry (64 KiB and a few bytes), shown once
+// a run at a step drawn from a sequence of its own: the line is drawn
+// shortened with an ellipsis and reported with the load, the edit command
+// opens no dialog and a label edit of it is vetoed, a new entry with it
+// selected starts from the new-entry text, and copy and cut carry it whole;
+// the data keeps it byte for byte wherever it goes.
 #include <wx/listctrl.h>
 
 #include <algorithm>
@@ -26,6 +34,10 @@ const std::vector<int> kCommands = {CtxCmdEdit,        CtxCmdClipClear,  CtxCmdC
 // Ids no command has: the popup's own, the gaps between the commands, a
 // dismissed menu's and some beyond.
 const std::vector<int> kOtherIds = {0, 2, 10, 13, 15, 16, 19, 23, 99, qvl_CGuiUtilCtxMenu::kDismissed};
+// The dialog's entry is a GTK entry, which keeps at most 65,534 bytes: the
+// list's bound lies a few bytes below 64 KiB. Values past both are made.
+constexpr std::size_t kEntryCutMin = 65528, kEntryCutMax = 65536;
+bool TooLong(const std::string& value) { return value.size() > kEntryCutMax; }
 
 struct ListState {
     bool present = false;
@@ -39,7 +51,7 @@ struct Clip {
 
 std::string Join(const std::vector<std::string>& v) {
     std::string out = "[";
-    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + ("\"" + v[i] + "\"");
+    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + ("\"" + Brief(v[i]) + "\"");
     return out + "]";
 }
 
@@ -47,9 +59,10 @@ std::string Quote(const std::string& s) { return Std(qvl_CUtilStrLit::Quote(Host
 
 class ObjArrayRun {
 public:
-    ObjArrayRun(const Module& module, CheckLog& log, bool req, uint64_t seed, int steps)
+    ObjArrayRun(const Module& module, CheckLog& log, bool req, uint64_t seed, int steps, bool wide)
         : m_module(module), m_log(log), m_req(req), m_rng(seed), m_steps(steps),
-          m_step(log, std::string("prop_objarray req=") + (req ? "true" : "false"), seed) {}
+          m_step(log, std::string("prop_objarray req=") + (req ? "true" : "false"), seed), m_wide(wide),
+          m_wideRng(seed ^ 0x5749444544415441ull) {}
     int Run();
 
 private:
@@ -61,7 +74,9 @@ private:
     void Command(int id, const char* how);
     void Popup(const char* how, wxEventType type);
     void RightDown();
-    void LabelEdit();
+    void LabelEdit(int line = -2);
+    void LongStep();
+    int LongLine() const;
     void ColumnDrag();
     void PutClip();
     void Switch(int index);
@@ -94,11 +109,15 @@ private:
     Clip m_clip;
     std::vector<int> m_popupSel;  // the selection when the menu was shown
     std::size_t m_dialogsSeen = 0;
+    const bool m_wide;
+    Rng m_wideRng;       // the long list's visits: the base sequence stays as it is until one
+    int m_longAt = -1;   // the step at which the long list is shown
+    int m_longLeft = 0;  // steps left on it
 
 public:
     // What the run went through, for the figures.
     struct Tally {
-        int dialogs = 0, offered = 0, changes = 0, menus = 0;
+        int dialogs = 0, offered = 0, changes = 0, menus = 0, longLoads = 0, longRefused = 0;
     } m_tally;
 };
 
@@ -117,6 +136,45 @@ void ObjArrayRun::MakePool() {
         m_pool.push_back(c);
         m_model.push_back(s);
     }
+    if (!m_wide) return;
+    const std::vector<std::string> list = {"a", LongValue("L:", kEntryCutMax + 1 + m_wideRng.Below(16)), "b"};
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> c = NewChunk("validate:pool3");
+    AddField(c.Get(), "actor", {"actor1"});
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub = NewChunk("validate:pool3:grp");
+    AddField(sub.Get(), "list", list);
+    AddField(c.Get(), "grp", {}, {sub.Get()});
+    m_pool.push_back(c);
+    m_model.push_back(ListState{true, list});
+    m_longAt = m_steps / 4 + int(m_wideRng.Below(uint32_t(m_steps / 2 + 1)));
+}
+
+// The first line too long to show, or -1.
+int ObjArrayRun::LongLine() const {
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (TooLong(m_entries[i])) return int(i);
+    return -1;
+}
+
+// On the long list: the long line selected alone, the edit command, a label
+// edit of it, then copy, cut or a new entry with it selected, then back to
+// one of the other chunks.
+void ObjArrayRun::LongStep() {
+    const int line = LongLine();
+    const int left = m_longLeft--;
+    if (left <= 1 || line < 0) {
+        m_longLeft = 0;
+        return Switch(int(m_wideRng.Below(3)));
+    }
+    if (left == 5) {
+        for (long i = 0; i < m_list->GetItemCount(); ++i)
+            m_list->SetItemState(i, i == line ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+        m_step.Begin(m_step.Steps() + 1, "select the line too long to show, " + std::to_string(line));
+        Pump();
+        return Verify("a selection", m_bench.Notified(), 0);
+    }
+    if (left == 4) return Command(CtxCmdEdit, "menu id");
+    if (left == 3) return LabelEdit(line);
+    return Command(m_wideRng.Pick(std::vector<int>{CtxCmdCopy, CtxCmdCut, CtxCmdNewBefore}), "menu id");
 }
 
 bool ObjArrayRun::Setup() {
@@ -190,13 +248,20 @@ bool ObjArrayRun::Apply(int id, const std::vector<int>& sel) {
         return true;
     };
     auto newEntry = [&](int pos) {
-        const std::string start = sel.size() == 1 ? m_entries[std::size_t(sel[0])] : kNewStr;
+        // A selected entry too long for the dialog's entry is no start for it.
+        const std::string start =
+            sel.size() == 1 && !TooLong(m_entries[std::size_t(sel[0])]) ? m_entries[std::size_t(sel[0])] : kNewStr;
         if (!ExpectDialog(start, "dlg_newname_title", "dlg_newname_text", answer)) return false;
         m_entries.insert(m_entries.begin() + pos, answer);
         return true;
     };
     switch (id) {
         case CtxCmdEdit:
+            // An entry too long to show takes no edits: no dialog opens.
+            if (single >= 0 && TooLong(m_entries[std::size_t(single)])) {
+                ++m_tally.longRefused;
+                return false;
+            }
             if (single < 0 || !ExpectDialog(m_entries[std::size_t(single)], "dlg_edit_title", "dlg_edit_text", answer))
                 return false;
             m_entries[std::size_t(single)] = answer;
@@ -236,6 +301,12 @@ void ObjArrayRun::Verify(const char* after, int notifiedBefore, int notifies) {
     for (long i = 0; i < m_list->GetItemCount(); ++i) shown.push_back(Std(qvl_GuiInterfEngStrOfWxStr(m_list->GetItemText(i))));
     std::vector<std::string> want;
     for (const std::string& e : m_entries) want.push_back(e.empty() ? kEmptyStr : e);
+    // A line too long to show is drawn shortened.
+    for (std::size_t i = 0; i < shown.size() && i < want.size(); ++i)
+        if (TooLong(want[i]))
+            shown[i] = ShownShortened(shown[i], want[i], kEntryCutMin, kEntryCutMax)
+                           ? want[i]
+                           : "not shortened: " + Brief(shown[i]);
     if (shown != want) m_step.Diverged("after %s the list shows %s, the model %s", after, Join(shown).c_str(), Join(want).c_str());
     for (std::size_t i = 0; i < m_pool.size(); ++i) {
         const qvl_CUtilSnkField* f = FindPath(m_pool[i].Get(), kPath);
@@ -347,11 +418,14 @@ void ObjArrayRun::RightDown() {
     Verify("a right press", before, notifies);
 }
 
-void ObjArrayRun::LabelEdit() {
+void ObjArrayRun::LabelEdit(int line) {
     const int n = int(m_entries.size());
-    const int index = m_rng.Chance(10) ? (m_rng.Chance(50) ? -1 : n) : (n > 0 ? int(m_rng.Below(uint32_t(n))) : 0);
-    const std::string name = RandomName(m_rng);
-    const std::string text = m_rng.Chance(50) ? Quote(name) : name;
+    const int index = line >= -1 ? line
+                      : m_rng.Chance(10) ? (m_rng.Chance(50) ? -1 : n)
+                                         : (n > 0 ? int(m_rng.Below(uint32_t(n))) : 0);
+    Rng& rng = line >= -1 ? m_wideRng : m_rng;
+    const std::string name = RandomName(rng);
+    const std::string text = rng.Chance(50) ? Quote(name) : name;
     m_step.Begin(m_step.Steps() + 1, "label edit of line " + std::to_string(index) + " to " + text);
     const int before = m_bench.Notified();
     wxListEvent event(wxEVT_LIST_END_LABEL_EDIT, m_list->GetId());
@@ -364,6 +438,13 @@ void ObjArrayRun::LabelEdit() {
     // The text is read as the host's string literal; a line the list lacks
     // changes nothing.
     const bool inside = index >= 0 && index < n;
+    // A line drawn shortened was edited from that form: the edit is vetoed.
+    const bool refused = inside && TooLong(m_entries[std::size_t(index)]);
+    if (refused) {
+        ++m_tally.longRefused;
+        if (event.IsAllowed()) m_step.Diverged("the label edit of a line too long to show was taken");
+        return Verify("a label edit of a line too long to show", before, 0);
+    }
     if (inside) {
         m_entries[std::size_t(index)] = Std(qvl_CUtilStrLit::Parse(Host(text)));
         Notify();
@@ -403,13 +484,25 @@ void ObjArrayRun::Switch(int index) {
     m_step.Begin(m_step.Steps() + 1, "DepSetChunk(" + (index < 0 ? std::string("null") : "chunk " + std::to_string(index)) + ")");
     const int before = m_bench.Notified();
     m_cur = index;
+    m_bench.env.handler.Clear();
     m_bench.comp->DepSetChunk(Current());
     Pump();
     m_entries = m_cur >= 0 ? m_model[std::size_t(m_cur)].values : std::vector<std::string>();
+    // Each entry too long to show is reported with the load.
+    const int longs = int(std::count_if(m_entries.begin(), m_entries.end(), TooLong));
+    m_tally.longLoads += longs > 0;
+    const int told = m_bench.env.handler.Count("gui/actor/value_too_long");
+    if (told != longs)
+        m_step.Diverged("loading %d entries too long to show gave %d reports gui/actor/value_too_long", longs, told);
     Verify("a chunk switch", before, 0);
 }
 
 void ObjArrayRun::Step() {
+    if (m_longLeft > 0) return LongStep();
+    if (m_wide && m_step.Steps() == m_longAt) {
+        m_longLeft = 5;
+        return Switch(3);
+    }
     const uint32_t roll = m_rng.Below(100);
     // Long lists are cut down again, so that every command keeps meeting
     // empty, short and longer lists.
@@ -463,15 +556,20 @@ int CheckModelObjArray(const Options& options, CheckLog& log) {
     ObjArrayRun::Tally all;
     for (const bool req : {false, true}) {
         const uint64_t seed = DeriveSeed(options.seed, req ? "model_objarray:req" : "model_objarray");
-        ObjArrayRun run(module, log, req, seed, steps);
+        ObjArrayRun run(module, log, req, seed, steps, options.wide);
         made += run.Run();
         all.dialogs += run.m_tally.dialogs;
         all.offered += run.m_tally.offered;
         all.changes += run.m_tally.changes;
         all.menus += run.m_tally.menus;
+        all.longLoads += run.m_tally.longLoads;
+        all.longRefused += run.m_tally.longRefused;
     }
     log.Note("%d steps in 2 configurations (run seed %llu): %d changes, %d context menus, %d dialogs (%d offering names)",
              made, (unsigned long long)options.seed, all.changes, all.menus, all.dialogs, all.offered);
+    if (options.wide)
+        log.Note("wide data: %d loads of an entry too long to show, %d edits of it refused", all.longLoads,
+                 all.longRefused);
     return log.Finish();
 }
 

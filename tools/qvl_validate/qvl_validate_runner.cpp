@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <new>
 
+#include "qvl_validate_heap.h"
+
 namespace qvl_validate {
 namespace {
 
@@ -56,12 +58,20 @@ void BoundMemory(const Options& options, CheckLog& log) {
     CheckLog log(check.name);
     log.NameCrashes();
     BoundMemory(options, log);
+    log.BoundSteps(options.stepMemoryMiB);
     int status = 1;
     try {
         status = check.run(options, log);
+        CheckLog::EndActivity();
+        // The child ends with _exit, which a leak check at exit never sees;
+        // under LeakSanitizer the check's leaks are looked for here.
+        if (LeaksFound()) log.Fail("LeakSanitizer found memory that nothing points to any more (reported above)");
+        // The last step's memory bound may fail a check that passed.
+        if (status == 0 && log.Failed()) status = log.Finish();
     } catch (const std::bad_alloc& e) {
-        log.Fail("out of memory (more than %d MiB of data; --memory raises the bound): %s", options.memoryMiB,
-                 e.what());
+        const std::string during = CheckLog::Activity();
+        log.Fail("out of memory (more than %d MiB of data; --memory raises the bound)%s%s: %s", options.memoryMiB,
+                 during.empty() ? "" : " during: ", during.c_str(), e.what());
         status = log.Finish();
     } catch (const std::exception& e) {
         log.Fail("uncaught exception: %s", e.what());
@@ -116,6 +126,7 @@ Outcome Await(pid_t pid, double start, int timeoutSec) {
 Outcome RunInChild(const CheckSpec& check, const Options& options) {
     std::fflush(stdout);
     std::fflush(stderr);
+    CheckLog::ResetActivity();
     const double start = Now();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -124,7 +135,13 @@ Outcome RunInChild(const CheckSpec& check, const Options& options) {
         return out;
     }
     if (pid == 0) RunChild(check, options);
-    return Await(pid, start, options.timeoutSec);
+    Outcome out = Await(pid, start, options.timeoutSec);
+    // A check that was killed (a signal, the time limit, the kernel's
+    // out-of-memory killer) could not say what it was doing; the activity it
+    // left behind does.
+    const std::string during = CheckLog::Activity();
+    if (!out.passed && !during.empty() && out.detail.rfind("exit status", 0) != 0) out.detail += " during: " + during;
+    return out;
 }
 
 }  // namespace qvl_validate

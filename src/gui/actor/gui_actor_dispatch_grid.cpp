@@ -418,10 +418,13 @@ int qvl_CGuiActorDispatchGrid::GetSelectedRow(bool last) const {
 }
 
 bool qvl_CGuiActorDispatchGrid::EditCellAt(int row, int col) {
-    if (row < 0 || col < 0 || !CanEnableCellControl()) return false;
+    if (row < 0 || col < 0) return false;
     // An editor is only shown on a cell in view.
     MakeCellVisible(row, col);
     SetGridCursor(row, col);
+    // Asked of the cursor's cell, so only once the cursor is on the pressed
+    // one: a value too long to show, or a table shown in part, opens none.
+    if (!CanEnableCellControl()) return false;
     EnableCellEditControl(true);
     // Enabling shows the editor already; showing it again would restart it.
     if (!IsCellEditControlShown()) ShowCellEditControl();

@@ -12,6 +12,27 @@ class qvl_CCompSuppl;
 // The interface tag every component request is checked against is the
 // first part of the module's interface tag.
 
+// Unloading a module: what the host must do first.
+//
+// Everything a module makes runs the module's own code when it ends: the
+// destructors of its suppliers and components, and those of the windows they
+// built (their classes, and the toolkit classes the module instantiates with
+// its allocation hooks, have their virtual tables in the module). Unloading
+// the module unmaps that code, and nothing of it is torn down by the unload:
+// the cover is destroyed, and everything else belongs to the host. So before
+// a host unloads a module (dlclose) it must
+//   1. release every supplier and every component the module made (drop
+//      its last counted reference, so that each one is destroyed), and
+//   2. destroy every window those components built (delete it, or Destroy
+//      it and let the toolkit's idle time delete it before the unload), so
+//      that none is left to its parent's later destruction or to the
+//      toolkit's pending deletions.
+// A component or window still alive at the unload crashes the host when it
+// is destroyed later (a call into unmapped code). 1 and 2 may come in either
+// order. The demo editor and the validator keep this rule; the
+// validator refuses to unload a module while anything it made is alive and
+// fails the check naming what is left.
+
 // A module's static cover, reached through the module's entrance. The host
 // never deletes it: it lives until the module is unloaded.
 class QVL_API qvl_CCompModuleCover {
@@ -60,6 +81,8 @@ QVL_API bool qvl_CompSupplCheckVersion(qvl_CUtilMsgHandler* handler, const qvl_C
 QVL_API void qvl_CompSupplUnknownIdent(qvl_CUtilMsgHandler* handler, const qvl_CUtilStr& info,
                                        const qvl_CUtilStr& ident);
 
-// The signature of a module's one exported function.
+// The signature of a module's one exported function. Before the host
+// unloads the module it entered, it releases every supplier and component
+// and destroys their windows (see "Unloading a module" above).
 extern "C" typedef void (*qvl_CompModuleEntrance)(int32_t* tagSize, int32_t bufSize, char* buf,
                                                   qvl_CCompModuleCover** cover);
