@@ -309,6 +309,24 @@ protected:
         })) << "no focus";
     }
 
+    // Opens the target cell of row by the menu's Edit, as a user does; the
+    // choice editor's combo box, or null when no editor opened.
+    wxComboBox* OpenTargetEditor(int row) {
+        menus.Choose(CtxCmdEdit);
+        RightPress(CellPoint(row, 1));
+        if (!grid->IsCellEditControlShown()) return nullptr;
+        wxGridCellEditor* editor = grid->GetCellEditor(row, 1);
+        auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
+        editor->DecRef();
+        return combo;
+    }
+
+    static Strs ComboItems(const wxComboBox* combo) {
+        Strs items;
+        for (unsigned int i = 0; i < combo->GetCount(); ++i) items.push_back(combo->GetString(i).utf8_string());
+        return items;
+    }
+
     // The text control of the open cell editor, or null.
     wxTextCtrl* EditorText() const {
         if (!grid->IsCellEditControlShown()) return nullptr;
@@ -929,16 +947,9 @@ TEST_F(PropDispatch, TargetsOfferTheOwnersReferenceNamesSortedAndAcceptFreeText)
     owner->refList = {"zeta", "alpha", "mid"};
     Open(FiveRows());
     EXPECT_EQ(owner->refListCalls, 1);
-    menus.Choose(CtxCmdEdit);
-    RightPress(CellPoint(0, 1));
-    ASSERT_TRUE(grid->IsCellEditControlShown());
-    wxGridCellEditor* editor = grid->GetCellEditor(0, 1);
-    auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
-    editor->DecRef();
+    wxComboBox* combo = OpenTargetEditor(0);
     ASSERT_NE(combo, nullptr) << "a choice editor with free text";
-    Strs items;
-    for (unsigned int i = 0; i < combo->GetCount(); ++i) items.push_back(combo->GetString(i).utf8_string());
-    EXPECT_EQ(items, (Strs{"alpha", "mid", "zeta"}));
+    EXPECT_EQ(ComboItems(combo), (Strs{"alpha", "mid", "zeta"}));
     wxGridCellAttr* attr = grid->GetTable()->GetAttrProvider()->GetAttr(0, 1, wxGridCellAttr::Col);
     ASSERT_NE(attr, nullptr);
     EXPECT_FALSE(attr->GetOverflow());
@@ -963,12 +974,7 @@ TEST_F(PropDispatch, TargetsOfferTheOwnersReferenceNamesSortedAndAcceptFreeText)
 TEST_F(PropDispatch, ANewChunkWhileATargetIsEditedCommitsTheEditToTheChunkItBelongsTo) {
     owner->refList = {"alpha"};
     Open(FiveRows());
-    menus.Choose(CtxCmdEdit);
-    RightPress(CellPoint(0, 1));
-    ASSERT_TRUE(grid->IsCellEditControlShown());
-    wxGridCellEditor* editor = grid->GetCellEditor(0, 1);
-    auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
-    editor->DecRef();
+    wxComboBox* combo = OpenTargetEditor(0);
     ASSERT_NE(combo, nullptr);
     combo->SetValue("edited");
 
@@ -1471,16 +1477,9 @@ TEST_F(PropDispatch, ATargetNameTooLongToShowIsNotOffered) {
                       "alpha"};
     Open(FiveRows());
     EXPECT_EQ(env->handler.Count("gui/actor/dispatch.choice_too_long"), 1);
-    menus.Choose(CtxCmdEdit);
-    RightPress(CellPoint(0, 1));
-    ASSERT_TRUE(grid->IsCellEditControlShown());
-    wxGridCellEditor* editor = grid->GetCellEditor(0, 1);
-    auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
-    editor->DecRef();
+    wxComboBox* combo = OpenTargetEditor(0);
     ASSERT_NE(combo, nullptr);
-    Strs items;
-    for (unsigned int i = 0; i < combo->GetCount(); ++i) items.push_back(combo->GetString(i).utf8_string());
-    EXPECT_EQ(items, (Strs{"alpha", "zeta"}));
+    EXPECT_EQ(ComboItems(combo), (Strs{"alpha", "zeta"}));
 }
 
 // The context menu's edit command on a cell whose value is too long to show

@@ -207,6 +207,10 @@ private:
     void Jump();
 
     std::vector<int> Selection() const;
+    // The middle of a cell, scrolled into view, in the cell window's coordinates.
+    wxPoint CellMiddle(int row, int col);
+    // A right press and release at a point of the cell window, as the mouse makes them.
+    void RightPressAt(const wxPoint& at);
     // Applies id as the grid's command table says; answers the stores made.
     int Apply(int id, const std::vector<int>& sel);
     void Store();
@@ -600,25 +604,12 @@ void DispatchRun::Press() {
     const int row = n > 0 ? int(m_rng.Below(uint32_t(n))) : -1;
     const int col = int(m_rng.Below(3));
     wxPoint at(5, 5);
-    if (row >= 0) {
-        m_grid->MakeCellVisible(row, col);
-        const wxRect rect = m_grid->CellToRect(row, col);
-        at = m_grid->CalcScrolledPosition(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
-    }
+    if (row >= 0) at = CellMiddle(row, col);
     const std::vector<int> prior = Selection();
     m_step.Begin(m_step.Steps() + 1, "right press at (" + std::to_string(at.x) + "," + std::to_string(at.y) + ") on row " +
                                          std::to_string(row) + " of " + std::to_string(n));
     const int before = m_bench.Notified();
-    wxMouseEvent event(wxEVT_RIGHT_DOWN);
-    event.SetEventObject(m_grid->GetGridWindow());
-    event.SetPosition(at);
-    event.m_rightDown = true;
-    m_grid->GetGridWindow()->GetEventHandler()->ProcessEvent(event);
-    wxMouseEvent up(wxEVT_RIGHT_UP);
-    up.SetEventObject(m_grid->GetGridWindow());
-    up.SetPosition(at);
-    m_grid->GetGridWindow()->GetEventHandler()->ProcessEvent(up);
-    Pump();
+    RightPressAt(at);
     if (m_answers.popups.size() != 1) {
         m_step.Diverged("a right press showed %zu context menus, expected one", m_answers.popups.size());
         return;
@@ -842,21 +833,10 @@ void DispatchRun::WideStep() {
         // A right press on a row opens the menu; its command acts on the
         // selection it was opened with.
         const int row = int(m_wideRng.Below(uint32_t(kMaxRows))), col = int(m_wideRng.Below(3));
-        m_grid->MakeCellVisible(row, col);
-        const wxRect rect = m_grid->CellToRect(row, col);
-        const wxPoint at = m_grid->CalcScrolledPosition(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+        const wxPoint at = CellMiddle(row, col);
         m_step.Begin(m_step.Steps() + 1, "right press on row " + std::to_string(row) + " of the wide table");
         m_answers.Clear();
-        wxMouseEvent down(wxEVT_RIGHT_DOWN);
-        down.SetEventObject(m_grid->GetGridWindow());
-        down.SetPosition(at);
-        down.m_rightDown = true;
-        m_grid->GetGridWindow()->GetEventHandler()->ProcessEvent(down);
-        wxMouseEvent up(wxEVT_RIGHT_UP);
-        up.SetEventObject(m_grid->GetGridWindow());
-        up.SetPosition(at);
-        m_grid->GetGridWindow()->GetEventHandler()->ProcessEvent(up);
-        Pump();
+        RightPressAt(at);
         if (m_answers.popups.size() != 1) {
             m_step.Diverged("a right press on the wide table showed %zu context menus, expected one",
                             m_answers.popups.size());
@@ -867,6 +847,26 @@ void DispatchRun::WideStep() {
         m_step.Begin(m_step.Steps(), "  chose " + std::to_string(answer));
         WideCommand(answer, m_popupSel, "the menu's command on the wide table");
     }
+}
+
+wxPoint DispatchRun::CellMiddle(int row, int col) {
+    m_grid->MakeCellVisible(row, col);
+    const wxRect rect = m_grid->CellToRect(row, col);
+    return m_grid->CalcScrolledPosition(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+}
+
+void DispatchRun::RightPressAt(const wxPoint& at) {
+    wxWindow* cells = m_grid->GetGridWindow();
+    wxMouseEvent down(wxEVT_RIGHT_DOWN);
+    down.SetEventObject(cells);
+    down.SetPosition(at);
+    down.m_rightDown = true;
+    cells->GetEventHandler()->ProcessEvent(down);
+    wxMouseEvent up(wxEVT_RIGHT_UP);
+    up.SetEventObject(cells);
+    up.SetPosition(at);
+    cells->GetEventHandler()->ProcessEvent(up);
+    Pump();
 }
 
 void DispatchRun::Jump() {
