@@ -1,12 +1,9 @@
 #include <cstring>
 #include <string>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "util_snk_seqread_scan.h"
 #include "util_snk_seqread_text.h"
-#include "util_text_simd.h"
 #include "util_text_syntax.h"
 
 qvl_CUtilSnkSeqRead::~qvl_CUtilSnkSeqRead() = default;
@@ -25,97 +22,14 @@ inline bool IsNameHead(int c) {
     return c >= 0 && qvl_UtilTextIs((unsigned char)c, qvl_kUtilTextIdentHead);
 }
 
-#if defined(__SSE2__)
-// The first byte of [p, end) outside the class that mask gives, sixteen at a
-// time. Sixteen bytes may be loaded from any p < end.
-template <__m128i (*Mask)(__m128i)>
-inline const char* RunEnd(const char* p, const char* end) {
-    for (; p < end; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned outside = ~unsigned(_mm_movemask_epi8(Mask(v))) & 0xFFFFu;
-        if (outside != 0) {
-            p += __builtin_ctz(outside);
-            return p < end ? p : end;
-        }
-    }
-    return end;
-}
-
-// White space and bare words: what lies between the quoted strings among a
-// field's string values.
-inline __m128i ValueMask(__m128i v) {
-    return _mm_or_si128(qvl_UtilTextSpaceMask(v), qvl_UtilTextWordMask(v));
-}
-
-inline const char* SpaceEnd(const char* p, const char* end) {
-    return RunEnd<qvl_UtilTextSpaceMask>(p, end);
-}
-inline const char* ValueRunEnd(const char* p, const char* end) { return RunEnd<ValueMask>(p, end); }
-inline const char* WordEnd(const char* p, const char* end) {
-    return RunEnd<qvl_UtilTextWordMask>(p, end);
-}
-inline const char* IdentEnd(const char* p, const char* end) {
-    return RunEnd<qvl_UtilTextIdentMask>(p, end);
-}
-
-// As IdentEnd, for a name: most end within sixteen bytes, so the first
-// sixteen are looked at without a loop around them.
-inline const char* ShortIdentEnd(const char* p, const char* end) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned outside = ~unsigned(_mm_movemask_epi8(qvl_UtilTextIdentMask(v))) & 0xFFFFu;
-    if (outside == 0) return IdentEnd(p + 16, end);
-    p += __builtin_ctz(outside);
-    return p < end ? p : end;
-}
-#else
-inline const char* ClassEnd(const char* p, const char* end, uint8_t cls) {
-    while (p < end && qvl_UtilTextIs((unsigned char)*p, cls)) ++p;
-    return p;
-}
-inline const char* SpaceEnd(const char* p, const char* end) {
-    return ClassEnd(p, end, qvl_kUtilTextSpace);
-}
-inline const char* WordEnd(const char* p, const char* end) {
-    return ClassEnd(p, end, qvl_kUtilTextWord);
-}
-inline const char* IdentEnd(const char* p, const char* end) {
-    return ClassEnd(p, end, qvl_kUtilTextIdent);
-}
-inline const char* ShortIdentEnd(const char* p, const char* end) { return IdentEnd(p, end); }
-inline const char* ValueRunEnd(const char* p, const char* end) {
-    return ClassEnd(p, end, qvl_kUtilTextSpace | qvl_kUtilTextWord);
-}
-#endif
-
-// The first byte of [p, end) that ends a plain run inside a quoted string: a
-// quote, a backslash, a control character or a byte of a multi-byte UTF-8
-// sequence. Sixteen bytes may be loaded from any p < end.
-inline const char* ScanPlain(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    // As signed bytes, both controls (< 0x20) and bytes >= 0x80 are below 0x20.
-    const __m128i low = _mm_set1_epi8(0x20);
-    for (; p < end; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                         _mm_cmplt_epi8(v, low));
-        const unsigned mask = unsigned(_mm_movemask_epi8(hit));
-        if (mask != 0) {
-            p += __builtin_ctz(mask);
-            return p < end ? p : end;
-        }
-    }
-    return end;
-#else
-    for (; p < end; ++p) {
-        const auto c = (unsigned char)*p;
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
-    }
-    return end;
-#endif
-}
+// The byte scans, sixteen bytes at a time where the build targets SSE2; the
+// byte-by-byte set they are tested against is qvl_snkscan::bytes.
+using qvl_snkscan::fast::IdentEnd;
+using qvl_snkscan::fast::PlainEnd;
+using qvl_snkscan::fast::ShortIdentEnd;
+using qvl_snkscan::fast::SpaceEnd;
+using qvl_snkscan::fast::ValueRunEnd;
+using qvl_snkscan::fast::WordEnd;
 
 // The first eight bytes of a name (len > 0), zeros past its end, as one
 // word: names are told apart by it, and most are no longer. In a block eight
@@ -480,7 +394,7 @@ int qvl_CUtilSnkSeqReadText::SkipStrs() {
             // Most strings are plain text up to their closing quote within
             // the block; any other ends (an escape, non-ASCII text, a
             // control character, the block's end) take the full scan.
-            const char* close = ScanPlain(m_p + 1, m_end);
+            const char* close = PlainEnd(m_p + 1, m_end);
             if (close < m_end && *close == '"') {
                 m_p = close + 1;
                 continue;
@@ -536,7 +450,7 @@ bool qvl_CUtilSnkSeqReadText::ScanQuoted(qvl_CUtilStr* out, bool isName) {
     ++m_p;
     BeginKeep(out);
     for (;;) {
-        m_p = ScanPlain(m_p, m_end);
+        m_p = PlainEnd(m_p, m_end);
         if (m_p == m_end) {
             if (Refill()) continue;
             FailTokenAt("util/snk/text.unterminated_string", "the string is not terminated.");
