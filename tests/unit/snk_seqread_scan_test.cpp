@@ -23,13 +23,12 @@ struct ScanSet {
 const char* const kScanNames[6] = {"SpaceEnd", "ValueRunEnd",   "WordEnd",
                                    "IdentEnd", "ShortIdentEnd", "PlainEnd"};
 
-#define QVL_SCAN_SET(ns)                                                                        \
-    ScanSet {                                                                                   \
-        #ns, {                                                                                  \
-            qvl_snkscan::ns::SpaceEnd, qvl_snkscan::ns::ValueRunEnd, qvl_snkscan::ns::WordEnd, \
-                qvl_snkscan::ns::IdentEnd, qvl_snkscan::ns::ShortIdentEnd,                      \
-                qvl_snkscan::ns::PlainEnd                                                       \
-        }                                                                                       \
+// The scans of one namespace of qvl_snkscan, by name.
+#define QVL_SCAN_SET(ns)                                                                   \
+    ScanSet {                                                                              \
+        #ns, {qvl_snkscan::ns::SpaceEnd, qvl_snkscan::ns::ValueRunEnd,                     \
+              qvl_snkscan::ns::WordEnd,  qvl_snkscan::ns::IdentEnd,                        \
+              qvl_snkscan::ns::ShortIdentEnd, qvl_snkscan::ns::PlainEnd}                   \
     }
 
 const ScanSet kReference = QVL_SCAN_SET(bytes);
