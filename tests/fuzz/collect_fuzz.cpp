@@ -1,13 +1,18 @@
 // The sequential reader over any bytes, driven by the collector's walk: it
 // never crashes, reports at most once, and collects exactly the values that
 // the tree reader's tree holds in fields of the name, in the same order,
-// with the same report.
+// with the same report. The reader's fast byte scans and block map answer
+// as their byte-by-byte references over the same bytes.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "gui_actor_collect.h"
 #include "quorvel/util_stream.h"
+#include "util_snk_seqread_scan.h"
+#include "util_snk_text_index.h"
 
 namespace {
 
@@ -19,6 +24,49 @@ void FromTree(qvl_CUtilArray<qvl_CUtilStr>& out, const qvl_CUtilSnkChunk* chunk,
             for (int32_t k = 0; k < f->m_strs.GetCount(); ++k) out.InsertBack(f->m_strs.RefAt(k));
         for (int32_t k = 0; k < f->m_chunks.GetCount(); ++k) FromTree(out, f->ChunkAt(k), name);
     }
+}
+
+// Each fast scan from every start to the end, against the byte-by-byte one.
+void CheckScans(const char* text, std::size_t size) {
+#if defined(__SSE2__)
+    using Scan = const char* (*)(const char*, const char*);
+    namespace b = qvl_snkscan::bytes;
+    namespace f = qvl_snkscan::sse2;
+    const Scan refs[] = {b::SpaceEnd, b::ValueRunEnd, b::WordEnd,
+                         b::IdentEnd, b::ShortIdentEnd, b::PlainEnd};
+    const Scan fasts[] = {f::SpaceEnd, f::ValueRunEnd, f::WordEnd,
+                          f::IdentEnd, f::ShortIdentEnd, f::PlainEnd};
+    // Room the sixteen-byte loads may read past the end.
+    std::vector<char> buffer(size + 16, '_');
+    if (size) std::memcpy(buffer.data(), text, size);
+    const char* end = buffer.data() + size;
+    for (const char* p = buffer.data(); p <= end; ++p)
+        for (int i = 0; i < 6; ++i)
+            if (fasts[i](p, end) != refs[i](p, end)) std::abort();
+#else
+    (void)text;
+    (void)size;
+#endif
+}
+
+// The fastest block map against the byte-by-byte one, at every position of
+// the first block's worth of the input.
+void CheckMaps(const char* text, std::size_t size) {
+    using Way = qvl_CUtilSnkTextIndex::Way;
+    constexpr std::size_t kCap = 4096;
+    const std::size_t len = size < kCap ? size : kCap;
+    // Room the map may load past the end, up to the next sixty-four bytes.
+    std::vector<char> buffer(len + 64, '"');
+    if (len) std::memcpy(buffer.data(), text, len);
+    qvl_CUtilSnkTextIndex reference(kCap, Way::Bytes);
+    qvl_CUtilSnkTextIndex fastest(kCap, qvl_CUtilSnkTextIndex::Fastest());
+    reference.Map(buffer.data(), len);
+    fastest.Map(buffer.data(), len);
+    for (std::size_t pos = 0; pos <= len; ++pos)
+        if (fastest.SpaceFrom(pos) != reference.SpaceFrom(pos) ||
+            fastest.WordFrom(pos) != reference.WordFrom(pos) ||
+            fastest.ValuesEnd(pos) != reference.ValuesEnd(pos))
+            std::abort();
 }
 
 }  // namespace
@@ -47,5 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (expected.GetCount() != collected.GetCount()) std::abort();
     for (int32_t i = 0; i < expected.GetCount(); ++i)
         if (expected.RefAt(i).Compare(collected.RefAt(i)) != 0) std::abort();
+    CheckScans(text, size);
+    CheckMaps(text, size);
     return 0;
 }

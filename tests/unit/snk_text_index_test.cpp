@@ -1,5 +1,6 @@
 // The reader's block map against a byte-by-byte reading of the same text,
-// for both ways of classifying a block: every position of random texts over
+// for every way of classifying a block this machine has, and every fast way
+// against the map's own byte-by-byte way: every position of random texts over
 // the bytes the notation gives meaning to, at lengths around the map's
 // sixty-four-byte words.
 #include <gtest/gtest.h>
@@ -53,14 +54,32 @@ std::string RandomText(std::mt19937& rng, std::size_t len) {
     return text;
 }
 
+using Way = qvl_CUtilSnkTextIndex::Way;
+
+const char* WayName(Way way) {
+    switch (way) {
+        case Way::Bytes: return "bytes";
+        case Way::Sse2: return "sse2";
+        case Way::Avx2: return "avx2";
+    }
+    return "?";
+}
+
+// The ways of classifying a block this machine has; the byte-by-byte one
+// is always among them.
+std::vector<Way> AvailableWays() {
+    std::vector<Way> ways;
+    for (const Way way : {Way::Bytes, Way::Sse2, Way::Avx2})
+        if (qvl_CUtilSnkTextIndex::Available(way)) ways.push_back(way);
+    return ways;
+}
+
 }  // namespace
 
 TEST(SnkTextIndex, AgreesWithAByteByByteReadingAtEveryPosition) {
     std::mt19937 rng(11);
-    std::vector<bool> ways{false};
-    if (qvl_CUtilSnkTextIndex::WideAvailable()) ways.push_back(true);
-    for (const bool wide : ways) {
-        qvl_CUtilSnkTextIndex index(1024, wide);
+    for (const Way way : AvailableWays()) {
+        qvl_CUtilSnkTextIndex index(1024, way);
         for (int round = 0; round < 400; ++round) {
             const std::size_t lengths[] = {0, 1, 63, 64, 65, 127, 128, 129};
             const std::size_t len = round < 8 ? lengths[round] : rng() % 400;
@@ -69,7 +88,7 @@ TEST(SnkTextIndex, AgreesWithAByteByByteReadingAtEveryPosition) {
             std::string buffer = text + std::string(64, '"');
             index.Map(buffer.data(), text.size());
             for (std::size_t pos = 0; pos <= text.size(); ++pos) {
-                SCOPED_TRACE((wide ? "wide, " : "narrow, ") + std::to_string(pos) + " in \"" +
+                SCOPED_TRACE(std::string(WayName(way)) + ", " + std::to_string(pos) + " in \"" +
                              text + "\"");
                 ASSERT_EQ(index.SpaceFrom(pos), BitsByBytes(text, pos, IsSpace));
                 ASSERT_EQ(index.WordFrom(pos), BitsByBytes(text, pos, IsWord));
@@ -92,4 +111,35 @@ TEST(SnkTextIndex, AMapKeepsNothingOfTheTextBefore) {
     EXPECT_EQ(index.ValuesEnd(0), 3u);
     EXPECT_EQ(index.SpaceFrom(0), 0b010u);
     EXPECT_EQ(index.WordFrom(0), 0b101u);
+}
+
+// Every fast way this machine has against the map's byte-by-byte way, the
+// reference built on every machine: the same block, mapped one after another
+// (so a block boundary and what the last block left are met), at lengths
+// around and across the map's words, with other bytes past the end for each.
+TEST(SnkTextIndex, EveryFastWayMapsAsTheByteByByteWay) {
+    ASSERT_TRUE(qvl_CUtilSnkTextIndex::Available(Way::Bytes));
+    std::mt19937 rng(23);
+    qvl_CUtilSnkTextIndex reference(1024, Way::Bytes);
+    for (const Way way : AvailableWays()) {
+        if (way == Way::Bytes) continue;
+        qvl_CUtilSnkTextIndex index(1024, way);
+        for (int round = 0; round < 600; ++round) {
+            const std::size_t lengths[] = {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 128, 1024};
+            const std::size_t kinds = sizeof(lengths) / sizeof(lengths[0]);
+            const std::size_t len = round < int(kinds) ? lengths[round] : rng() % 1025;
+            const std::string text = RandomText(rng, len);
+            const std::string refBuffer = text + RandomText(rng, 64);
+            const std::string wayBuffer = text + RandomText(rng, 64);
+            reference.Map(refBuffer.data(), len);
+            index.Map(wayBuffer.data(), len);
+            for (std::size_t pos = 0; pos <= len; ++pos) {
+                SCOPED_TRACE(std::string(WayName(way)) + ", " + std::to_string(pos) + " of " +
+                             std::to_string(len) + " in \"" + text + "\"");
+                ASSERT_EQ(index.SpaceFrom(pos), reference.SpaceFrom(pos));
+                ASSERT_EQ(index.WordFrom(pos), reference.WordFrom(pos));
+                ASSERT_EQ(index.ValuesEnd(pos), reference.ValuesEnd(pos));
+            }
+        }
+    }
 }

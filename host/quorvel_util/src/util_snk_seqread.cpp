@@ -1,13 +1,45 @@
+// The sequential reader of the text data format (qvl_CUtilSnkSeqReadText).
+//
+// Sections, in order:
+//   set-up             the factory, byte classes and scans, the name table,
+//                      construction
+//   the reader's operations
+//                      the public calls, each with its fast and general path
+//   grammar            Step and SkipTo (passing over whatever comes), Open,
+//                      the report of an unexpected token
+//   bytes and tokens   the block's map at work (QuickName, MappedValuesEnd),
+//                      Peek past blanks and comments, the scans of strings,
+//                      words and names, what a positive Avail read ahead,
+//                      Refill and Ensure
+//   positions and reports
+//
+// Call flow (the walk of the collector or of the tree reader):
+//
+//   GetFieldAvail --fast--> name read ahead | QuickName (block map, name table)
+//        |  (BeginField: the same, then TakePending)
+//        '--general--> FieldAvail -> Peek/PeekSlow -> ScanPending -> ScanQuoted | ScanName
+//   GetStrAvail / ReadStr -> Peek -> ScanPending -> ScanQuoted | ScanWord
+//   GetChunkAvail --fast--> MappedValuesEnd (block map) | Peek after a chunk
+//        '--general--> ChunkAvail -> SkipStrs -> ValueRunEnd, PlainEnd, ScanQuoted, SkipComment
+//   BeginChunk --fast--> '{' just found -> Open
+//   EndField / EndChunk --fast--> ';' or '}' next
+//        '--general--> DropPending -> SkipTo -> Step -> the scans, Open
+//   any scan at the block's end -> Refill -> TrackTo, m_index.Map
+//   any fault -> FailAtToken | FailTokenAt | Fail -> Report (the first only)
+//
+// The scans come in two sets that answer alike (util_snk_seqread_scan.h) and
+// the block's map in up to three ways (util_snk_text_index.h); the
+// byte-by-byte one of each is built on every machine and is what the tests
+// hold the faster ones to.
 #include <cstring>
 #include <string>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "util_snk_seqread_scan.h"
 #include "util_snk_seqread_text.h"
-#include "util_text_simd.h"
 #include "util_text_syntax.h"
+
+// ---- set-up ------------------------------------------------------------------
 
 qvl_CUtilSnkSeqRead::~qvl_CUtilSnkSeqRead() = default;
 
@@ -25,97 +57,14 @@ inline bool IsNameHead(int c) {
     return c >= 0 && qvl_UtilTextIs((unsigned char)c, qvl_kUtilTextIdentHead);
 }
 
-#if defined(__SSE2__)
-// The first byte of [p, end) outside the class that mask gives, sixteen at a
-// time. Sixteen bytes may be loaded from any p < end.
-template <__m128i (*Mask)(__m128i)>
-inline const char* RunEnd(const char* p, const char* end) {
-    for (; p < end; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned outside = ~unsigned(_mm_movemask_epi8(Mask(v))) & 0xFFFFu;
-        if (outside != 0) {
-            p += __builtin_ctz(outside);
-            return p < end ? p : end;
-        }
-    }
-    return end;
-}
-
-// White space and bare words: what lies between the quoted strings among a
-// field's string values.
-inline __m128i ValueMask(__m128i v) {
-    return _mm_or_si128(qvl_UtilTextSpaceMask(v), qvl_UtilTextWordMask(v));
-}
-
-inline const char* SpaceEnd(const char* p, const char* end) {
-    return RunEnd<qvl_UtilTextSpaceMask>(p, end);
-}
-inline const char* ValueRunEnd(const char* p, const char* end) { return RunEnd<ValueMask>(p, end); }
-inline const char* WordEnd(const char* p, const char* end) {
-    return RunEnd<qvl_UtilTextWordMask>(p, end);
-}
-inline const char* IdentEnd(const char* p, const char* end) {
-    return RunEnd<qvl_UtilTextIdentMask>(p, end);
-}
-
-// As IdentEnd, for a name: most end within sixteen bytes, so the first
-// sixteen are looked at without a loop around them.
-inline const char* ShortIdentEnd(const char* p, const char* end) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned outside = ~unsigned(_mm_movemask_epi8(qvl_UtilTextIdentMask(v))) & 0xFFFFu;
-    if (outside == 0) return IdentEnd(p + 16, end);
-    p += __builtin_ctz(outside);
-    return p < end ? p : end;
-}
-#else
-inline const char* ClassEnd(const char* p, const char* end, uint8_t cls) {
-    while (p < end && qvl_UtilTextIs((unsigned char)*p, cls)) ++p;
-    return p;
-}
-inline const char* SpaceEnd(const char* p, const char* end) {
-    return ClassEnd(p, end, qvl_kUtilTextSpace);
-}
-inline const char* WordEnd(const char* p, const char* end) {
-    return ClassEnd(p, end, qvl_kUtilTextWord);
-}
-inline const char* IdentEnd(const char* p, const char* end) {
-    return ClassEnd(p, end, qvl_kUtilTextIdent);
-}
-inline const char* ShortIdentEnd(const char* p, const char* end) { return IdentEnd(p, end); }
-inline const char* ValueRunEnd(const char* p, const char* end) {
-    return ClassEnd(p, end, qvl_kUtilTextSpace | qvl_kUtilTextWord);
-}
-#endif
-
-// The first byte of [p, end) that ends a plain run inside a quoted string: a
-// quote, a backslash, a control character or a byte of a multi-byte UTF-8
-// sequence. Sixteen bytes may be loaded from any p < end.
-inline const char* ScanPlain(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    // As signed bytes, both controls (< 0x20) and bytes >= 0x80 are below 0x20.
-    const __m128i low = _mm_set1_epi8(0x20);
-    for (; p < end; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                         _mm_cmplt_epi8(v, low));
-        const unsigned mask = unsigned(_mm_movemask_epi8(hit));
-        if (mask != 0) {
-            p += __builtin_ctz(mask);
-            return p < end ? p : end;
-        }
-    }
-    return end;
-#else
-    for (; p < end; ++p) {
-        const auto c = (unsigned char)*p;
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
-    }
-    return end;
-#endif
-}
+// The byte scans, sixteen bytes at a time where the build targets SSE2; the
+// byte-by-byte set they are tested against is qvl_snkscan::bytes.
+using qvl_snkscan::fast::IdentEnd;
+using qvl_snkscan::fast::PlainEnd;
+using qvl_snkscan::fast::ShortIdentEnd;
+using qvl_snkscan::fast::SpaceEnd;
+using qvl_snkscan::fast::ValueRunEnd;
+using qvl_snkscan::fast::WordEnd;
 
 // The first eight bytes of a name (len > 0), zeros past its end, as one
 // word: names are told apart by it, and most are no longer. In a block eight
@@ -159,6 +108,7 @@ inline bool qvl_CUtilSnkSeqReadText::HoldsName(std::size_t index, uint64_t head,
            (len <= 8 || SameBytes(m_names[index].GetText() + 8, text + 8, len - 8));
 }
 
+// The first block is read at once, to pass over a byte order mark.
 qvl_CUtilSnkSeqReadText::qvl_CUtilSnkSeqReadText(qvl_CUtilMsgHandler* handler,
                                                  const qvl_CUtilStr& info, qvl_CUtilStream* stream)
     : m_handler(handler), m_info(info), m_stream(stream) {
@@ -184,6 +134,12 @@ qvl_CUtilSnkSeqReadText::~qvl_CUtilSnkSeqReadText() { qvl_SysDeleteArrayFunc(m_b
 // The operations the walk calls for every field answer the usual case
 // without calls of their own; the rest goes to a general path.
 
+// GetFieldAvail: 1 when a field's name is next (and read), 0 otherwise.
+//   fast:    the name a last call read ahead; QuickName, a bare name after
+//            blanks or the chunk's '}' from the block's map.
+//   general: FieldAvail: Peek past comments and long blanks, ScanPending
+//            (quoted names, names across the block's end), the chunk's or
+//            input's end, or a fault.
 int32_t qvl_CUtilSnkSeqReadText::GetFieldAvail() {
     if (m_state != State::Fields) return 0;
     if (m_hasPending) return 1;
@@ -206,12 +162,19 @@ int32_t qvl_CUtilSnkSeqReadText::NextFieldAvail() {
     return quick >= 0 ? quick : FieldAvail();
 }
 
+// BeginField: enters the next field and answers its name.
+//   fast:    the name GetFieldAvail read ahead, taken from the name table.
+//   general: NextFieldAvail (GetFieldAvail's paths), then the same.
 qvl_CUtilStr qvl_CUtilSnkSeqReadText::BeginField() {
     if (m_state != State::Fields || (!m_hasPending && NextFieldAvail() <= 0)) return qvl_CUtilStr();
     m_state = State::Strs;
     return TakePending();
 }
 
+// EndField: leaves the field past its ';', whatever was left unread.
+//   fast:    the ';' is the next byte.
+//   general: drops what was read ahead, Peek for the ';', else SkipTo the
+//            field's end through the grammar (values, chunks, faults).
 void qvl_CUtilSnkSeqReadText::EndField() {
     if (m_state != State::Strs && m_state != State::Chunks) return;
     // Usually everything was read and the field's ';' is next.
@@ -229,6 +192,11 @@ void qvl_CUtilSnkSeqReadText::EndField() {
     SkipTo(m_depth, State::Fields);
 }
 
+// GetStrAvail: 1 when a string value is next (and read), 0 at the field's
+// first chunk or ';'.
+//   fast:    a value read ahead; Peek finds the token at once.
+//   general: Peek past blanks and comments, ScanPending (ScanQuoted or
+//            ScanWord, across blocks), or a fault.
 int32_t qvl_CUtilSnkSeqReadText::GetStrAvail() {
     if (m_state != State::Strs) return 0;
     if (m_hasPending) return 1;
@@ -239,11 +207,19 @@ int32_t qvl_CUtilSnkSeqReadText::GetStrAvail() {
     return 0;
 }
 
+// ReadStr: the next string value, or an empty string when there is none.
+//   fast and general: GetStrAvail's, then the value it read.
 qvl_CUtilStr qvl_CUtilSnkSeqReadText::ReadStr() {
     if (GetStrAvail() <= 0) return qvl_CUtilStr();
     return TakePending();
 }
 
+// GetChunkAvail: 1 when a chunk value is next, 0 at the field's ';'; string
+// values not read are passed over.
+//   fast:    MappedValuesEnd, the end of the values from the block's map;
+//            after a chunk value, Peek.
+//   general: ChunkAvail: SkipStrs (runs scanned, quoted strings, comments,
+//            the block's end), or a fault.
 int32_t qvl_CUtilSnkSeqReadText::GetChunkAvail() {
     if (!m_hasPending) {
         // Usually no string value was read and the block's map finds where
@@ -272,6 +248,9 @@ int32_t qvl_CUtilSnkSeqReadText::ChunkAvail() {
     return 0;
 }
 
+// BeginChunk: enters the chunk value that is next.
+//   fast:    GetChunkAvail has just found its '{'.
+//   general: GetChunkAvail's paths, then Open (which bounds the depth).
 void qvl_CUtilSnkSeqReadText::BeginChunk() {
     // Usually GetChunkAvail has just found the '{'.
     if (!m_hasPending && (m_state == State::Strs || m_state == State::Chunks) && m_p < m_end &&
@@ -284,6 +263,10 @@ void qvl_CUtilSnkSeqReadText::BeginChunk() {
     Open();
 }
 
+// EndChunk: leaves the chunk past its '}', whatever was left unread.
+//   fast:    every field was read and the '}' is the next byte.
+//   general: drops what was read ahead and SkipTo the level below through
+//            the grammar.
 void qvl_CUtilSnkSeqReadText::EndChunk() {
     // Usually every field was read and the chunk's '}' is next.
     if (m_state == State::Fields && !m_hasPending && m_depth > 0 && m_p < m_end && *m_p == '}') {
@@ -297,6 +280,9 @@ void qvl_CUtilSnkSeqReadText::EndChunk() {
     SkipTo(m_depth - 1, State::Chunks);
 }
 
+// TokenInfo: "SOURCE:LINE:COLUMN" of the token last announced.
+//   fast:    the token is in the block: lines counted up to it.
+//   general: it began in a block given up since: the position kept then.
 qvl_CUtilStr qvl_CUtilSnkSeqReadText::TokenInfo() {
     if (m_tokStart) {
         TrackTo(m_tokStart);
@@ -480,7 +466,7 @@ int qvl_CUtilSnkSeqReadText::SkipStrs() {
             // Most strings are plain text up to their closing quote within
             // the block; any other ends (an escape, non-ASCII text, a
             // control character, the block's end) take the full scan.
-            const char* close = ScanPlain(m_p + 1, m_end);
+            const char* close = PlainEnd(m_p + 1, m_end);
             if (close < m_end && *close == '"') {
                 m_p = close + 1;
                 continue;
@@ -536,7 +522,7 @@ bool qvl_CUtilSnkSeqReadText::ScanQuoted(qvl_CUtilStr* out, bool isName) {
     ++m_p;
     BeginKeep(out);
     for (;;) {
-        m_p = ScanPlain(m_p, m_end);
+        m_p = PlainEnd(m_p, m_end);
         if (m_p == m_end) {
             if (Refill()) continue;
             FailTokenAt("util/snk/text.unterminated_string", "the string is not terminated.");

@@ -65,7 +65,27 @@ inline void Keep(const Maps& m, std::size_t w, std::size_t len, Classes c, uint6
     m.stopOdd[w] = (odd & other) | (~odd & c.inBad);
 }
 
+// Byte by byte: the reference, built on every machine.
+void ClassifyBytes(const char* text, std::size_t len, const Maps& m) {
+    uint64_t carry = 0;
+    for (std::size_t w = 0; w * 64 < len; ++w, text += 64) {
+        Classes c{};
+        for (unsigned i = 0; i < 64; ++i) {
+            const auto b = (unsigned char)text[i];
+            const uint64_t bit = uint64_t(1) << i;
+            if (qvl_UtilTextIs(b, qvl_kUtilTextSpace)) c.space |= bit;
+            if (qvl_UtilTextIs(b, qvl_kUtilTextWord)) c.word |= bit;
+            if (b == '"') c.quote |= bit;
+            if (b == '\\' || qvl_UtilTextIsRawControl(b) || b >= 0x80) c.inBad |= bit;
+        }
+        const uint64_t odd = PrefixXor(c.quote) ^ carry;
+        carry = uint64_t(int64_t(odd) >> 63);
+        Keep(m, w, len, c, odd);
+    }
+}
+
 #if defined(__SSE2__)
+// Sixteen bytes a compare.
 void ClassifySse2(const char* text, std::size_t len, const Maps& m) {
     // As signed bytes, both controls (< 0x20) and bytes >= 0x80 are below 0x20.
     const __m128i low = _mm_set1_epi8(0x20);
@@ -83,24 +103,6 @@ void ClassifySse2(const char* text, std::size_t len, const Maps& m) {
             c.word |= bits(qvl_UtilTextWordMask(v));
             c.quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
             c.inBad |= bits(_mm_or_si128(_mm_andnot_si128(sp, _mm_cmplt_epi8(v, low)), esc));
-        }
-        const uint64_t odd = PrefixXor(c.quote) ^ carry;
-        carry = uint64_t(int64_t(odd) >> 63);
-        Keep(m, w, len, c, odd);
-    }
-}
-#else
-void ClassifyBytes(const char* text, std::size_t len, const Maps& m) {
-    uint64_t carry = 0;
-    for (std::size_t w = 0; w * 64 < len; ++w, text += 64) {
-        Classes c{};
-        for (unsigned i = 0; i < 64; ++i) {
-            const auto b = (unsigned char)text[i];
-            const uint64_t bit = uint64_t(1) << i;
-            if (qvl_UtilTextIs(b, qvl_kUtilTextSpace)) c.space |= bit;
-            if (qvl_UtilTextIs(b, qvl_kUtilTextWord)) c.word |= bit;
-            if (b == '"') c.quote |= bit;
-            if (b == '\\' || qvl_UtilTextIsRawControl(b) || b >= 0x80) c.inBad |= bit;
         }
         const uint64_t odd = PrefixXor(c.quote) ^ carry;
         carry = uint64_t(int64_t(odd) >> 63);
@@ -172,22 +174,40 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
 
 }  // namespace
 
-bool qvl_CUtilSnkTextIndex::WideAvailable() {
-#if defined(__x86_64__)
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
+bool qvl_CUtilSnkTextIndex::Available(Way way) {
+    switch (way) {
+        case Way::Bytes: return true;
+        case Way::Sse2:
+#if defined(__SSE2__)
+            return true;
 #else
-    return false;
+            return false;
 #endif
+        case Way::Avx2:
+#if defined(__x86_64__)
+            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
+#else
+            return false;
+#endif
+    }
+    return false;
+}
+
+qvl_CUtilSnkTextIndex::Way qvl_CUtilSnkTextIndex::Fastest() {
+    for (const Way way : {Way::Avx2, Way::Sse2})
+        if (Available(way)) return way;
+    return Way::Bytes;
 }
 
 qvl_CUtilSnkTextIndex::qvl_CUtilSnkTextIndex(std::size_t capacity)
-    : qvl_CUtilSnkTextIndex(capacity, WideAvailable()) {}
+    : qvl_CUtilSnkTextIndex(capacity, Fastest()) {}
 
-qvl_CUtilSnkTextIndex::qvl_CUtilSnkTextIndex(std::size_t capacity, bool wide)
+qvl_CUtilSnkTextIndex::qvl_CUtilSnkTextIndex(std::size_t capacity, Way way)
     // Two words past the last: the windows read the word after the one they
     // start in, and the search for a stop may start one word further.
     : m_wordCap((capacity + 63) / 64 + 2),
-      m_wide(wide && WideAvailable()),
+      // A way the machine lacks would fault; the reference reads alike.
+      m_way(Available(way) ? way : Way::Bytes),
       m_space(NewMap(m_wordCap)),
       m_word(NewMap(m_wordCap)),
       m_quoteOdd(NewMap(m_wordCap)),
@@ -202,16 +222,15 @@ qvl_CUtilSnkTextIndex::~qvl_CUtilSnkTextIndex() {
 void qvl_CUtilSnkTextIndex::Map(const char* text, std::size_t len) {
     m_len = len;
     const Maps maps{m_space, m_word, m_quoteOdd, m_stopEven, m_stopOdd};
+    switch (m_way) {
 #if defined(__x86_64__)
-    if (m_wide)
-        ClassifyAvx2(text, len, maps);
-    else
+        case Way::Avx2: ClassifyAvx2(text, len, maps); break;
 #endif
 #if defined(__SSE2__)
-        ClassifySse2(text, len, maps);
-#else
-        ClassifyBytes(text, len, maps);
+        case Way::Sse2: ClassifySse2(text, len, maps); break;
 #endif
+        default: ClassifyBytes(text, len, maps); break;
+    }
     for (std::size_t w = (len + 63) / 64; w < (len + 63) / 64 + 2; ++w) {
         m_space[w] = m_word[w] = 0;
         m_stopEven[w] = m_stopOdd[w] = ~uint64_t(0);

@@ -10,12 +10,20 @@
 
 class __attribute__((visibility("hidden"))) qvl_CUtilSnkTextIndex {
 public:
+    // How a block is classified. Bytes: one byte at a time, built on every
+    // machine and the reference the others are tested against; Sse2: sixteen
+    // bytes a compare, where the build targets SSE2; Avx2: thirty-two, with
+    // the prefix parity by carry-less multiplication, where the processor
+    // has AVX2 and PCLMUL (asked at run time).
+    enum class Way { Bytes, Sse2, Avx2 };
+    static bool Available(Way way);
+    // The fastest way this machine has.
+    static Way Fastest();
+
     // capacity: the most bytes a mapped text holds. The block is classified
-    // thirty-two bytes at a time where the processor can (WideAvailable),
-    // sixteen otherwise; wide chooses, for tests of both.
+    // the fastest way; a given way is for tests, and must be Available.
     explicit qvl_CUtilSnkTextIndex(std::size_t capacity);
-    qvl_CUtilSnkTextIndex(std::size_t capacity, bool wide);
-    static bool WideAvailable();
+    qvl_CUtilSnkTextIndex(std::size_t capacity, Way way);
     ~qvl_CUtilSnkTextIndex();
     qvl_CUtilSnkTextIndex(const qvl_CUtilSnkTextIndex&) = delete;
     qvl_CUtilSnkTextIndex& operator=(const qvl_CUtilSnkTextIndex&) = delete;
@@ -71,7 +79,7 @@ private:
 
     std::size_t m_wordCap;
     std::size_t m_len = 0;
-    bool m_wide;
+    Way m_way;
 
     uint64_t* m_space;     // white space
     uint64_t* m_word;      // [A-Za-z0-9_.+-]
