@@ -46,7 +46,8 @@ int qvl_EditorPrintModuleInfo(const std::string& modulePath, std::ostream& out, 
     // The module cannot be asked what it makes, only whether it makes a
     // kind: every kind the host knows is asked for.
     for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) {
-        qvl_CUtilPtr<qvl_CGuiInterfProp> prop = suppl->SupplCreate(&handler, info, kind.ident, version);
+        qvl_CUtilPtr<qvl_CGuiInterfProp> prop =
+            suppl->SupplCreate(&handler, info, kind.ident, version);
         out << "component:     " << kind.ident << (prop ? " made" : " NOT made") << "\n";
         if (!prop) ++missing;
     }
