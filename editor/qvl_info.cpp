@@ -1,5 +1,6 @@
 #include "qvl_info.h"
 
+#include "qvl_kinds.h"
 #include "qvl_module.h"
 #include "quorvel/gui_interf.h"
 
@@ -42,9 +43,12 @@ int qvl_EditorPrintModuleInfo(const std::string& modulePath, std::ostream& out, 
     }
     const qvl_CUtilStr version(module.GetComponentTag().c_str());
     int missing = 0;
-    for (const char* ident : {"prop_dispatch", "prop_obj", "prop_objarray"}) {
-        qvl_CUtilPtr<qvl_CGuiInterfProp> prop = suppl->SupplCreate(&handler, info, ident, version);
-        out << "component:     " << ident << (prop ? " made" : " NOT made") << "\n";
+    // The module cannot be asked what it makes, only whether it makes a
+    // kind: every kind the host knows is asked for.
+    for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) {
+        qvl_CUtilPtr<qvl_CGuiInterfProp> prop =
+            suppl->SupplCreate(&handler, info, kind.ident, version);
+        out << "component:     " << kind.ident << (prop ? " made" : " NOT made") << "\n";
         if (!prop) ++missing;
     }
     return missing == 0 ? 0 : 1;

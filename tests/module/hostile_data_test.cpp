@@ -21,6 +21,7 @@
 #include "gui_test.h"
 #include "module_lib.h"
 #include "process_memory.h"
+#include "qvl_kinds.h"
 #include "quorvel/gui_util.h"
 #include "recording_env.h"
 
@@ -396,7 +397,8 @@ TEST_F(HostileData, ALabelOrHelpTooLongToShowIsShownShortenedInEveryEditor) {
     constexpr std::size_t kShownLimit = 64 * 1024;
     const std::string label = LongValue(std::size_t(100) << 20, "L");
     const std::string help = LongValue(std::size_t(100) << 20, "H");
-    for (const char* ident : {"prop_obj", "prop_objarray", "prop_dispatch"}) {
+    for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) {
+        const char* ident = kind.ident;
         SCOPED_TRACE(ident);
         Open(ident, ChunkBuilder().Build(), Desc(ident, label, help));
         auto* text = Find<wxStaticText>();
@@ -412,8 +414,8 @@ TEST_F(HostileData, ALabelOrHelpTooLongToShowIsShownShortenedInEveryEditor) {
 }
 
 TEST_F(HostileData, NullArgumentsAndEmptyNamesDoNoHarm) {
-    const char* const idents[] = {"prop_dispatch", "prop_obj", "prop_objarray"};
-    for (const char* ident : idents) {
+    for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) {
+        const char* ident = kind.ident;
         SCOPED_TRACE(ident);
         // A request without a handler: made, or refused without a report.
         const qvl_CUtilPtr<qvl_CCompSuppl> suppl = lib.Suppl();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "qvl_kinds.h"
 #include "run_process.h"
 
 namespace {
@@ -33,9 +34,11 @@ TEST(EditorInfo, TheBuiltModuleDescribesItself) {
                              "build tag:     quorvel_v5x0x6_t164x12u_c164x12u_enterpr_win32_vc7x1_release_"
                              "fwin32vc7x1release\n"))
             << run.out;
-        for (const char* ident : {"prop_dispatch", "prop_obj", "prop_objarray"}) {
-            EXPECT_TRUE(Contains(run.out, std::string("component:     ") + ident + " made\n")) << run.out;
-        }
+        // Every kind the host knows, in its order, one line each.
+        std::string components;
+        for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds())
+            components += std::string("component:     ") + kind.ident + " made\n";
+        EXPECT_TRUE(Contains(run.out, components)) << run.out;
         EXPECT_EQ(run.err, "");
     }
 }

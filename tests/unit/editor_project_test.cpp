@@ -20,6 +20,7 @@
 #include "qvl_editor_env.h"
 #include "qvl_editor_file.h"
 #include "qvl_editor_project.h"
+#include "qvl_kinds.h"
 #include "recording_env.h"
 #include "temp_tree.h"
 
@@ -560,7 +561,10 @@ TEST(EditorSampleProject, IsCompleteAndClean) {
             EXPECT_FALSE(env.EnvResFileLookup(conv).IsEmpty()) << object.name << ": " << res;
         }
     }
-    EXPECT_EQ(idents, (std::set<std::string>{"prop_dispatch", "prop_obj", "prop_objarray"}));
+    // The sample shows every kind the host knows.
+    std::set<std::string> known;
+    for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) known.insert(kind.ident);
+    EXPECT_EQ(idents, known);
 }
 
 }  // namespace

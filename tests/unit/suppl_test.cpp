@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "gui_actor_alloc.h"
@@ -14,6 +15,7 @@
 #include "gui_actor_prop_objarray.h"
 #include "gui_actor_suppl.h"
 #include "module_lib.h"
+#include "qvl_kinds.h"
 #include "recording_env.h"
 
 namespace {
@@ -84,6 +86,36 @@ TEST_F(SupplTest, IdentsMakeTheirComponentsAndNothingElse) {
     }
 }
 
+// The host cannot read the supplier's table (the module exports only its
+// entrance), so it keeps its own list of the kinds; the two must name the
+// same kinds in the same order, or a kind would be made that no host check
+// covers, or checked that the module does not make.
+TEST(SupplKinds, TheHostsListNamesExactlyTheSuppliersKinds) {
+    std::vector<std::string> supplied;
+    for (std::size_t i = 0; i < qvl_CGuiActorSuppl::KindCount(); ++i)
+        supplied.push_back(qvl_CGuiActorSuppl::KindAt(i).ident);
+    std::vector<std::string> known;
+    for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) known.push_back(kind.ident);
+    EXPECT_EQ(supplied, known);
+}
+
+// Every row of the supplier's table, asked for through the loaded module,
+// makes a component; its ident cut short or lengthened makes none.
+TEST_F(SupplTest, EveryRowOfTheTableIsMadeAndOnlyByItsWholeIdent) {
+    for (std::size_t i = 0; i < qvl_CGuiActorSuppl::KindCount(); ++i) {
+        const std::string ident = qvl_CGuiActorSuppl::KindAt(i).ident;
+        SCOPED_TRACE(ident);
+        m_handler.Clear();
+        EXPECT_TRUE(Request(ident.c_str()));
+        EXPECT_TRUE(m_handler.reports.empty());
+        for (const std::string& near : {ident.substr(0, ident.size() - 1), ident + "_"}) {
+            m_handler.Clear();
+            EXPECT_FALSE(Request(near.c_str())) << near;
+            EXPECT_EQ(m_handler.Count(kUnknownIdent), 1) << near;
+        }
+    }
+}
+
 TEST_F(SupplTest, TwoRequestsGiveTwoComponents) {
     qvl_CUtilPtr<qvl_CGuiInterfProp> a = Request("prop_obj");
     qvl_CUtilPtr<qvl_CGuiInterfProp> b = Request("prop_obj");
@@ -127,7 +159,8 @@ TEST_F(SupplTest, AWrongVersionMakesNothingAndLooksAtNoIdent) {
 }
 
 TEST_F(SupplTest, AnEmptyObjectHookGivesNullWithoutAReport) {
-    for (const char* ident : {"prop_dispatch", "prop_obj", "prop_objarray"}) {
+    for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) {
+        const char* ident = kind.ident;
         SCOPED_TRACE(ident);
         m_handler.Clear();
         qvl_test::AllocCounter counter;
@@ -160,7 +193,8 @@ TEST(ModuleAllocation, EveryObjectGoesThroughTheHooks) {
         ASSERT_TRUE(suppl);
         EXPECT_TRUE(qvl_test::AllocCounter::IsLiveObject(dynamic_cast<void*>(suppl.Get())));
         const qvl_CUtilStr info("test:request"), version(qvl_test::kComponentTag);
-        for (const char* ident : {"prop_dispatch", "prop_obj", "prop_objarray"}) {
+        for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) {
+            const char* ident = kind.ident;
             SCOPED_TRACE(ident);
             qvl_CUtilPtr<qvl_CGuiInterfProp> prop =
                 suppl->SupplCreate(&handler, info, qvl_CUtilStr(ident), version);

@@ -78,36 +78,9 @@ std::string Dump(const qvl_CUtilSnkChunk* chunk) {
 }
 
 const std::vector<KeySpec>& DescriptionKeys(const std::string& ident) {
-    static const std::vector<KeySpec> obj = {
-        {"help", KeyKind::Str, true},
-        {"label", KeyKind::Str, true},
-        {"field_path", KeyKind::Str, true},
-        {"req", KeyKind::Bool, false},
-        {"default", KeyKind::Str, false},
-        {"select_field_path_actor", KeyKind::Str, true},
-        {"select_field_path_res", KeyKind::Str, true},
-        {"select_field_name_collect", KeyKind::Str, true},
-    };
-    static const std::vector<KeySpec> dispatch = {
-        {"help", KeyKind::Str, true},
-        {"label", KeyKind::Str, true},
-        {"field_path", KeyKind::Str, true},
-        {"rows", KeyKind::Int, false},
-    };
-    static const std::vector<KeySpec> objarray = {
-        {"help", KeyKind::Str, true},
-        {"label", KeyKind::Str, true},
-        {"field_path", KeyKind::Str, true},
-        {"newstr", KeyKind::Str, false},
-        {"emptystr", KeyKind::Str, false},
-        {"req", KeyKind::Bool, false},
-        {"select_field_path_actor", KeyKind::Str, true},
-        {"select_field_path_res", KeyKind::Str, true},
-        {"select_field_name_collect", KeyKind::Str, true},
-    };
-    if (ident == "prop_obj") return obj;
-    if (ident == "prop_dispatch") return dispatch;
-    return objarray;
+    static const std::vector<KeySpec> none;
+    const Kind* kind = qvl_kinds::FindKind(ident.c_str());
+    return kind ? kind->keys : none;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quorvel/util_snk.h"
+#include "qvl_kinds.h"
 
 namespace qvl_validate {
 
@@ -21,15 +22,16 @@ std::vector<std::string> Strings(const qvl_CUtilArray<qvl_CUtilStr>& arr);
 std::string Dump(const qvl_CUtilSnkChunk* chunk);
 std::string DumpField(const qvl_CUtilSnkField* field);
 
-enum class KeyKind { Str, Int, Bool };
+// The traits of each editor kind (ident, description keys, data shape) are
+// the host's list in qvl_kinds.h; the checks iterate it.
+using qvl_kinds::DataShape;
+using qvl_kinds::Kind;
+using qvl_kinds::KeyKind;
+using qvl_kinds::KeySpec;
+using qvl_kinds::Kinds;
 
-struct KeySpec {
-    const char* key;
-    KeyKind kind;
-    bool required;
-};
-
-// The description keys a component of ident reads, in its reading order.
+// The description keys a component of ident reads, in its reading order;
+// none for an ident the host does not know.
 const std::vector<KeySpec>& DescriptionKeys(const std::string& ident);
 
 // A description of ident with every key present and sound, the given values

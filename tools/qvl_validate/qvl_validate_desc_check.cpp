@@ -212,7 +212,8 @@ int CheckDescriptions(const Options& options, CheckLog& log) {
     Env env;
     Owner owner;
     int cases = 0;
-    for (const char* ident : kIdents) {
+    for (const Kind& kind : Kinds()) {
+        const char* ident = kind.ident;
         for (int round = 1; round <= options.descRounds; ++round) {
             const Case c = MakeCase(rng, ident);
             const std::string where = std::string(ident) + " case " + std::to_string(round) + " [" + c.shape + " ]";

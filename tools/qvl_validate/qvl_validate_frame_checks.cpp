@@ -13,6 +13,7 @@
 #include "qvl_validate_heap.h"
 #include "qvl_validate_host.h"
 #include "qvl_validate_module.h"
+#include "qvl_kinds.h"
 #include "quorvel/sys.h"
 
 namespace qvl_validate {
@@ -211,8 +212,9 @@ int CheckReload(const Options& options, CheckLog& log) {
             if (cover && Std(cover->CoverGetName()) != "gui_actor") log.Fail("cycle %d: wrong module name", cycle);
             {
                 Handler handler;
-                for (const char* ident : kIdents)
-                    if (!module.Make(ident, &handler)) log.Fail("cycle %d: no %s component", cycle, ident);
+                for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds())
+                    if (!module.Make(kind.ident, &handler))
+                        log.Fail("cycle %d: no %s component", cycle, kind.ident);
             }
             if (const int rc = module.Close(); rc != 0) log.Fail("cycle %d: dlclose answered %d", cycle, rc);
         }
@@ -268,8 +270,18 @@ int CheckIdents(const Options& options, CheckLog& log) {
         ExpectRefused(log, *suppl, ident, kComponentTag, unknown);
         ++refusals;
     }
+    // Only whole idents match: every kind's ident cut short by one character
+    // or with one appended is refused as well.
+    for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) {
+        const std::string ident = kind.ident;
+        for (const std::string& near : {ident.substr(0, ident.size() - 1), ident + "x"}) {
+            ExpectRefused(log, *suppl, near, kComponentTag, unknown);
+            ++refusals;
+        }
+    }
     const std::string fullTag = qvl_SysInterfaceTag();
-    for (const char* ident : kIdents) {
+    for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) {
+        const char* ident = kind.ident;
         for (const std::string& version : {std::string(), std::string("quorvel_c164x12"),
                                            std::string("quorvel_c164x12v"), std::string("QUORVEL_C164X12U"),
                                            fullTag}) {
@@ -281,7 +293,8 @@ int CheckIdents(const Options& options, CheckLog& log) {
     // only the version's report.
     ExpectRefused(log, *suppl, "prop_ob", "quorvel_c164x12v", mismatch);
     ++refusals;
-    for (const char* ident : kIdents) {
+    for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) {
+        const char* ident = kind.ident;
         Handler handler;
         const qvl_CUtilPtr<qvl_CGuiInterfProp> a = module.Make(ident, &handler);
         const qvl_CUtilPtr<qvl_CGuiInterfProp> b = module.Make(ident, &handler);

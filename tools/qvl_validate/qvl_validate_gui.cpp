@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include "quorvel/gui_util.h"
+#include "qvl_kinds.h"
 
 namespace qvl_validate {
 namespace {
@@ -91,10 +92,18 @@ void Stage::Destroy() {
 
 namespace {
 
+// The editing control follows from the shape of the data a kind edits: a
+// combo box for one string, a list for a string list, a grid for dispatch
+// entries.
 bool IsControl(wxWindow* w, const std::string& ident) {
-    if (ident == "prop_obj") return dynamic_cast<wxComboBox*>(w) != nullptr;
-    if (ident == "prop_dispatch") return dynamic_cast<wxGrid*>(w) != nullptr;
-    return dynamic_cast<wxListCtrl*>(w) != nullptr;
+    const qvl_kinds::Kind* kind = qvl_kinds::FindKind(ident.c_str());
+    if (!kind) return false;
+    switch (kind->shape) {
+        case qvl_kinds::DataShape::String: return dynamic_cast<wxComboBox*>(w) != nullptr;
+        case qvl_kinds::DataShape::StringList: return dynamic_cast<wxListCtrl*>(w) != nullptr;
+        case qvl_kinds::DataShape::DispatchTable: return dynamic_cast<wxGrid*>(w) != nullptr;
+    }
+    return false;
 }
 
 }  // namespace

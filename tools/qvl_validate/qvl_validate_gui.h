@@ -64,9 +64,10 @@ private:
     wxBoxSizer* m_sizer = nullptr;
 };
 
-// The editing control a component of ident builds (wxComboBox for
-// "prop_obj", wxGrid for "prop_dispatch", wxListCtrl for "prop_objarray"),
-// found among the stage's children; null when there is none.
+// The editing control a component of ident builds, by the shape of the data
+// it edits (wxComboBox for one string, wxListCtrl for a string list, wxGrid
+// for dispatch entries), found among the stage's children; null when there
+// is none.
 wxWindow* FindControl(const Stage& stage, const std::string& ident);
 // What is wrong with the windows a component of ident built: help button,
 // label and control, in that order, all in the sizer; empty when right.

@@ -27,23 +27,28 @@ constexpr int kWarmupRounds = 3;
 // then stay; a leak of 256 bytes a round passes this within 1,000 rounds.
 constexpr std::size_t kLifeHeapTolerance = 256 * 1024;
 
-// The edited field of each ident, already in the form the editor writes, so
-// that loading it changes nothing.
-qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeData(const std::string& ident) {
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> data = NewChunk("validate:data:" + ident);
-    if (ident == "prop_obj") {
-        AddField(data.Get(), "edited", {"target_a"});
-    } else if (ident == "prop_objarray") {
-        AddField(data.Get(), "edited", {"a", "b", "c"});
-    } else {
-        const qvl_CUtilPtr<qvl_CUtilSnkChunk> e1 = NewChunk("validate:entry1");
-        AddField(e1.Get(), "cmds", {"A"});
-        AddField(e1.Get(), "targets", {"t1", "t2"});
-        const qvl_CUtilPtr<qvl_CUtilSnkChunk> e2 = NewChunk("validate:entry2");
-        AddField(e2.Get(), "cmds", {"B"});
-        AddField(e2.Get(), "targets", {"t2"});
-        AddField(e2.Get(), "newcmd", {"X"});
-        AddField(data.Get(), "edited", {}, {e1.Get(), e2.Get()});
+// The edited field of each kind, in its data shape and already in the form
+// the editor writes, so that loading it changes nothing.
+qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeData(const Kind& kind) {
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> data = NewChunk(std::string("validate:data:") + kind.ident);
+    switch (kind.shape) {
+        case DataShape::String:
+            AddField(data.Get(), "edited", {"target_a"});
+            break;
+        case DataShape::StringList:
+            AddField(data.Get(), "edited", {"a", "b", "c"});
+            break;
+        case DataShape::DispatchTable: {
+            const qvl_CUtilPtr<qvl_CUtilSnkChunk> e1 = NewChunk("validate:entry1");
+            AddField(e1.Get(), "cmds", {"A"});
+            AddField(e1.Get(), "targets", {"t1", "t2"});
+            const qvl_CUtilPtr<qvl_CUtilSnkChunk> e2 = NewChunk("validate:entry2");
+            AddField(e2.Get(), "cmds", {"B"});
+            AddField(e2.Get(), "targets", {"t2"});
+            AddField(e2.Get(), "newcmd", {"X"});
+            AddField(data.Get(), "edited", {}, {e1.Get(), e2.Get()});
+            break;
+        }
     }
     return data;
 }
@@ -114,9 +119,10 @@ int CheckLifecycle(const Options& options, CheckLog& log) {
     if (!module.OpenOrFail(options.module, log)) return log.Finish();
     Env env;
     Owner owner;
-    for (const char* ident : kIdents) {
+    for (const Kind& kind : Kinds()) {
+        const char* ident = kind.ident;
         const qvl_CUtilPtr<qvl_CUtilSnkChunk> desc = MakeDescription(ident);
-        const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = MakeData(ident);
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = MakeData(kind);
         const Round round{module, env, owner, ident, desc.Get(), data.Get()};
         bool ok = true;
         for (int i = 1; i <= kWarmupRounds && ok; ++i) ok = RunRound(round, -i, log);

@@ -12,9 +12,9 @@ namespace qvl_validate {
 
 class CheckLog;
 
-// The component tag every request must name, and the three idents.
+// The component tag every request must name. The idents are the host's
+// list of kinds (qvl_kinds.h).
 constexpr const char kComponentTag[] = "quorvel_c164x12u";
-constexpr const char* kIdents[] = {"prop_obj", "prop_dispatch", "prop_objarray"};
 
 class Module {
 public:
