@@ -5,18 +5,17 @@
 // (caught by the main loop); the clicks are real input events.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include <wx/button.h>
-#include <wx/evtloop.h>
-#include <wx/init.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include "gui_test.h"
+#include "gui_test_run.h"
 #include "qvl_editor_app.h"
 #include "temp_tree.h"
 
@@ -100,38 +99,21 @@ TEST(EditorApp, AnExceptionFromAnEventHandlerIsShownAndTheEditorGoesOn) {
     EXPECT_EQ(report.infos.front(), "components.qvl:1:1") << "the record's own infos are kept";
 }
 
-bool OnlyListing(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Asked before gtest takes its own flags out of argv.
-    const bool listing = OnlyListing(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (listing) return RUN_ALL_TESTS();
-
-    qvl_test::TempTree project("qvl_editor_app");
-    project.Write("classes.qvl", "thrower { throwing { help h; label l; }; };\n");
-    project.Write("objects/a.qvl", "object t thrower;\n");
+    // Made only when tests run, and kept until the toolkit is gone.
+    std::unique_ptr<qvl_test::TempTree> project;
     qvl_CUtilPtr<qvl_CCompSuppl> suppl(new ThrowingSuppl);
-
-    wxApp::SetInstance(new qvl_CEditorApp(suppl.Get(), "quorvel_c164x12u", project.Path()));
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        fprintf(stderr, "cannot start the editor's application (is there an X display?)\n");
-        return 1;
-    }
-    int rc = 0;
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        rc = RUN_ALL_TESTS();
-    }
-    if (qvl_CEditorFrame* frame = Frame()) frame->Destroy();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return rc;
+    qvl_test::GuiTestRun run;
+    run.makeApp = [&]() -> wxApp* {
+        project = std::make_unique<qvl_test::TempTree>("qvl_editor_app");
+        project->Write("classes.qvl", "thrower { throwing { help h; label l; }; };\n");
+        project->Write("objects/a.qvl", "object t thrower;\n");
+        return new qvl_CEditorApp(suppl.Get(), "quorvel_c164x12u", project->Path());
+    };
+    run.beforeExit = [] {
+        if (qvl_CEditorFrame* frame = Frame()) frame->Destroy();
+    };
+    return qvl_test::RunGuiTests(argc, argv, run);
 }

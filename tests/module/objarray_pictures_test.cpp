@@ -4,8 +4,6 @@
 // folder, copied there.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +13,7 @@
 #include "modal_driver.h"
 #include "objarray_harness.h"
 #include "quorvel/gui_util.h"
+#include "temp_tree.h"
 #include "window_picture.h"
 
 using namespace qvl_test;
@@ -25,11 +24,6 @@ namespace fs = std::filesystem;
 
 class ObjArrayPictures : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("qvl_objarray_pictures_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Shown is not yet drawn: takes pictures until one shows the window.
     static bool Take(wxWindow* window, const fs::path& path) {
@@ -41,7 +35,8 @@ protected:
             fs::copy_file(path, fs::path(keep) / path.filename(), fs::copy_options::overwrite_existing);
     }
 
-    fs::path dir;
+    TempTree folder{"qvl_objarray_pictures"};
+    const fs::path dir = folder.Path();
     ObjArrayHarness h;
 };
 

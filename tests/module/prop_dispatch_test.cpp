@@ -26,7 +26,9 @@
 #include "gui_actor_dispatch_grid.h"
 #include "gui_actor_long_value.h"
 #include "gui_test.h"
+#include "modal_answers.h"
 #include "module_lib.h"
+#include "prop_harness.h"
 #include "quorvel/gui_util.h"
 #include "recording_env.h"
 #include "spare_keys.h"
@@ -82,69 +84,6 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> FiveRows() {
                  Entry({"D"}, {"t4"}), Entry({"E"}, {"t5"})});
 }
 
-// ---- the context menu's seam ---------------------------------------------
-
-struct MenuSeen {
-    wxWindow* window = nullptr;
-    wxPoint point;
-    std::vector<int> ids;       // the items in order, separators left out
-    std::vector<int> disabled;  // the items switched off
-    std::vector<int> selected;  // the grid's selected rows while it was open
-};
-
-// Answers the context menu while it lives: each menu takes the next queued
-// id, or is dismissed when none is queued.
-class MenuAnswers {
-public:
-    explicit MenuAnswers(std::function<std::vector<int>()> selection)
-        : m_selection(std::move(selection)) {
-        s_current = this;
-        qvl_CGuiUtilCtxMenu::s_popupSeam = &Answer;
-    }
-    ~MenuAnswers() {
-        qvl_CGuiUtilCtxMenu::s_popupSeam = nullptr;
-        s_current = nullptr;
-    }
-    MenuAnswers(const MenuAnswers&) = delete;
-    MenuAnswers& operator=(const MenuAnswers&) = delete;
-
-    void Choose(int id) { m_choices.push_back(id); }
-    std::vector<MenuSeen> seen;
-    // Set while a real right button is held: a shown menu takes its release,
-    // so the answer lets it go while the menu counts as open.
-    bool rightHeld = false;
-
-private:
-    static int Answer(qvl_CGuiUtilCtxMenu& menu, wxWindow* window, const wxPoint& point) {
-        MenuAnswers* self = s_current;
-        MenuSeen call;
-        call.window = window;
-        call.point = point;
-        for (const wxMenuItem* item : menu.GetMenuItems()) {
-            if (item->IsSeparator()) continue;
-            call.ids.push_back(item->GetId());
-            if (!item->IsEnabled()) call.disabled.push_back(item->GetId());
-        }
-        call.selected = self->m_selection();
-        self->seen.push_back(call);
-        if (self->rightHeld) {
-            self->rightHeld = false;
-            wxUIActionSimulator().MouseUp(wxMOUSE_BTN_RIGHT);
-            Pump(20);
-        }
-        if (self->m_choices.empty()) return qvl_CGuiUtilCtxMenu::kDismissed;
-        const int id = self->m_choices.front();
-        self->m_choices.pop_front();
-        return id;
-    }
-
-    std::function<std::vector<int>()> m_selection;
-    std::deque<int> m_choices;
-    static MenuAnswers* s_current;
-};
-
-MenuAnswers* MenuAnswers::s_current = nullptr;
-
 // The editor's standard items, as the host's three functions append them.
 const std::vector<int> kMenuIds = {CtxCmdEdit,       CtxCmdCopy,      CtxCmdCut,
                                    CtxCmdPasteBefore, CtxCmdPasteAfter, CtxCmdDelete,
@@ -174,17 +113,16 @@ public:
 
 // ---- fixture --------------------------------------------------------------
 
-class PropDispatch : public ::testing::Test {
+class PropDispatch : public ::testing::Test, protected PropHarness {
 protected:
-    void SetUp() override { frame = new TestFrame(); }
-
-    void TearDown() override {
-        // The grid's code lives in the module: windows and component go
-        // before the module is unloaded.
-        delete frame;
-        frame = nullptr;
-        prop.Reset();
+    PropDispatch() : PropHarness("prop_dispatch") {
+        // The grid's selected rows while a menu is open.
+        menus.selection = [this] { return Selected(); };
     }
+
+    void SetUp() override { NewFrame(); }
+
+    void TearDown() override { Close(); }
 
     // A fresh frame and no component, for the next case of a table.
     void Restart() {
@@ -194,11 +132,7 @@ protected:
 
     // Through the supplier: PropInit and PropCreateWindow.
     void Build(const ChunkBuilder& desc = Desc()) {
-        prop = lib.Make("prop_dispatch", &env->handler);
-        ASSERT_TRUE(prop);
-        prop->PropInit(env.get(), desc.Build().Get());
-        prop->PropCreateWindow(frame->Panel(), frame->Sizer());
-        frame->Settle();
+        ASSERT_TRUE(PropHarness::Build(*env, desc.Build()));
         grid = FindGrid();
         ASSERT_NE(grid, nullptr);
     }
@@ -206,9 +140,7 @@ protected:
     // Build, then the owner and the chunk, as the editor does.
     void Open(const qvl_CUtilPtr<qvl_CUtilSnkChunk>& chunk, const ChunkBuilder& desc = Desc()) {
         Build(desc);
-        prop->DepSetOwn(owner.get());
-        data = chunk;
-        prop->DepSetChunk(data.Get());
+        Attach(owner.get(), chunk);
         // Room for every row a test clicks on, and empty cell area below them.
         grid->SetMinSize(wxSize(grid->GetMinSize().x,
                                 grid->GetColLabelSize() + 9 * grid->GetDefaultRowSize()));
@@ -287,10 +219,10 @@ protected:
         wxUIActionSimulator sim;
         sim.MouseMove(grid->GetGridWindow()->ClientToScreen(at));
         Pump(20);
-        const size_t menusBefore = menus.seen.size();
+        const size_t menusBefore = menus.popups.size();
         menus.rightHeld = true;
         sim.MouseDown(wxMOUSE_BTN_RIGHT);
-        WaitFor([&] { return menus.seen.size() > menusBefore; }, 1000);
+        WaitFor([&] { return menus.popups.size() > menusBefore; }, 1000);
         if (menus.rightHeld) {
             menus.rightHeld = false;
             sim.MouseUp(wxMOUSE_BTN_RIGHT);
@@ -388,12 +320,8 @@ protected:
 
     std::unique_ptr<RecordingEnv> env = std::make_unique<RecordingEnv>();
     std::unique_ptr<RecordingOwner> owner = std::make_unique<RecordingOwner>();
-    ModuleLib lib;
-    TestFrame* frame = nullptr;
-    qvl_CUtilPtr<qvl_CGuiInterfProp> prop;
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> data;
     wxGrid* grid = nullptr;
-    MenuAnswers menus{[this] { return Selected(); }};
+    ModalAnswers menus;
 };
 
 // ---- loading and storing ------------------------------------------------------
@@ -585,7 +513,7 @@ TEST_F(PropDispatch, EachContextCommandActsOnTheSelection) {
             Open(FiveRows());
             PutOnClip({Entry({"P"}, {"p1"}).Build()});
             Select(c.selection);
-            menus.seen.clear();
+            menus.popups.clear();
 
             switch (r.route) {
                 case Route::MenuEvent:
@@ -594,8 +522,8 @@ TEST_F(PropDispatch, EachContextCommandActsOnTheSelection) {
                 case Route::ContextMenu:
                     menus.Choose(c.id);
                     RightPress(CellPoint(c.selection[0], 0));
-                    ASSERT_EQ(menus.seen.size(), 1u);
-                    EXPECT_EQ(menus.seen[0].selected, c.selection);
+                    ASSERT_EQ(menus.popups.size(), 1u);
+                    EXPECT_EQ(menus.popups[0].selected, c.selection);
                     break;
                 case Route::Key:
                     FocusCells();
@@ -636,7 +564,7 @@ TEST_F(PropDispatch, IdsWithoutACommandAreSkippedAndChangeNothing) {
     EXPECT_EQ(Table(), before);
     EXPECT_EQ(Clip(), Strs{"cmds=[P]; targets=[p1]"});
     EXPECT_TRUE(owner->events.empty());
-    EXPECT_TRUE(menus.seen.empty()) << "no menu opens from a command event";
+    EXPECT_TRUE(menus.popups.empty()) << "no menu opens from a command event";
     EXPECT_FALSE(grid->IsCellEditControlShown());
 }
 
@@ -710,8 +638,8 @@ TEST_F(PropDispatch, ARightPressOnAnUnselectedRowSelectsOnlyItAndOpensTheMenuThe
     const wxPoint at = CellPoint(3, 1);
     RightPress(at);
 
-    ASSERT_EQ(menus.seen.size(), 1u);
-    const MenuSeen& menu = menus.seen[0];
+    ASSERT_EQ(menus.popups.size(), 1u);
+    const PopupCall& menu = menus.popups[0];
     EXPECT_EQ(menu.window, grid);
     // The menu's point is the press in the grid's coordinates, below the labels.
     EXPECT_EQ(menu.point, at + wxPoint(0, grid->GetColLabelSize()));
@@ -726,8 +654,8 @@ TEST_F(PropDispatch, ARightPressOnASelectedRowKeepsTheSelection) {
     Select({1, 2, 3});
     menus.Choose(CtxCmdDelete);
     RightPress(CellPoint(2, 0));
-    ASSERT_EQ(menus.seen.size(), 1u);
-    EXPECT_EQ(menus.seen[0].selected, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(menus.popups.size(), 1u);
+    EXPECT_EQ(menus.popups[0].selected, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(Shown(), (Strs{"A|t1|", "E|t5|"}));
     EXPECT_EQ(owner->Kinds(), "modified,updated");
 }
@@ -741,11 +669,11 @@ TEST_F(PropDispatch, ADismissedMenuChangesNothingButTheSelection) {
         Open(FiveRows());
         PutOnClip({Entry({"P"}, {"p1"}).Build()});
         Select({0});
-        menus.seen.clear();
+        menus.popups.clear();
         if (answer != qvl_CGuiUtilCtxMenu::kDismissed) menus.Choose(answer);
         const std::string before = Table();
         RightPress(CellPoint(4, 0));
-        ASSERT_EQ(menus.seen.size(), 1u);
+        ASSERT_EQ(menus.popups.size(), 1u);
         EXPECT_EQ(Selected(), std::vector<int>{4});
         EXPECT_EQ(Table(), before);
         EXPECT_EQ(Clip(), Strs{"cmds=[P]; targets=[p1]"});
@@ -758,11 +686,11 @@ TEST_F(PropDispatch, OnAnEmptyTableTheMenuOffersOnlyWhatNeedsNoRows) {
     menus.Choose(CtxCmdNewBefore);
     RightPress(wxPoint(20, 10));  // the empty cell area
 
-    ASSERT_EQ(menus.seen.size(), 1u);
-    EXPECT_EQ(menus.seen[0].window, grid);
-    EXPECT_EQ(menus.seen[0].point, wxPoint(20, 10 + grid->GetColLabelSize()));
-    EXPECT_EQ(menus.seen[0].ids, kMenuIds);
-    EXPECT_EQ(menus.seen[0].disabled, (std::vector<int>{CtxCmdEdit, CtxCmdCopy, CtxCmdCut,
+    ASSERT_EQ(menus.popups.size(), 1u);
+    EXPECT_EQ(menus.popups[0].window, grid);
+    EXPECT_EQ(menus.popups[0].point, wxPoint(20, 10 + grid->GetColLabelSize()));
+    EXPECT_EQ(menus.popups[0].ids, kMenuIds);
+    EXPECT_EQ(menus.popups[0].disabled, (std::vector<int>{CtxCmdEdit, CtxCmdCopy, CtxCmdCut,
                                                         CtxCmdPasteAfter, CtxCmdDelete,
                                                         CtxCmdNewAfter}));
     // New before made row 0 and opened its command cell.
@@ -781,8 +709,8 @@ TEST_F(PropDispatch, OnAnEmptyTableALeftPressOnTheGridOpensTheMenuToo) {
     event.m_leftDown = true;
     event.SetEventObject(grid);
     grid->ProcessWindowEvent(event);
-    ASSERT_EQ(menus.seen.size(), 1u);
-    EXPECT_EQ(menus.seen[0].point, wxPoint(5, 5 + grid->GetColLabelSize()));
+    ASSERT_EQ(menus.popups.size(), 1u);
+    EXPECT_EQ(menus.popups[0].point, wxPoint(5, 5 + grid->GetColLabelSize()));
 }
 
 TEST_F(PropDispatch, ANewRowLeftEmptyIsNotWrittenAndVanishesOnTheNextLoad) {
@@ -1323,8 +1251,8 @@ TEST_F(PropDispatch, ATableShownInPartRefusesEveryChangeAndStillCopies) {
     // The menu offers only what leaves the rows alone; copy works.
     menus.Choose(CtxCmdCopy);
     RightPress(CellPoint(2, 0));
-    ASSERT_EQ(menus.seen.size(), 1u);
-    EXPECT_EQ(menus.seen[0].disabled, (std::vector<int>{CtxCmdEdit, CtxCmdCut, CtxCmdPasteBefore,
+    ASSERT_EQ(menus.popups.size(), 1u);
+    EXPECT_EQ(menus.popups[0].disabled, (std::vector<int>{CtxCmdEdit, CtxCmdCut, CtxCmdPasteBefore,
                                                         CtxCmdPasteAfter, CtxCmdDelete, CtxCmdNewBefore,
                                                         CtxCmdNewAfter}));
     EXPECT_EQ(Clip(), Strs{"cmds=[c0]; targets=[t2]"});

@@ -23,8 +23,10 @@
 #include "combo_model_watch.h"
 #include "gui_test.h"
 #include "module_lib.h"
+#include "prop_harness.h"
 #include "quorvel/gui_util.h"
 #include "recording_env.h"
+#include "temp_tree.h"
 #include "window_picture.h"
 
 namespace {
@@ -64,36 +66,29 @@ std::vector<std::string> Items(const wxComboBox* combo) {
     return out;
 }
 
-class PropObjTest : public ::testing::Test {
+class PropObjTest : public ::testing::Test, protected PropHarness {
 protected:
+    PropObjTest() : PropHarness("prop_obj") {}
+
     void SetUp() override {
-        char pattern[] = "/tmp/qvl_prop_obj_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        frame = new TestFrame();
+        folder = std::make_unique<TempTree>("qvl_prop_obj");
+        dir = folder->Path();
+        NewFrame();
         // Somewhere else for the focus to be.
         elsewhere = new wxTextCtrl(frame->Panel(), wxID_ANY, "elsewhere");
         frame->Sizer()->Add(elsewhere, 0, wxALL, 2);
     }
 
     void TearDown() override {
-        // The combo's code lives in the module: windows and component go
-        // before the module is unloaded.
-        delete frame;
-        frame = nullptr;
-        prop.Reset();
-        std::filesystem::remove_all(dir);
+        Close();
+        folder.reset();
     }
 
     // Makes the component through the supplier and runs PropInit and
     // PropCreateWindow; the owner and the chunk are the test's to set.
     void Build(const ChunkBuilder& desc = Desc()) { Build(desc.Build()); }
     void Build(const qvl_CUtilPtr<qvl_CUtilSnkChunk>& desc) {
-        prop = lib.Make("prop_obj", &env.handler);
-        ASSERT_TRUE(prop);
-        prop->PropInit(&env, desc.Get());
-        prop->PropCreateWindow(frame->Panel(), frame->Sizer());
-        frame->Settle();
+        ASSERT_TRUE(PropHarness::Build(env, desc));
         combo = FindCombo();
         ASSERT_NE(combo, nullptr);
     }
@@ -105,9 +100,7 @@ protected:
     void Open(const qvl_CUtilPtr<qvl_CUtilSnkChunk>& chunk,
               const qvl_CUtilPtr<qvl_CUtilSnkChunk>& desc) {
         Build(desc);
-        prop->DepSetOwn(owner.get());
-        data = chunk;
-        prop->DepSetChunk(data.Get());
+        Attach(owner.get(), chunk);
         Pump();
     }
 
@@ -154,14 +147,11 @@ protected:
 
     qvl_CGuiInterfDep* PropDep() const { return prop.Get(); }
 
-    ModuleLib lib;
     RecordingEnv env;
     std::unique_ptr<RecordingOwner> owner = std::make_unique<RecordingOwner>();
+    std::unique_ptr<TempTree> folder;
     std::string dir;
-    TestFrame* frame = nullptr;
     wxTextCtrl* elsewhere = nullptr;
-    qvl_CUtilPtr<qvl_CGuiInterfProp> prop;
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> data;
     wxComboBox* combo = nullptr;
 };
 

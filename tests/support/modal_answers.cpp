@@ -1,5 +1,8 @@
 #include "modal_answers.h"
 
+#include <wx/uiaction.h>
+
+#include "gui_test.h"
 #include "quorvel/gui_util.h"
 #include "recording_env.h"
 
@@ -32,9 +35,18 @@ struct ModalAnswersSeams {
         PopupCall call;
         call.window = window;
         call.point = point;
-        for (const wxMenuItem* item : menu.GetMenuItems())
-            if (!item->IsSeparator()) call.ids.push_back(item->GetId());
+        for (const wxMenuItem* item : menu.GetMenuItems()) {
+            if (item->IsSeparator()) continue;
+            call.ids.push_back(item->GetId());
+            if (!item->IsEnabled()) call.disabled.push_back(item->GetId());
+        }
+        if (self->selection) call.selected = self->selection();
         self->popups.push_back(call);
+        if (self->rightHeld) {
+            self->rightHeld = false;
+            wxUIActionSimulator().MouseUp(wxMOUSE_BTN_RIGHT);
+            Pump(20);
+        }
         if (self->m_choices.empty()) return qvl_CGuiUtilCtxMenu::kDismissed;
         const int id = self->m_choices.front();
         self->m_choices.pop_front();

@@ -2,6 +2,7 @@
 // through their seams while it lives, and records every call.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ struct DialogCall {
 struct PopupCall {
     wxWindow* window = nullptr;
     wxPoint point;
-    std::vector<int> ids;  // the menu's items in order, separators left out
+    std::vector<int> ids;       // the menu's items in order, separators left out
+    std::vector<int> disabled;  // the items switched off
+    std::vector<int> selected;  // what selection answered while it was open
 };
 
 class ModalAnswers {
@@ -42,6 +45,11 @@ public:
 
     std::vector<DialogCall> dialogs;
     std::vector<PopupCall> popups;
+    // When set, asked at each menu for the control's selected lines.
+    std::function<std::vector<int>()> selection;
+    // Set while a real right button is held: a shown menu takes its release,
+    // so the answer lets the button go while the menu counts as open.
+    bool rightHeld = false;
 
 private:
     struct Answer {

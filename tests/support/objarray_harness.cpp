@@ -4,13 +4,10 @@
 
 namespace qvl_test {
 
-ObjArrayHarness::ObjArrayHarness() = default;
+ObjArrayHarness::ObjArrayHarness() : PropHarness("prop_objarray") {}
 
-ObjArrayHarness::~ObjArrayHarness() {
-    // The list's code lives in the module: both go before the module does.
-    delete frame;
-    prop.Reset();
-}
+// The environment and owner outlive the windows and the component.
+ObjArrayHarness::~ObjArrayHarness() { Close(); }
 
 ChunkBuilder ObjArrayHarness::Desc(bool required) {
     ChunkBuilder desc;
@@ -29,14 +26,16 @@ ChunkBuilder ObjArrayHarness::Desc(bool required) {
 
 void ObjArrayHarness::Create(const ChunkBuilder& desc, const qvl_CUtilPtr<qvl_CUtilSnkChunk>& chunk,
                              bool withOwner) {
-    prop = lib.Make("prop_objarray", &env.handler);
-    if (!prop) throw std::runtime_error("no prop_objarray component");
-    prop->PropInit(&env, desc.Build().Get());
-    frame = new TestFrame();
-    prop->PropCreateWindow(frame->Panel(), frame->Sizer());
-    if (withOwner) prop->DepSetOwn(&owner);
-    data = chunk;
-    if (data) prop->DepSetChunk(data.Get());
+    NewFrame();
+    if (!Build(env, desc.Build())) throw std::runtime_error("no prop_objarray component");
+    qvl_CGuiInterfOwn* own = withOwner ? &owner : nullptr;
+    // Without data the list is shown as made: no chunk was ever set.
+    if (chunk) {
+        Attach(own, chunk);
+    } else {
+        if (own) prop->DepSetOwn(own);
+        data = chunk;
+    }
     frame->Settle();
     list = frame->Find<wxListCtrl>();
     if (!list) throw std::runtime_error("no list control");

@@ -11,11 +11,12 @@
 #include "chunk_util.h"
 #include "gui_test.h"
 #include "module_lib.h"
+#include "prop_harness.h"
 #include "recording_env.h"
 
 namespace qvl_test {
 
-class ObjArrayHarness {
+class ObjArrayHarness : public PropHarness {
 public:
     ObjArrayHarness();
     ~ObjArrayHarness();  // destroys frame and component before the module goes
@@ -48,12 +49,8 @@ public:
     std::vector<std::string> Field() const;
     qvl_CGuiInterfDep* PropDep() const;
 
-    ModuleLib lib;
     RecordingEnv env;
     RecordingOwner owner;
-    TestFrame* frame = nullptr;
-    qvl_CUtilPtr<qvl_CGuiInterfProp> prop;
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> data;
     wxListCtrl* list = nullptr;
 };
 

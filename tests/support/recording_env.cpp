@@ -2,29 +2,6 @@
 
 namespace qvl_test {
 
-std::string Std(const qvl_CUtilStr& s) { return std::string(s.GetText(), std::size_t(s.GetLen())); }
-
-void RecordingHandler::MsgReport(const qvl_CUtilMsg& msg) {
-    Report r;
-    r.id = Std(msg.m_id);
-    r.text = Std(msg.m_text);
-    r.rendered = Std(qvl_UtilMsgRender(msg));
-    for (int32_t i = 0; i < msg.m_infos.GetCount(); ++i) r.infos.push_back(Std(msg.m_infos.RefAt(i)));
-    reports.push_back(r);
-}
-
-int RecordingHandler::Count(const std::string& id) const {
-    int n = 0;
-    for (const Report& r : reports) n += r.id == id;
-    return n;
-}
-
-int RecordingHandler::CountText(const std::string& part) const {
-    int n = 0;
-    for (const Report& r : reports) n += r.rendered.find(part) != std::string::npos;
-    return n;
-}
-
 RecordingEnv::RecordingEnv() {
     conv = [](const std::string& name) { return "conv:" + name; };
 }
@@ -39,7 +16,7 @@ int RecordingEnv::CountCalls(const std::string& prefix) const {
 
 qvl_CUtilMsgHandler* RecordingEnv::EnvGetMsgHandler() {
     calls.push_back("EnvGetMsgHandler");
-    return &handler;
+    return Env::EnvGetMsgHandler();
 }
 
 qvl_CUtilStr RecordingEnv::EnvGetText(qvl_CUtilCoStr first, qvl_CUtilCoStr key) {
@@ -55,70 +32,46 @@ void RecordingEnv::EnvPrepareHelp(qvl_CUtilStr& helpText, qvl_CUtilStr& helpInfo
     if (prepareHelp) prepareHelp(helpText, helpInfo);
 }
 
-void RecordingEnv::EnvShowHelp(wxWindow*, const qvl_CUtilStr& helpText, const qvl_CUtilStr&) {
+void RecordingEnv::EnvShowHelp(wxWindow* parent, const qvl_CUtilStr& helpText,
+                               const qvl_CUtilStr& helpInfo) {
     calls.push_back("EnvShowHelp");
     helpShown.push_back(Std(helpText));
+    Env::EnvShowHelp(parent, helpText, helpInfo);
 }
 
 void RecordingEnv::EnvClipClear() {
     calls.push_back("EnvClipClear");
-    clip.clear();
+    Env::EnvClipClear();
 }
 
 void RecordingEnv::EnvClipAppendStr(qvl_CGuiInterfDataStr* obj) {
     calls.push_back("EnvClipAppendStr");
-    ClipItem item;
-    item.isStr = true;
-    item.str = obj;
-    clip.push_back(item);
+    Env::EnvClipAppendStr(obj);
 }
 
 void RecordingEnv::EnvClipAppend(qvl_CUtilSnkChunk* chunk) {
     calls.push_back("EnvClipAppend");
-    ClipItem item;
-    item.chunk = chunk;
-    clip.push_back(item);
+    Env::EnvClipAppend(chunk);
 }
 
 void RecordingEnv::EnvClipGetStr(qvl_CUtilArray<qvl_CUtilStr>& strs) {
     calls.push_back("EnvClipGetStr");
-    for (const ClipItem& item : clip)
-        if (item.isStr && item.str) strs.InsertBack(item.str->GetStr());
+    Env::EnvClipGetStr(strs);
 }
 
 void RecordingEnv::EnvClipGet(qvl_CUtilPtrArrayBase& chunks) {
     calls.push_back("EnvClipGet");
-    for (const ClipItem& item : clip)
-        if (!item.isStr) chunks.InsertBack(item.chunk.Get());
-}
-
-void RecordingEnv::ClipPutStrings(const std::vector<std::string>& strs) {
-    clip.clear();
-    for (const std::string& s : strs) {
-        ClipItem item;
-        item.isStr = true;
-        item.str = new qvl_CGuiInterfDataStr(qvl_CUtilStr(s.data(), s.size()));
-        clip.push_back(item);
-    }
-}
-
-std::vector<std::string> RecordingEnv::ClipStrings() const {
-    std::vector<std::string> out;
-    for (const ClipItem& item : clip)
-        if (item.isStr && item.str) out.push_back(Std(item.str->GetStr()));
-    return out;
+    Env::EnvClipGet(chunks);
 }
 
 qvl_CUtilStr RecordingEnv::EnvResFileDefault(const qvl_CUtilStr& resName) {
     calls.push_back("EnvResFileDefault(" + Std(resName) + ")");
-    auto it = defaults.find(Std(resName));
-    return it == defaults.end() ? qvl_CUtilStr() : qvl_CUtilStr(it->second.c_str());
+    return Env::EnvResFileDefault(resName);
 }
 
 qvl_CUtilStr RecordingEnv::EnvResFileLookup(const qvl_CUtilStr& convName) {
     calls.push_back("EnvResFileLookup(" + Std(convName) + ")");
-    auto it = lookup.find(Std(convName));
-    return it == lookup.end() ? qvl_CUtilStr() : qvl_CUtilStr(it->second.c_str());
+    return Env::EnvResFileLookup(convName);
 }
 
 qvl_CUtilStr RecordingEnv::EnvResNameConv(const qvl_CUtilStr& resName) {
@@ -130,20 +83,24 @@ RecordingOwner::~RecordingOwner() = default;
 
 void RecordingOwner::OwnDepModified(qvl_CGuiInterfDep* dep) {
     events.push_back({"modified", dep});
+    Owner::OwnDepModified(dep);
     if (onModified) onModified(dep);
 }
 
-void RecordingOwner::OwnDepUpdated(qvl_CGuiInterfDep* dep) { events.push_back({"updated", dep}); }
+void RecordingOwner::OwnDepUpdated(qvl_CGuiInterfDep* dep) {
+    events.push_back({"updated", dep});
+    Owner::OwnDepUpdated(dep);
+}
 
-void RecordingOwner::OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>& refs, qvl_CGuiInterfDep*, bool) {
+void RecordingOwner::OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>& refs, qvl_CGuiInterfDep* dep,
+                                   bool all) {
     ++refListCalls;
-    for (const std::string& r : refList) refs.InsertBack(qvl_CUtilStr(r.c_str()));
+    Owner::OwnGetRefList(refs, dep, all);
 }
 
 qvl_CUtilPtr<qvl_CUtilSnkChunk> RecordingOwner::OwnGetDepChunk(qvl_CUtilStr name) {
     chunkQueries.push_back(Std(name));
-    auto it = chunks.find(Std(name));
-    return it == chunks.end() ? qvl_CUtilPtr<qvl_CUtilSnkChunk>() : it->second;
+    return Owner::OwnGetDepChunk(name);
 }
 
 std::string RecordingOwner::Kinds() const {

@@ -6,33 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "host_doubles.h"
 #include "quorvel/gui_interf.h"
 
 namespace qvl_test {
 
-std::string Std(const qvl_CUtilStr& s);
+using qvl_doubles::Report;
+using qvl_doubles::Std;
+// Keeps every report: its id, text, rendered text and infos.
+using RecordingHandler = qvl_doubles::Handler;
 
-struct Report {
-    std::string id;
-    std::string text;      // with placeholders
-    std::string rendered;  // placeholders filled
-    std::vector<std::string> infos;
-    std::string Context() const { return infos.empty() ? std::string() : infos[0]; }
-};
-
-class RecordingHandler : public qvl_CUtilMsgHandler {
-public:
-    void MsgReport(const qvl_CUtilMsg& msg) override;
-    // Reports whose id is id.
-    int Count(const std::string& id) const;
-    // Reports whose rendered text contains part.
-    int CountText(const std::string& part) const;
-    void Clear() { reports.clear(); }
-
-    std::vector<Report> reports;
-};
-
-class RecordingEnv : public qvl_CGuiInterfEnv {
+// The shared host environment, with every call the module makes written down
+// and the display texts and resource-name conversion the tests' to choose.
+class RecordingEnv : public qvl_doubles::Env {
 public:
     RecordingEnv();
     ~RecordingEnv() override;
@@ -55,8 +41,6 @@ public:
     std::vector<std::string> calls;
     int CountCalls(const std::string& prefix) const;
 
-    RecordingHandler handler;
-
     // Help: each EnvPrepareHelp call's arguments; prepareHelp may change them.
     std::vector<std::pair<std::string, std::string>> helpPrepared;
     std::function<void(qvl_CUtilStr&, qvl_CUtilStr&)> prepareHelp;
@@ -65,24 +49,14 @@ public:
     // Display texts; an unknown key answers "<key>".
     std::map<std::string, std::string> texts;
 
-    // The clipboard, in order: each item a chunk (maybe null) or a string.
-    struct ClipItem {
-        bool isStr = false;
-        qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk;
-        qvl_CUtilPtr<qvl_CGuiInterfDataStr> str;
-    };
-    std::vector<ClipItem> clip;
-    void ClipPutStrings(const std::vector<std::string>& strs);
-    std::vector<std::string> ClipStrings() const;
-
     // Resource names: conv (default: "conv:" + name), lookup by converted
-    // name, default by the unconverted name; absent entries answer "".
+    // name, default by the unconverted name (the shared lookup and defaults
+    // maps); absent entries answer "".
     std::function<std::string(const std::string&)> conv;
-    std::map<std::string, std::string> lookup;
-    std::map<std::string, std::string> defaults;
 };
 
-class RecordingOwner : public qvl_CGuiInterfOwn {
+// The shared owner, with every notification and question written down.
+class RecordingOwner : public qvl_doubles::Owner {
 public:
     ~RecordingOwner() override;
 
@@ -104,9 +78,8 @@ public:
     // Called at each OwnDepModified, e.g. to look at the data right then.
     std::function<void(qvl_CGuiInterfDep*)> onModified;
 
-    std::vector<std::string> refList;
+    // The answers come from the shared refList and chunks.
     int refListCalls = 0;
-    std::map<std::string, qvl_CUtilPtr<qvl_CUtilSnkChunk>> chunks;
     std::vector<std::string> chunkQueries;
 };
 

@@ -32,13 +32,14 @@ TempTree::~TempTree() {
 
 std::string TempTree::At(const std::string& rel) const { return rel.empty() ? m_path : m_path + "/" + rel; }
 
-void TempTree::Write(const std::string& rel, const std::string& text) const {
+std::string TempTree::Write(const std::string& rel, const std::string& text) const {
     const fs::path path = At(rel);
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     EXPECT_TRUE(out.good()) << "cannot write " << path;
+    return path.string();
 }
 
 std::string TempTree::Read(const std::string& rel) const {

@@ -16,8 +16,9 @@ public:
     const std::string& Path() const { return m_path; }
     // Path() + "/" + rel.
     std::string At(const std::string& rel) const;
-    // Writes text to rel, making the folders on the way.
-    void Write(const std::string& rel, const std::string& text) const;
+    // Writes text (as it is, bytes and all) to rel, making the folders on
+    // the way; answers the file's path.
+    std::string Write(const std::string& rel, const std::string& text) const;
     // The content of rel ("" when it cannot be read).
     std::string Read(const std::string& rel) const;
     // Copies the folder from (recursively) to rel.

@@ -12,7 +12,7 @@
 #include "gui_actor_collect.h"
 #include "quorvel/util_stream.h"
 #include "recording_env.h"
-#include "temp_dir.h"
+#include "temp_tree.h"
 
 using namespace qvl_test;
 
@@ -36,7 +36,7 @@ class CollectTest : public ::testing::Test {
 protected:
     void SetUp() override {
         owner.chunks["hero"] = ChunkBuilder().Str("res", {"hero_res"}).Build();
-        env.lookup["conv:hero_res"] = dir.PathOf("res.qvl");
+        env.lookup["conv:hero_res"] = dir.At("res.qvl");
     }
 
     void Resource(const std::string& text) { dir.Write("res.qvl", text); }
@@ -49,7 +49,7 @@ protected:
     }
     Strs Collect() { return Collect(&owner, edited.Get()); }
 
-    TempDir dir;
+    TempTree dir;
     RecordingEnv env;
     RecordingOwner owner;
     qvl_CUtilPtr<qvl_CUtilSnkChunk> edited = ChunkBuilder().Str("actor", {"hero"}).Build();
@@ -146,7 +146,7 @@ TEST_F(CollectTest, WithoutAResourceNameNoFileIsOpened) {
 }
 
 TEST_F(CollectTest, AMissingFileIsReportedAndGivesNothing) {
-    env.lookup["conv:hero_res"] = dir.PathOf("absent.qvl");
+    env.lookup["conv:hero_res"] = dir.At("absent.qvl");
     EXPECT_EQ(Collect(), Strs{});
     ASSERT_EQ(env.handler.reports.size(), 1u);
     EXPECT_EQ(env.handler.reports[0].id, "util/stream/cached_file.cannot_open");
@@ -158,7 +158,7 @@ TEST_F(CollectTest, AMalformedFileGivesTheValuesReadBeforeTheFault) {
     EXPECT_EQ(Collect(), (Strs{"a", "b"}));
     ASSERT_EQ(env.handler.reports.size(), 1u);
     EXPECT_EQ(env.handler.reports[0].id, "util/snk/text.unterminated_string");
-    EXPECT_EQ(env.handler.reports[0].Context(), dir.PathOf("res.qvl") + ":3:8");
+    EXPECT_EQ(env.handler.reports[0].Context(), dir.At("res.qvl") + ":3:8");
     EXPECT_NE(env.handler.reports[0].rendered.find("desc.qvl:1:1"), std::string::npos);
 
     // A string cut off by the fault is no value.

@@ -14,7 +14,7 @@
 #include "chunk_util.h"
 #include "gui_actor_collect.h"
 #include "recording_env.h"
-#include "temp_dir.h"
+#include "temp_tree.h"
 
 using namespace qvl_test;
 
@@ -53,7 +53,7 @@ class HostileResource : public ::testing::Test {
 protected:
     void SetUp() override {
         owner.chunks["hero"] = ChunkBuilder().Str("res", {"hero_res"}).Build();
-        env.lookup["conv:hero_res"] = dir.PathOf("res.qvl");
+        env.lookup["conv:hero_res"] = dir.At("res.qvl");
     }
 
     Strs Collect(const std::string& bytes) {
@@ -73,11 +73,11 @@ protected:
         if (!expected) return;
         const Report& r = env.handler.reports[0];
         EXPECT_TRUE(kFileReports.count(r.id)) << r.id;
-        EXPECT_EQ(r.Context().rfind(dir.PathOf("res.qvl") + ":", 0), 0u) << r.Context();
+        EXPECT_EQ(r.Context().rfind(dir.At("res.qvl") + ":", 0), 0u) << r.Context();
         EXPECT_NE(r.rendered.find("desc.qvl:1:1"), std::string::npos) << r.rendered;
     }
 
-    TempDir dir;
+    TempTree dir;
     RecordingEnv env;
     RecordingOwner owner;
     qvl_CUtilPtr<qvl_CUtilSnkChunk> edited = ChunkBuilder().Str("actor", {"hero"}).Build();

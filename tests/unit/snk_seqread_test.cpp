@@ -13,7 +13,7 @@
 #include "quorvel/util_snk.h"
 #include "quorvel/util_stream.h"
 #include "recording_env.h"
-#include "temp_dir.h"
+#include "temp_tree.h"
 
 using namespace qvl_test;
 
@@ -482,7 +482,7 @@ TEST(UtilMemStream, ReadsInPiecesUntilItsEndOrClose) {
 }
 
 TEST(UtilCachedFile, StreamsAFileAndReportsOneThatCannotBeRead) {
-    TempDir dir;
+    TempTree dir;
     std::string content(200000, 'q');
     content[199999] = 'z';
     const std::string path = dir.Write("data.bin", content);
@@ -507,7 +507,7 @@ TEST(UtilCachedFile, StreamsAFileAndReportsOneThatCannotBeRead) {
         int32_t mode;
         const char* id;
     } const cases[] = {
-        {"", dir.PathOf("missing.qvl"), 2, "util/stream/cached_file.cannot_open"},
+        {"", dir.At("missing.qvl"), 2, "util/stream/cached_file.cannot_open"},
         {"", dir.Path(), 2, "util/stream/cached_file.cannot_open"},  // a folder
         {"", "", 2, "util/stream/cached_file.cannot_open"},
         {"", path, 1, "util/stream/cached_file.bad_mode"},

@@ -11,7 +11,7 @@
 #include "chunk_util.h"
 #include "quorvel/util_snk.h"
 #include "recording_env.h"
-#include "temp_dir.h"
+#include "temp_tree.h"
 
 using namespace qvl_test;
 
@@ -302,7 +302,7 @@ TEST(SnkText, RoundTripGivesTheSameTreeForRandomTrees) {
 }
 
 TEST(SnkText, ReadFileReadsAndReportsMissingFiles) {
-    TempDir dir;
+    TempTree dir;
     const std::string path = dir.Write("r.qvl", "a 1;\nb { c 2; };\n");
     RecordingHandler handler;
     bool ok = false;
@@ -314,7 +314,7 @@ TEST(SnkText, ReadFileReadsAndReportsMissingFiles) {
     EXPECT_EQ(Std(chunk->m_info), path);
     EXPECT_EQ(Std(chunk->FieldAt(1)->ChunkAt(0)->FieldAt(0)->m_info), path + ":2:5");
 
-    const std::string missing = dir.PathOf("missing.qvl");
+    const std::string missing = dir.At("missing.qvl");
     const auto none = qvl_CUtilSnkText::ReadFile(&handler, qvl_CUtilStr("desc:1:1"),
                                                  qvl_CUtilStr(missing.c_str()), &ok);
     EXPECT_FALSE(ok);

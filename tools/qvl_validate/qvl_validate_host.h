@@ -1,87 +1,16 @@
-// The validator's side of the host: a message handler that keeps every
-// report, an environment with a clipboard and resource files, and an owner
-// that counts what it is told. Module objects reach them only through the
-// host interfaces, as they would reach the editor's.
+// The validator's side of the host: the shared host doubles (a handler that
+// keeps every report, an environment with a clipboard and resource files, an
+// owner that counts what it is told) under the validator's names.
 #pragma once
-#include <map>
-#include <string>
-#include <vector>
-
-#include "quorvel/gui_interf.h"
+#include "host_doubles.h"
 
 namespace qvl_validate {
 
-std::string Std(const qvl_CUtilStr& s);
-qvl_CUtilStr Host(const std::string& s);
-
-struct Report {
-    std::string id;
-    std::string rendered;
-};
-
-class Handler : public qvl_CUtilMsgHandler {
-public:
-    void MsgReport(const qvl_CUtilMsg& msg) override;
-    int Count(const std::string& id) const;
-    // Reports whose id begins with prefix.
-    int CountPrefix(const std::string& prefix) const;
-    // Reports of id whose text names key in quotes.
-    int CountNaming(const std::string& id, const std::string& key) const;
-    std::string Summary() const;  // "id: text | ..." for failure messages
-    void Clear() { reports.clear(); }
-
-    std::vector<Report> reports;
-};
-
-class Env : public qvl_CGuiInterfEnv {
-public:
-    ~Env() override;
-    qvl_CUtilMsgHandler* EnvGetMsgHandler() override { return &handler; }
-    qvl_CUtilStr EnvGetText(qvl_CUtilCoStr first, qvl_CUtilCoStr key) override;
-    void EnvPrepareHelp(qvl_CUtilStr& helpText, qvl_CUtilStr& helpInfo) override;
-    void EnvShowHelp(wxWindow* parent, const qvl_CUtilStr& helpText, const qvl_CUtilStr& helpInfo) override;
-    void EnvClipClear() override;
-    void EnvClipAppendStr(qvl_CGuiInterfDataStr* obj) override;
-    void EnvClipAppend(qvl_CUtilSnkChunk* chunk) override;
-    void EnvClipGetStr(qvl_CUtilArray<qvl_CUtilStr>& strs) override;
-    void EnvClipGet(qvl_CUtilPtrArrayBase& chunks) override;
-    qvl_CUtilStr EnvResFileDefault(const qvl_CUtilStr& resName) override;
-    qvl_CUtilStr EnvResFileLookup(const qvl_CUtilStr& convName) override;
-    qvl_CUtilStr EnvResNameConv(const qvl_CUtilStr& resName) override;
-
-    // The clipboard, in order: a string object, or a chunk (maybe null).
-    struct ClipItem {
-        bool isStr = false;
-        qvl_CUtilPtr<qvl_CGuiInterfDataStr> str;
-        qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk;
-    };
-    std::vector<ClipItem> clip;
-    void ClipPutStr(const std::string& s);
-    void ClipPutChunk(qvl_CUtilSnkChunk* chunk);
-    std::vector<std::string> ClipStrings() const;
-
-    Handler handler;
-    int helpShown = 0;
-    // Resource names: converted by prefixing "conv:", looked up by the
-    // converted name, or by the plain name as the default.
-    std::map<std::string, std::string> lookup;
-    std::map<std::string, std::string> defaults;
-};
-
-class Owner : public qvl_CGuiInterfOwn {
-public:
-    ~Owner() override;
-    void OwnDepModified(qvl_CGuiInterfDep* dep) override;
-    void OwnDepUpdated(qvl_CGuiInterfDep* dep) override;
-    void OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>& refs, qvl_CGuiInterfDep* dep, bool all) override;
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> OwnGetDepChunk(qvl_CUtilStr name) override;
-
-    int modified = 0;
-    int updated = 0;
-    // Each notification's order: 'M' and 'U'; a check looks at the tail.
-    std::string order;
-    std::vector<std::string> refList;
-    std::map<std::string, qvl_CUtilPtr<qvl_CUtilSnkChunk>> chunks;
-};
+using qvl_doubles::Env;
+using qvl_doubles::Handler;
+using qvl_doubles::Host;
+using qvl_doubles::Owner;
+using qvl_doubles::Report;
+using qvl_doubles::Std;
 
 }  // namespace qvl_validate

@@ -1,6 +1,6 @@
-#include "qvl_validate_host.h"
+#include "host_doubles.h"
 
-namespace qvl_validate {
+namespace qvl_doubles {
 
 std::string Std(const qvl_CUtilStr& s) { return std::string(s.GetText(), std::size_t(s.GetLen())); }
 qvl_CUtilStr Host(const std::string& s) { return qvl_CUtilStr(s.data(), s.size()); }
@@ -8,7 +8,12 @@ qvl_CUtilStr Host(const std::string& s) { return qvl_CUtilStr(s.data(), s.size()
 // ---- handler ---------------------------------------------------------------
 
 void Handler::MsgReport(const qvl_CUtilMsg& msg) {
-    reports.push_back(Report{Std(msg.m_id), Std(qvl_UtilMsgRender(msg))});
+    Report r;
+    r.id = Std(msg.m_id);
+    r.text = Std(msg.m_text);
+    r.rendered = Std(qvl_UtilMsgRender(msg));
+    for (int32_t i = 0; i < msg.m_infos.GetCount(); ++i) r.infos.push_back(Std(msg.m_infos.RefAt(i)));
+    reports.push_back(r);
 }
 
 int Handler::Count(const std::string& id) const {
@@ -27,6 +32,12 @@ int Handler::CountNaming(const std::string& id, const std::string& key) const {
     const std::string quoted = "\"" + key + "\"";
     int n = 0;
     for (const Report& r : reports) n += r.id == id && r.rendered.find(quoted) != std::string::npos;
+    return n;
+}
+
+int Handler::CountText(const std::string& part) const {
+    int n = 0;
+    for (const Report& r : reports) n += r.rendered.find(part) != std::string::npos;
     return n;
 }
 
@@ -50,7 +61,7 @@ qvl_CUtilStr Env::EnvGetText(qvl_CUtilCoStr, qvl_CUtilCoStr key) {
 
 void Env::EnvPrepareHelp(qvl_CUtilStr&, qvl_CUtilStr&) {}
 
-void Env::EnvShowHelp(wxWindow*, const qvl_CUtilStr&, const qvl_CUtilStr&) { ++helpShown; }
+void Env::EnvShowHelp(wxWindow*, const qvl_CUtilStr&, const qvl_CUtilStr&) { ++helpCalls; }
 
 void Env::EnvClipClear() { clip.clear(); }
 
@@ -85,6 +96,11 @@ void Env::ClipPutStr(const std::string& s) {
 }
 
 void Env::ClipPutChunk(qvl_CUtilSnkChunk* chunk) { EnvClipAppend(chunk); }
+
+void Env::ClipPutStrings(const std::vector<std::string>& strs) {
+    clip.clear();
+    for (const std::string& s : strs) ClipPutStr(s);
+}
 
 std::vector<std::string> Env::ClipStrings() const {
     std::vector<std::string> out;
@@ -128,4 +144,4 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> Owner::OwnGetDepChunk(qvl_CUtilStr name) {
     return it == chunks.end() ? qvl_CUtilPtr<qvl_CUtilSnkChunk>() : it->second;
 }
 
-}  // namespace qvl_validate
+}  // namespace qvl_doubles

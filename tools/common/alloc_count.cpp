@@ -1,4 +1,4 @@
-#include "qvl_validate_alloc.h"
+#include "alloc_count.h"
 
 #include <cstdlib>
 #include <new>
@@ -6,12 +6,13 @@
 
 #include "quorvel/sys.h"
 
-namespace qvl_validate {
+namespace qvl_doubles {
 namespace {
 
 enum class Kind : uint8_t { Object, Array };
 
 AllocTally g_tally;
+int64_t g_failAfter = -1;
 // The map's own storage comes from the global operator new, which is not one
 // of the hooks, so counting never counts itself.
 std::unordered_map<const void*, Kind>* g_live = nullptr;
@@ -30,6 +31,8 @@ void Give(void* p, Kind kind) {
     const auto it = g_live->find(p);
     if (it == g_live->end()) {
         ++g_tally.foreign;
+        if (kind == Kind::Object) ++g_tally.foreignObjDelete;
+        else ++g_tally.foreignArrDelete;
     } else {
         if (it->second != kind) ++g_tally.wrongHook;
         if (it->second == Kind::Object) ++g_tally.objDelete;
@@ -40,6 +43,11 @@ void Give(void* p, Kind kind) {
 }
 
 void* NewObj(std::size_t size) {
+    if (g_failAfter == 0) {
+        g_failAfter = -1;
+        return nullptr;
+    }
+    if (g_failAfter > 0) --g_failAfter;
     void* p = Take(size, Kind::Object);
     ++g_tally.objNew;
     return p;
@@ -56,8 +64,9 @@ void DeleteArr(void* p) { Give(p, Kind::Array); }
 
 }  // namespace
 
-AllocHooks::AllocHooks() {
+AllocCountHooks::AllocCountHooks() {
     g_tally = AllocTally();
+    g_failAfter = -1;
     g_live = new std::unordered_map<const void*, Kind>();
     qvl_SysNewFunc = NewObj;
     qvl_SysNewArrayFunc = NewArr;
@@ -67,12 +76,20 @@ AllocHooks::AllocHooks() {
 
 // Storage still live keeps its malloc block; the default hooks free it with
 // free() when it is released later, so switching back is safe.
-AllocHooks::~AllocHooks() {
+AllocCountHooks::~AllocCountHooks() {
     qvl_SysResetAllocHooks();
     delete g_live;
     g_live = nullptr;
 }
 
-AllocTally AllocHooks::Tally() { return g_tally; }
+const AllocTally& AllocCountHooks::Tally() { return g_tally; }
 
-}  // namespace qvl_validate
+void AllocCountHooks::FailObjectsAfter(int64_t n) { g_failAfter = n; }
+
+bool AllocCountHooks::IsLiveObject(const void* p) {
+    if (!g_live) return false;
+    const auto it = g_live->find(p);
+    return it != g_live->end() && it->second == Kind::Object;
+}
+
+}  // namespace qvl_doubles
