@@ -6,7 +6,7 @@
 #pragma once
 #include <wx/grid.h>
 
-#include "gui_actor_ctrl_frame.h"
+#include "gui_actor_frame_ctrl.h"
 
 class qvl_CGuiActorDispatchGrid;
 class qvl_CGuiActorDispatchGridTable;

@@ -6,7 +6,7 @@
 #include <wx/combobox.h>
 
 #include "gui_actor_collect.h"
-#include "gui_actor_ctrl_frame.h"
+#include "gui_actor_frame_ctrl.h"
 
 // What "prop_obj" reads from its description (Read: after the help pair
 // and the label, in the order of the members).

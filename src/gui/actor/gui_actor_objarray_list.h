@@ -6,7 +6,7 @@
 #include <wx/listctrl.h>
 
 #include "gui_actor_collect.h"
-#include "gui_actor_ctrl_frame.h"
+#include "gui_actor_frame_ctrl.h"
 
 // The keys of "prop_objarray" after the help pair and the label; Read
 // takes them in the order of the members.

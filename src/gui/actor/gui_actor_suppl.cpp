@@ -1,8 +1,8 @@
 #include "gui_actor_suppl.h"
 
-#include "gui_actor_prop_dispatch.h"
-#include "gui_actor_prop_obj.h"
-#include "gui_actor_prop_objarray.h"
+#include "gui_actor_dispatch_prop.h"
+#include "gui_actor_obj_prop.h"
+#include "gui_actor_objarray_prop.h"
 #include "gui_actor_tags.h"
 
 qvl_CUtilPtr<qvl_CGuiInterfProp> qvl_CGuiActorSuppl::SupplCreate(qvl_CUtilMsgHandler* handler,

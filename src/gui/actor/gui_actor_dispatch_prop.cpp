@@ -1,4 +1,4 @@
-#include "gui_actor_prop_dispatch.h"
+#include "gui_actor_dispatch_prop.h"
 
 #include <wx/sizer.h>
 

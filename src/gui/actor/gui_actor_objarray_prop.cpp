@@ -1,4 +1,4 @@
-#include "gui_actor_prop_objarray.h"
+#include "gui_actor_objarray_prop.h"
 
 qvl_CGuiActorObjArrayDesc qvl_CGuiActorObjArrayDesc::Read(qvl_CUtilSnkExtract& extract,
                                                           const qvl_CUtilStr& info) {

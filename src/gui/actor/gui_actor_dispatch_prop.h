@@ -2,8 +2,8 @@
 // description, builds a help button, a label and the dispatch grid, and
 // passes the editor's Dep operations on to the grid, which holds all state.
 #pragma once
+#include "gui_actor_frame_prop.h"
 #include "gui_actor_dispatch_grid.h"
-#include "gui_actor_prop_frame.h"
 
 class qvl_CGuiActorPropDispatch : public qvl_CGuiActorPropFrame {
 public:

@@ -1,4 +1,4 @@
-#include "gui_actor_prop_obj.h"
+#include "gui_actor_obj_prop.h"
 
 qvl_CGuiActorObjDesc qvl_CGuiActorObjDesc::Read(qvl_CUtilSnkExtract& extract,
                                                 const qvl_CUtilStr& info) {

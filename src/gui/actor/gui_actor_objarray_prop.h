@@ -2,8 +2,8 @@
 // names through the object list control. It is the editor's dependent view
 // and its list's owner.
 #pragma once
+#include "gui_actor_frame_prop.h"
 #include "gui_actor_objarray_list.h"
-#include "gui_actor_prop_frame.h"
 
 class qvl_CGuiActorPropObjArray
     : public qvl_CGuiActorPropOwning<qvl_CGuiActorObjArrayDesc, qvl_CGuiActorObjArrayList> {

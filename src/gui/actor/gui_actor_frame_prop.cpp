@@ -1,9 +1,9 @@
-#include "gui_actor_prop_frame.h"
+#include "gui_actor_frame_prop.h"
 
 #include <wx/sizer.h>
 #include <wx/window.h>
 
-#include "gui_actor_prop_help.h"
+#include "gui_actor_frame_help.h"
 
 qvl_CUtilMsgHandler* qvl_CGuiActorPropFrame::Handler() const {
     return m_env ? m_env->EnvGetMsgHandler() : nullptr;

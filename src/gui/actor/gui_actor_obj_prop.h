@@ -2,8 +2,8 @@
 // object, through an editable combo box offering candidate names. It is the
 // editor's dependent view and its combo's owner.
 #pragma once
+#include "gui_actor_frame_prop.h"
 #include "gui_actor_obj_combo.h"
-#include "gui_actor_prop_frame.h"
 
 class qvl_CGuiActorPropObj
     : public qvl_CGuiActorPropOwning<qvl_CGuiActorObjDesc, qvl_CGuiActorObjCombo> {
