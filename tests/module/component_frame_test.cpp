@@ -9,10 +9,13 @@
 #include <wx/combobox.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/uiaction.h>
 
+#include "alloc_counter.h"
 #include "chunk_util.h"
 #include "gui_test.h"
 #include "module_lib.h"
+#include "quorvel/gui_util.h"
 #include "recording_env.h"
 
 using namespace qvl_test;
@@ -25,6 +28,9 @@ struct ComponentCase {
     std::function<void(ChunkBuilder&)> ownKeys;
     // What the control shows of the edited field, read from the toolkit.
     std::function<std::string(const TestFrame&)> shown;
+    // Data whose field "f" holds one entry, and where on screen it is shown.
+    std::function<ChunkBuilder()> oneEntry;
+    std::function<wxPoint(const TestFrame&)> entryOnScreen;
 };
 
 // Failures name the component, not the bytes of its case.
@@ -59,9 +65,35 @@ std::string GridShown(const TestFrame& frame) {
     return out;
 }
 
-const ComponentCase kObj{"prop_obj", CandidateKeys, ComboShown};
-const ComponentCase kObjArray{"prop_objarray", CandidateKeys, ListShown};
-const ComponentCase kDispatch{"prop_dispatch", [](ChunkBuilder&) {}, GridShown};
+ChunkBuilder OneValue() { return ChunkBuilder().Str("f", {"a"}); }
+ChunkBuilder OneRow() {
+    return ChunkBuilder().Sub("f", ChunkBuilder().Str("cmds", {"a"}).Str("targets", {}));
+}
+
+wxPoint ComboOnScreen(const TestFrame& frame) {
+    const wxComboBox* combo = frame.Find<wxComboBox>();
+    return combo->ClientToScreen(wxPoint(10, combo->GetSize().y / 2));
+}
+
+wxPoint ListLineOnScreen(const TestFrame& frame) {
+    wxListCtrl* list = frame.Find<wxListCtrl>();
+    wxRect r;
+    list->GetItemRect(0, r);
+    return list->ClientToScreen(r.GetPosition() + wxPoint(20, r.height / 2));
+}
+
+wxPoint GridCellOnScreen(const TestFrame& frame) {
+    wxGrid* grid = frame.Find<wxGrid>();
+    const wxRect r = grid->CellToRect(0, 0);
+    return grid->GetGridWindow()->ClientToScreen(
+        grid->CalcScrolledPosition(r.GetPosition() + wxPoint(6, r.height / 2)));
+}
+
+const ComponentCase kObj{"prop_obj", CandidateKeys, ComboShown, OneValue, ComboOnScreen};
+const ComponentCase kObjArray{"prop_objarray", CandidateKeys, ListShown, OneValue,
+                              ListLineOnScreen};
+const ComponentCase kDispatch{"prop_dispatch", [](ChunkBuilder&) {}, GridShown, OneRow,
+                              GridCellOnScreen};
 
 class ComponentFrame : public ::testing::TestWithParam<ComponentCase> {
 protected:
@@ -103,6 +135,7 @@ protected:
         Pump();
     }
 
+    AllocCounter hooks;  // before the module, so that it sees all it makes
     ModuleLib lib;
     RecordingEnv env;
     RecordingOwner owner;
@@ -144,6 +177,37 @@ TEST_P(KeptChunk, AChunkSetBeforeTheWindowsIsShownOnceTheyExist) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Owning, KeptChunk, ::testing::Values(kObj, kObjArray),
+                         [](const auto& info) { return std::string(info.param.ident); });
+
+// The controls with a context menu make it through the host's hooks, like
+// every object of the module: a real right press on an entry opens it.
+using ContextMenu = ComponentFrame;
+
+int g_menus = 0;
+int g_hookedMenus = 0;
+
+// Dismisses every menu, noting whether the hooks made it.
+int DismissNotingHooks(qvl_CGuiUtilCtxMenu& menu, wxWindow*, const wxPoint&) {
+    ++g_menus;
+    if (AllocCounter::IsLiveObject(&menu)) ++g_hookedMenus;
+    return qvl_CGuiUtilCtxMenu::kDismissed;
+}
+
+TEST_P(ContextMenu, IsMadeThroughTheHostsHooks) {
+    Open(GetParam().oneEntry().Build());
+    g_menus = g_hookedMenus = 0;
+    qvl_CGuiUtilCtxMenu::s_popupSeam = &DismissNotingHooks;
+    wxUIActionSimulator sim;
+    sim.MouseMove(GetParam().entryOnScreen(*frame));
+    Pump(30);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    const bool opened = WaitFor([] { return g_menus > 0; });
+    qvl_CGuiUtilCtxMenu::s_popupSeam = nullptr;
+    ASSERT_TRUE(opened) << "no menu opened";
+    EXPECT_EQ(g_hookedMenus, g_menus);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithMenus, ContextMenu, ::testing::Values(kObjArray, kDispatch),
                          [](const auto& info) { return std::string(info.param.ident); });
 
 }  // namespace
