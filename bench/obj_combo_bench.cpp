@@ -30,7 +30,7 @@
 #include "chunk_util.h"
 #include "gui_actor_collect.h"
 #include "gui_actor_obj_combo.h"
-#include "gui_actor_prop_obj.h"
+#include "gui_actor_obj_prop.h"
 #include "gui_test.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "bench_support.h"
 #include "chunk_util.h"
 #include "gui_actor_objarray_list.h"
-#include "gui_actor_prop_objarray.h"
+#include "gui_actor_objarray_prop.h"
 #include "gui_test.h"
 #include "quorvel/gui_util.h"
 #include "recording_env.h"

@@ -25,7 +25,7 @@
 #include "bench_support.h"
 #include "chunk_util.h"
 #include "gui_actor_dispatch_grid.h"
-#include "gui_actor_prop_dispatch.h"
+#include "gui_actor_dispatch_prop.h"
 #include "gui_test.h"
 #include "recording_env.h"
 

@@ -10,9 +10,9 @@
 
 #include "alloc_counter.h"
 #include "gui_actor_alloc.h"
-#include "gui_actor_prop_dispatch.h"
-#include "gui_actor_prop_obj.h"
-#include "gui_actor_prop_objarray.h"
+#include "gui_actor_dispatch_prop.h"
+#include "gui_actor_obj_prop.h"
+#include "gui_actor_objarray_prop.h"
 #include "gui_actor_suppl.h"
 #include "module_lib.h"
 #include "qvl_kinds.h"

@@ -1,6 +1,7 @@
 #include "gui_actor_dispatch_grid.h"
 
 #include <climits>
+#include <memory>
 #include <utility>
 
 #include <wx/dcmemory.h>
@@ -78,13 +79,11 @@ void qvl_CGuiActorDispatchGridFwd::OnRightDown(wxMouseEvent& event) {
 // ---- grid -------------------------------------------------------------------
 
 qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiInterfEnv* env,
-                                                     const qvl_CUtilStr& descInfo,
-                                                     const qvl_CUtilStr& fieldPath, int32_t rows) {
+                                                     const qvl_CGuiActorDispatchDesc& desc)
+    : qvl_CGuiActorCtrlFrame(env), m_descInfo(desc.info), m_fieldPath(desc.fieldPath) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxWANTS_CHARS,
            wxPanelNameStr);
-    m_env.Set(env);
-    m_descInfo = descInfo;
-    m_fieldPath = fieldPath;
+    int32_t rows = desc.rows;
 
     if (rows > kMaxInitialRows) {
         const qvl_CUtilStr args[] = {qvl_CUtilStrUtil::StrOfIntps(rows, 0, 0),
@@ -127,7 +126,7 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
 
     if (wxWindow* cells = GetGridWindow())
         cells->PushEventHandler(new qvl_CGuiActorDispatchGridFwd(this));
-    SetStdAccel();
+    InstallStdAccel();
 }
 
 wxBEGIN_EVENT_TABLE(qvl_CGuiActorDispatchGrid, wxGrid)
@@ -141,9 +140,7 @@ wxBEGIN_EVENT_TABLE(qvl_CGuiActorDispatchGrid, wxGrid)
 wxEND_EVENT_TABLE()
 
 qvl_CGuiActorDispatchGrid::~qvl_CGuiActorDispatchGrid() {
-    // Weak references to this view (the component's, the editor's) are told
-    // now, before the toolkit part is torn down.
-    EyeNotifDisconnect();
+    // The frame tells the weak references to this view once this body is done.
     if (wxWindow* cells = GetGridWindow()) {
         // Normally the top of the chain; looked for, in case something was
         // pushed after it.
@@ -155,12 +152,6 @@ qvl_CGuiActorDispatchGrid::~qvl_CGuiActorDispatchGrid() {
             }
         }
     }
-}
-
-qvl_CUtilMsgHandler* qvl_CGuiActorDispatchGrid::Handler() const {
-    // An environment gone early leaves the reports nowhere to go, which the
-    // host calls accept.
-    return m_env ? m_env->EnvGetMsgHandler() : nullptr;
 }
 
 qvl_CUtilPtr<qvl_CUtilSnkField> qvl_CGuiActorDispatchGrid::AccessTable(bool create) const {
@@ -176,8 +167,6 @@ bool qvl_CGuiActorDispatchGrid::DepFlush() {
 }
 
 bool qvl_CGuiActorDispatchGrid::DepFinish() { return DepFlush(); }
-
-void qvl_CGuiActorDispatchGrid::DepSetOwn(qvl_CGuiInterfOwn* owner) { m_owner.Set(owner); }
 
 void qvl_CGuiActorDispatchGrid::DepSetChunk(qvl_CUtilSnkChunk* chunk) {
     // An edit still open belongs to the chunk shown so far; it is committed
@@ -209,11 +198,12 @@ void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
     for (int32_t i = 0; i < n; ++i)
         total += ReadEntry(rows, field->ChunkAt(i), kMaxRows - rows.GetCount());
     const bool whole = total <= kMaxRows;
-    BeginBatch();
-    if (GetNumberRows() > 0) DeleteRows(0, GetNumberRows());
-    m_rows->SetLocked(!whole);
-    InsertLoaded(0, rows);
-    EndBatch();
+    {
+        const wxGridUpdateLocker locker(this);
+        if (GetNumberRows() > 0) DeleteRows(0, GetNumberRows());
+        m_rows->SetLocked(!whole);
+        InsertLoaded(0, rows);
+    }
     // Rewritten from part of its rows the table would lose the rest: it is
     // left exactly as it is.
     if (!whole) {
@@ -472,9 +462,10 @@ bool qvl_CGuiActorDispatchGrid::PasteEntries(int pos) {
         ReportPasteTooLarge(total);
         return true;
     }
-    BeginBatch();
-    InsertLoaded(pos, rows);
-    EndBatch();
+    {
+        const wxGridUpdateLocker locker(this);
+        InsertLoaded(pos, rows);
+    }
     StoreField();
     return true;
 }
@@ -492,15 +483,19 @@ void qvl_CGuiActorDispatchGrid::ReportPasteTooLarge(int64_t pasted) {
 bool qvl_CGuiActorDispatchGrid::DeleteSelectedRows() {
     if (IsPartial()) return false;
     bool deleted = false;
-    int row = 0;
-    while (row < GetNumberRows()) {
-        if (!IsInSelection(row, kColCmd)) {
-            ++row;
-            continue;
+    {
+        // One redraw for all the rows that go, not one per row.
+        const wxGridUpdateLocker locker(this);
+        int row = 0;
+        while (row < GetNumberRows()) {
+            if (!IsInSelection(row, kColCmd)) {
+                ++row;
+                continue;
+            }
+            // The rows below move up; the same index is looked at again.
+            DeleteRows(row, 1);
+            deleted = true;
         }
-        // The rows below move up; the same index is looked at again.
-        DeleteRows(row, 1);
-        deleted = true;
     }
     if (deleted) StoreField();
     return deleted;
@@ -565,19 +560,16 @@ bool qvl_CGuiActorDispatchGrid::HandleCmdAt(int id, int x, int y) {
     const int col = XToCol(ux);
 
     if (id == CtxCmdPopup) {
-        qvl_CGuiUtilCtxMenu menu;
-        qvl_CGuiUtilCtxMenu::AppendEdit(m_env.Get(), &menu);
-        qvl_CGuiUtilCtxMenu::AppendListBasic(m_env.Get(), &menu);
-        qvl_CGuiUtilCtxMenu::AppendListNew(m_env.Get(), &menu);
+        const std::unique_ptr<CtxMenu> menu = NewStdMenu();
         if (GetNumberRows() == 0)
-            for (const int rowCmd : kRowCmds) menu.Enable(rowCmd, false);
+            for (const int rowCmd : kRowCmds) menu->Enable(rowCmd, false);
         if (IsPartial()) {
-            menu.Enable(CtxCmdEdit, false);
-            for (const int changing : kChangeCmds) menu.Enable(changing, false);
+            menu->Enable(CtxCmdEdit, false);
+            for (const int changing : kChangeCmds) menu->Enable(changing, false);
         }
         SelectRowAt(row);
         // A dismissed menu answers an id that no command has: false.
-        const int chosen = menu.Popup(this, wxPoint(x, y));
+        const int chosen = menu->Popup(this, wxPoint(x, y));
         // No item opens a menu again; an answer that would is taken as none.
         if (chosen == CtxCmdPopup) return false;
         return HandleCmdAt(chosen, x, y);
@@ -587,20 +579,12 @@ bool qvl_CGuiActorDispatchGrid::HandleCmdAt(int id, int x, int y) {
     return ExecCmd(id);
 }
 
-void qvl_CGuiActorDispatchGrid::SetStdAccel() {
-    qvl_CUtilArray<wxAcceleratorEntry> entries;
-    qvl_CGuiUtilAccel::AppendStdAccel(entries);
-    SetAcceleratorTable(wxAcceleratorTable(entries.GetCount(), entries.GetData()));
-}
-
-void qvl_CGuiActorDispatchGrid::SetNoAccel() { SetAcceleratorTable(wxAcceleratorTable(0, nullptr)); }
-
 // ---- event handlers ---------------------------------------------------------------
 
-void qvl_CGuiActorDispatchGrid::OnEditorHidden(wxGridEvent&) { SetStdAccel(); }
+void qvl_CGuiActorDispatchGrid::OnEditorHidden(wxGridEvent&) { InstallStdAccel(); }
 
 // Keys then reach the cell editor instead of copying or deleting rows.
-void qvl_CGuiActorDispatchGrid::OnEditorShown(wxGridEvent&) { SetNoAccel(); }
+void qvl_CGuiActorDispatchGrid::OnEditorShown(wxGridEvent&) { InstallNoAccel(); }
 
 void qvl_CGuiActorDispatchGrid::OnCellChanged(wxGridEvent&) { StoreField(); }
 

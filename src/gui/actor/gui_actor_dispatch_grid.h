@@ -6,8 +6,7 @@
 #pragma once
 #include <wx/grid.h>
 
-#include "gui_actor_alloc.h"
-#include "quorvel/gui_interf.h"
+#include "gui_actor_frame_ctrl.h"
 
 class qvl_CGuiActorDispatchGrid;
 class qvl_CGuiActorDispatchGridTable;
@@ -29,26 +28,37 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-class qvl_CGuiActorDispatchGrid : public wxGrid, public qvl_CGuiInterfDep {
+// What "prop_dispatch" reads from its description.
+struct qvl_CGuiActorDispatchDesc : qvl_CGuiActorFieldDesc {
+    // Above 0, the number of blank rows shown before the first chunk
+    // arrives (else 4).
+    int32_t rows = 0;
+
+    // The keys after the frame's, in this order.
+    static qvl_CGuiActorDispatchDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
+};
+
+class qvl_CGuiActorDispatchGrid : public qvl_CGuiActorCtrlFrame<wxGrid> {
 public:
     // The most rows a table is shown with. A table whose entries make more
     // (a few wide entries can make billions) shows its first kMaxRows rows,
     // is reported, takes no edits and is never written back from the grid.
     static constexpr int32_t kMaxRows = 1000000;
 
-    // Owned by parent, which must already have a sizer. rows above 0 is the
-    // number of blank rows shown before the first chunk arrives (else 4).
-    qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiInterfEnv* env, const qvl_CUtilStr& descInfo,
-                              const qvl_CUtilStr& fieldPath, int32_t rows);
+    // Owned by parent, which must already have a sizer; desc is copied.
+    qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiInterfEnv* env,
+                              const qvl_CGuiActorDispatchDesc& desc);
     ~qvl_CGuiActorDispatchGrid() override;
 
     bool DepFlush() override;
     bool DepFinish() override;
-    void DepSetOwn(qvl_CGuiInterfOwn* owner) override;
     // Reloads the rows; the silent rewrite of the table it may make never
     // reaches the owner.
     void DepSetChunk(qvl_CUtilSnkChunk* chunk) override;
     bool DepJumpToInfo(qvl_CUtilStr info) override;
+
+private:
+    friend class qvl_CGuiActorDispatchGridFwd;
 
     // The host strings of one row to be shown.
     struct LoadedRow {
@@ -85,14 +95,7 @@ public:
     // Runs a context command at (x, y) of the grid window (the cell area
     // below the column labels, as scrolled).
     bool HandleCmdAt(int id, int x, int y);
-    void SetStdAccel();
-    void SetNoAccel();
 
-    // A window: when the hook has no storage there is nothing to go on with.
-    static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
-    static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
-
-private:
     void OnEditorHidden(wxGridEvent& event);
     void OnEditorShown(wxGridEvent& event);
     void OnCellChanged(wxGridEvent& event);
@@ -109,8 +112,6 @@ private:
     };
     Row ReadRow(int row) const;
 
-    // The handler for one host call, asked anew each time.
-    qvl_CUtilMsgHandler* Handler() const;
     // The dispatch table in the chunk, made when create is set.
     qvl_CUtilPtr<qvl_CUtilSnkField> AccessTable(bool create) const;
     void LoadField(qvl_CUtilSnkField* field);
@@ -132,11 +133,8 @@ private:
     // Commits an edit in progress and closes the cell editor.
     void CloseCellEditor();
 
-    qvl_CUtilEye<qvl_CGuiInterfEnv> m_env;
     qvl_CUtilStr m_descInfo;
     qvl_CUtilStr m_fieldPath;
-    qvl_CUtilEye<qvl_CGuiInterfOwn> m_owner;
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> m_chunk;
     qvl_CGuiActorDispatchGridTable* m_rows = nullptr;  // owned by the grid
 
     wxDECLARE_EVENT_TABLE();

@@ -1,23 +1,15 @@
 #include "gui_actor_obj_combo.h"
 
-#include "gui_actor_collect.h"
 #include "gui_actor_long_value.h"
 #include "quorvel/gui_util.h"
 
 qvl_CGuiActorObjCombo::qvl_CGuiActorObjCombo(wxWindow* parent, qvl_CGuiInterfEnv* env,
-                                             const qvl_CUtilStr& info,
-                                             const qvl_CUtilStr& actorFieldPath,
-                                             const qvl_CUtilStr& resFieldPath,
-                                             const qvl_CUtilStr& collectFieldName) {
+                                             const qvl_CGuiActorObjDesc& desc)
+    : qvl_CGuiActorCtrlFrame(env), m_info(desc.info), m_keys(desc.keys) {
     // Style 0: an editable drop-down whose list keeps the order it is given,
     // since the candidates arrive sorted already.
     Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
            wxDefaultValidator, wxComboBoxNameStr);
-    m_env.Set(env);
-    m_info = info;
-    m_actorFieldPath = actorFieldPath;
-    m_resFieldPath = resFieldPath;
-    m_collectFieldName = collectFieldName;
 }
 
 wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjCombo, wxComboBox)
@@ -25,21 +17,9 @@ wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjCombo, wxComboBox)
     EVT_TEXT(wxID_ANY, qvl_CGuiActorObjCombo::OnTextUpdated)
 wxEND_EVENT_TABLE()
 
-qvl_CGuiActorObjCombo::~qvl_CGuiActorObjCombo() {
-    // The component watches this window, which its parent may destroy first;
-    // it is told now, before the toolkit part is torn down.
-    EyeNotifDisconnect();
-}
-
-void qvl_CGuiActorObjCombo::DepSetOwn(qvl_CGuiInterfOwn* owner) { m_owner.Set(owner); }
-
 void qvl_CGuiActorObjCombo::DepSetChunk(qvl_CUtilSnkChunk* chunk) {
     m_chunk = chunk;
     m_leftOutReported = false;
-}
-
-qvl_CUtilMsgHandler* qvl_CGuiActorObjCombo::Handler() const {
-    return m_env ? m_env->EnvGetMsgHandler() : nullptr;
 }
 
 void qvl_CGuiActorObjCombo::SetCurValue(const qvl_CUtilStr& value) {
@@ -77,10 +57,7 @@ void qvl_CGuiActorObjCombo::OnTextUpdated(wxCommandEvent&) {
         return;
     }
     m_curValue = qvl_GuiInterfEngStrOfWxStr(GetValue());
-    // The owner may go away while it handles the first call; the weak
-    // reference then reads as absent.
-    if (m_owner) m_owner->OwnDepModified(this);
-    if (m_owner) m_owner->OwnDepUpdated(this);
+    NotifyOwner();
     // Not skipped: the change has been handled here.
 }
 
@@ -103,23 +80,18 @@ void qvl_CGuiActorObjCombo::OnSetFocus(wxFocusEvent& event) {
 
 qvl_CUtilArray<qvl_CUtilStr> qvl_CGuiActorObjCombo::CollectSorted() {
     qvl_CUtilArray<qvl_CUtilStr> candidates;
-    // Without an environment there is no way to the resource file: no candidates.
-    if (!m_env) return candidates;
     // A shortened value takes no edits, a pick from the list included: the
     // list offers nothing then.
     if (m_shortened) return candidates;
-    CollectCandidates(candidates, m_env.Get(), m_info, m_owner.Get(), m_chunk.Get(),
-                      m_actorFieldPath, m_resFieldPath, m_collectFieldName);
-    // A name too long for the entry would be cut when picked, and the cut
-    // name written as the value: such names are not offered at all.
     const int32_t leftOut =
-        qvl_GuiActorLongValue::LeaveOutTooLong(candidates, qvl_GuiActorLongValue::kEntryLimit);
+        CollectSortedCandidates(candidates, m_env.Get(), m_info, m_owner.Get(), m_chunk.Get(),
+                                m_keys, qvl_GuiActorLongValue::kEntryLimit);
+    // Said once for the chunk shown, not at every focus gain.
     if (leftOut > 0 && !m_leftOutReported) {
         m_leftOutReported = true;
         qvl_GuiActorLongValue::ReportLeftOut(Handler(), leftOut, qvl_GuiActorLongValue::kEntryLimit,
                                              m_info);
     }
-    qvl_CUtilArray<qvl_CUtilStr>::SortHeap(candidates);
     return candidates;
 }
 

@@ -5,19 +5,24 @@
 #pragma once
 #include <wx/combobox.h>
 
-#include "gui_actor_alloc.h"
-#include "quorvel/gui_interf.h"
+#include "gui_actor_collect.h"
+#include "gui_actor_frame_ctrl.h"
 
-class qvl_CGuiActorObjCombo : public wxComboBox, public qvl_CGuiInterfDep {
+// What "prop_obj" reads from its description (Read: after the help pair
+// and the label, in the order of the members).
+struct qvl_CGuiActorObjDesc : qvl_CGuiActorFieldDesc {
+    static qvl_CGuiActorObjDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
+    bool required = false;
+    qvl_CUtilStr defaultValue;  // shown without the field; stored as its absence
+    CandidateKeys keys;
+};
+
+class qvl_CGuiActorObjCombo : public qvl_CGuiActorCtrlFrame<wxComboBox> {
 public:
-    // Owned by parent. The four strings are the component's description
-    // info and its three candidate keys.
-    qvl_CGuiActorObjCombo(wxWindow* parent, qvl_CGuiInterfEnv* env, const qvl_CUtilStr& info,
-                          const qvl_CUtilStr& actorFieldPath, const qvl_CUtilStr& resFieldPath,
-                          const qvl_CUtilStr& collectFieldName);
-    ~qvl_CGuiActorObjCombo() override;
+    // Owned by parent; desc is copied.
+    qvl_CGuiActorObjCombo(wxWindow* parent, qvl_CGuiInterfEnv* env,
+                          const qvl_CGuiActorObjDesc& desc);
 
-    void DepSetOwn(qvl_CGuiInterfOwn* owner) override;
     // Only kept, for the candidates; the component does the loading.
     void DepSetChunk(qvl_CUtilSnkChunk* chunk) override;
 
@@ -26,10 +31,6 @@ public:
     // no edits until a value of ordinary length is shown.
     void SetCurValue(const qvl_CUtilStr& value);
     qvl_CUtilStr GetCurValue() const { return m_curValue; }
-
-    // A window: when the hook has no storage there is nothing to go on with.
-    static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
-    static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
 
 private:
     void OnSetFocus(wxFocusEvent& event);
@@ -40,17 +41,11 @@ private:
     qvl_CUtilArray<qvl_CUtilStr> CollectSorted();
     // The text the control should hold: the value, or its shortened form.
     wxString ShownText() const;
-    qvl_CUtilMsgHandler* Handler() const;
     // Brings the list up to date touching only the items that differ.
     void UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates);
 
-    qvl_CUtilEye<qvl_CGuiInterfEnv> m_env;
     qvl_CUtilStr m_info;
-    qvl_CUtilStr m_actorFieldPath;
-    qvl_CUtilStr m_resFieldPath;
-    qvl_CUtilStr m_collectFieldName;
-    qvl_CUtilEye<qvl_CGuiInterfOwn> m_owner;
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> m_chunk;
+    CandidateKeys m_keys;
     qvl_CUtilStr m_curValue;  // as last stored, from the data or the text
     // While the value is too long to show, the control holds m_shown, takes
     // no typing, and no text of it becomes the value.

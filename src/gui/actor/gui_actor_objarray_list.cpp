@@ -6,7 +6,6 @@
 #include <wx/accel.h>
 #include <wx/sizer.h>
 
-#include "gui_actor_collect.h"
 #include "gui_actor_long_value.h"
 #include "quorvel/gui_util.h"
 
@@ -33,19 +32,15 @@ bool IsTooLong(const qvl_CUtilStr& entry) {
 
 // ---- construction ---------------------------------------------------------
 
-qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(
-    wxWindow* parent, const qvl_CUtilStr& info, qvl_CGuiInterfEnv* env, const qvl_CUtilStr& newStr,
-    const qvl_CUtilStr& emptyStr, const qvl_CUtilStr& actorFieldPath,
-    const qvl_CUtilStr& resFieldPath, const qvl_CUtilStr& collectFieldName)
-    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kListStyle,
-                 wxDefaultValidator, "wxListCtrl"),
-      m_info(info),
-      m_actorFieldPath(actorFieldPath),
-      m_resFieldPath(resFieldPath),
-      m_collectFieldName(collectFieldName),
-      m_newStr(newStr),
-      m_emptyStr(emptyStr) {
-    m_env.Set(env);
+qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiInterfEnv* env,
+                                                     const qvl_CGuiActorObjArrayDesc& desc)
+    : qvl_CGuiActorCtrlFrame(env),
+      m_info(desc.info),
+      m_keys(desc.keys),
+      m_newStr(desc.newStr),
+      m_emptyStr(desc.emptyStr) {
+    Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kListStyle, wxDefaultValidator,
+           "wxListCtrl");
 
     InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, -1);
     SetColumnWidth(0, kColumnWidth);
@@ -62,9 +57,9 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(
     // Both texts come from the description and are only shown: the one for
     // empty entries shortened, the new-entry text not at all when too long.
     if (IsTooLong(m_emptyStr))
-        qvl_GuiActorLongValue::ReportShortened(MsgHandler(), m_emptyStr, m_info);
+        qvl_GuiActorLongValue::ReportShortened(Handler(), m_emptyStr, m_info);
     if (IsTooLong(m_newStr))
-        qvl_GuiActorLongValue::ReportShortened(MsgHandler(), m_newStr, m_info);
+        qvl_GuiActorLongValue::ReportShortened(Handler(), m_newStr, m_info);
 }
 
 wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjArrayList, wxListCtrl)
@@ -76,18 +71,8 @@ wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjArrayList, wxListCtrl)
     EVT_MENU(wxID_ANY, qvl_CGuiActorObjArrayList::OnMenuSelected)
 wxEND_EVENT_TABLE()
 
-qvl_CGuiActorObjArrayList::~qvl_CGuiActorObjArrayList() = default;
-
-void qvl_CGuiActorObjArrayList::InstallStdAccel() {
-    qvl_CUtilArray<wxAcceleratorEntry> entries;
-    qvl_CGuiUtilAccel::AppendStdAccel(entries);
-    const wxAcceleratorTable table(entries.GetCount(), entries.GetData());
-    SetAcceleratorTable(table);
-}
 
 // ---- Dep ------------------------------------------------------------------
-
-void qvl_CGuiActorObjArrayList::DepSetOwn(qvl_CGuiInterfOwn* owner) { m_owner.Set(owner); }
 
 void qvl_CGuiActorObjArrayList::DepSetChunk(qvl_CUtilSnkChunk* chunk) { m_chunk = chunk; }
 
@@ -105,7 +90,7 @@ void qvl_CGuiActorObjArrayList::LoadList(const qvl_CUtilArray<qvl_CUtilStr>& str
 void qvl_CGuiActorObjArrayList::ReportTooLong(const qvl_CUtilArray<qvl_CUtilStr>& strings) const {
     for (int32_t i = 0; i < strings.GetCount(); ++i)
         if (IsTooLong(strings.RefAt(i)))
-            qvl_GuiActorLongValue::ReportShortened(MsgHandler(), strings.RefAt(i), m_info);
+            qvl_GuiActorLongValue::ReportShortened(Handler(), strings.RefAt(i), m_info);
 }
 
 bool qvl_CGuiActorObjArrayList::IsEntryTooLong(long line) const {
@@ -125,14 +110,7 @@ wxItemAttr* qvl_CGuiActorObjArrayList::OnGetItemAttr(long) const { return nullpt
 
 void qvl_CGuiActorObjArrayList::NotifyChange() {
     SetItemCount(m_entries.GetCount());
-    if (!m_owner) return;
-    m_owner->OwnDepModified(this);
-    // The first call may have cut the owner loose.
-    if (m_owner) m_owner->OwnDepUpdated(this);
-}
-
-qvl_CUtilMsgHandler* qvl_CGuiActorObjArrayList::MsgHandler() const {
-    return m_env ? m_env->EnvGetMsgHandler() : nullptr;
+    NotifyOwner();
 }
 
 // ---- events ---------------------------------------------------------------
@@ -160,7 +138,7 @@ void qvl_CGuiActorObjArrayList::OnEndLabelEdit(wxListEvent& event) {
     if (index < 0 || index >= m_entries.GetCount()) {
         const qvl_CUtilStr args[] = {qvl_CUtilStrUtil::StrOfIntps(index, 0, 0),
                                      qvl_CUtilStrUtil::StrOfIntps(m_entries.GetCount(), 0, 0)};
-        qvl_UtilMsgReport(MsgHandler(), "gui/actor/objarray.label_edit_out_of_range",
+        qvl_UtilMsgReport(Handler(), "gui/actor/objarray.label_edit_out_of_range",
                           "Label edit of line [1] ignored: the list has [2] entries.", m_info, args,
                           2);
         return;
@@ -249,11 +227,7 @@ int qvl_CGuiActorObjArrayList::PosAfter() const {
 
 void qvl_CGuiActorObjArrayList::PopupAt(int x, int y) {
     if (!m_env) return;
-    const std::unique_ptr<qvl_CGuiActorHooked<qvl_CGuiUtilCtxMenu>> menu(
-        new qvl_CGuiActorHooked<qvl_CGuiUtilCtxMenu>());
-    qvl_CGuiUtilCtxMenu::AppendEdit(m_env.Get(), menu.get());
-    qvl_CGuiUtilCtxMenu::AppendListBasic(m_env.Get(), menu.get());
-    qvl_CGuiUtilCtxMenu::AppendListNew(m_env.Get(), menu.get());
+    const std::unique_ptr<CtxMenu> menu = NewStdMenu();
     const int chosen = menu->Popup(this, wxPoint(x, y));
     HandleCmdAt(chosen, 0, 0);
 }
@@ -265,14 +239,12 @@ int qvl_CGuiActorObjArrayList::GetSingleSel() const {
 }
 
 void qvl_CGuiActorObjArrayList::GatherCandidates(qvl_CUtilArray<qvl_CUtilStr>& candidates) {
-    CollectCandidates(candidates, m_env.Get(), m_info, m_owner.Get(), m_chunk.Get(),
-                      m_actorFieldPath, m_resFieldPath, m_collectFieldName);
     // A name too long for the dialog's entry would be cut when picked and
     // stored cut: such names are not offered.
-    const int32_t leftOut = qvl_GuiActorLongValue::LeaveOutTooLong(candidates, kEntryLimit);
+    const int32_t leftOut = CollectSortedCandidates(candidates, m_env.Get(), m_info, m_owner.Get(),
+                                                    m_chunk.Get(), m_keys, kEntryLimit);
     if (leftOut > 0)
-        qvl_GuiActorLongValue::ReportLeftOut(MsgHandler(), leftOut, kEntryLimit, m_info);
-    qvl_CUtilArray<qvl_CUtilStr>::SortHeap(candidates);
+        qvl_GuiActorLongValue::ReportLeftOut(Handler(), leftOut, kEntryLimit, m_info);
 }
 
 void qvl_CGuiActorObjArrayList::EditEntry(int pos) {
@@ -296,12 +268,10 @@ void qvl_CGuiActorObjArrayList::NewEntry(int pos) {
     if (!m_env) return;
     // The dialog starts from a text it holds whole, or from nothing.
     qvl_CUtilStr value = IsTooLong(m_newStr) ? qvl_CUtilStr() : m_newStr;
-    if (GetSelectedItemCount() == 1) {
-        const long first = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-        // A selected entry too long for the dialog's entry would start it
-        // from a cut text; the new-entry text is the start then.
-        if (first != -1 && !IsEntryTooLong(first)) value = m_entries.GetAt(int32_t(first));
-    }
+    // A selected entry too long for the dialog's entry would start it from
+    // a cut text; the new-entry text is the start then.
+    const int sel = GetSingleSel();
+    if (sel != -1 && !IsEntryTooLong(sel)) value = m_entries.GetAt(int32_t(sel));
     qvl_CUtilArray<qvl_CUtilStr> candidates;
     GatherCandidates(candidates);
     const qvl_CUtilStr prompt = m_env->EnvGetText("", "dlg_newname_text");
@@ -350,12 +320,6 @@ void qvl_CGuiActorObjArrayList::RemoveLines(const qvl_CUtilArray<int32_t>& lines
         m_entries.RemoveAt(write, count - write);
     }
     NotifyChange();
-}
-
-void qvl_CGuiActorObjArrayList::CollectSelected(qvl_CUtilArray<qvl_CUtilStr>& strings) const {
-    qvl_CUtilArray<int32_t> lines;
-    SelectedLines(lines);
-    AppendEntriesAt(lines, strings);
 }
 
 void qvl_CGuiActorObjArrayList::AppendEntriesAt(const qvl_CUtilArray<int32_t>& lines,

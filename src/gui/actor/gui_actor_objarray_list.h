@@ -5,20 +5,26 @@
 #pragma once
 #include <wx/listctrl.h>
 
-#include "gui_actor_alloc.h"
-#include "quorvel/gui_interf.h"
+#include "gui_actor_collect.h"
+#include "gui_actor_frame_ctrl.h"
 
-class qvl_CGuiActorObjArrayList : public wxListCtrl, public qvl_CGuiInterfDep {
+// The keys of "prop_objarray" after the help pair and the label; Read
+// takes them in the order of the members.
+struct qvl_CGuiActorObjArrayDesc : qvl_CGuiActorFieldDesc {
+    qvl_CUtilStr newStr;    // where the new-entry dialog starts
+    qvl_CUtilStr emptyStr;  // shown for an empty entry
+    bool required = false;
+    CandidateKeys keys;
+    static qvl_CGuiActorObjArrayDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
+};
+
+class qvl_CGuiActorObjArrayList : public qvl_CGuiActorCtrlFrame<wxListCtrl> {
 public:
-    // The texts are copies of the component's description values; the
-    // control never reads the component afterwards.
-    qvl_CGuiActorObjArrayList(wxWindow* parent, const qvl_CUtilStr& info, qvl_CGuiInterfEnv* env,
-                              const qvl_CUtilStr& newStr, const qvl_CUtilStr& emptyStr,
-                              const qvl_CUtilStr& actorFieldPath, const qvl_CUtilStr& resFieldPath,
-                              const qvl_CUtilStr& collectFieldName);
-    ~qvl_CGuiActorObjArrayList() override;
+    // Owned by parent. desc is copied; the control never reads the
+    // component afterwards.
+    qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiInterfEnv* env,
+                              const qvl_CGuiActorObjArrayDesc& desc);
 
-    void DepSetOwn(qvl_CGuiInterfOwn* owner) override;
     // Kept for the candidate collector only; loading is LoadList's.
     void DepSetChunk(qvl_CUtilSnkChunk* chunk) override;
 
@@ -36,13 +42,8 @@ public:
     void EditEntry(int pos);
     void NewEntry(int pos);
     void RemoveSelected();
-    // Appends the selected entries in ascending line order.
-    void CollectSelected(qvl_CUtilArray<qvl_CUtilStr>& strings) const;
     void CopySelected(bool cut);
     void PasteEntries(int pos);
-
-    static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
-    static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
@@ -57,7 +58,6 @@ private:
     void OnMenuSelected(wxCommandEvent& event);
 
     bool IsEarlyNoticeOfLinePress(const wxListEvent& event) const;
-    void InstallStdAccel();
     void PopupAt(int x, int y);
     // Where "before" and "after" commands insert: 0 in an empty list, else
     // the single selection (-1 when there is none) or the line after it.
@@ -71,19 +71,13 @@ private:
     void AppendEntriesAt(const qvl_CUtilArray<int32_t>& lines, qvl_CUtilArray<qvl_CUtilStr>& strings) const;
     // Removes the entries of these ascending lines, then notifies.
     void RemoveLines(const qvl_CUtilArray<int32_t>& lines);
-    qvl_CUtilMsgHandler* MsgHandler() const;
     // Whether the entry of line is too long to show whole (and to edit).
     bool IsEntryTooLong(long line) const;
     // Reports each of strings that is shown shortened.
     void ReportTooLong(const qvl_CUtilArray<qvl_CUtilStr>& strings) const;
 
     qvl_CUtilStr m_info;
-    qvl_CUtilStr m_actorFieldPath;
-    qvl_CUtilStr m_resFieldPath;
-    qvl_CUtilStr m_collectFieldName;
-    qvl_CUtilEye<qvl_CGuiInterfOwn> m_owner;
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> m_chunk;
-    qvl_CUtilEye<qvl_CGuiInterfEnv> m_env;
+    CandidateKeys m_keys;
     qvl_CUtilArray<qvl_CUtilStr> m_entries;
     qvl_CUtilStr m_newStr;
     qvl_CUtilStr m_emptyStr;

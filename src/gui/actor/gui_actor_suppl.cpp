@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "gui_actor_prop_dispatch.h"
-#include "gui_actor_prop_obj.h"
-#include "gui_actor_prop_objarray.h"
+#include "gui_actor_dispatch_prop.h"
+#include "gui_actor_obj_prop.h"
+#include "gui_actor_objarray_prop.h"
 #include "gui_actor_tags.h"
 
 namespace {

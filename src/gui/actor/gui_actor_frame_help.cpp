@@ -1,4 +1,4 @@
-#include "gui_actor_prop_help.h"
+#include "gui_actor_frame_help.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
