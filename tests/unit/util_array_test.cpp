@@ -17,6 +17,7 @@
 #include "quorvel/gui_util.h"
 #include "quorvel/util_array.h"
 #include "quorvel/util_msg.h"
+#include "quorvel/util_ptr.h"
 #include "quorvel/util_str.h"
 
 namespace {
@@ -555,6 +556,76 @@ TEST(UtilArrayWx, AcceleratorsFilledByTheHostAreFreedHere) {
     }
     EXPECT_GT(counter.Counts().arrNew, 0);
     EXPECT_EQ(counter.Counts().LiveArrays(), 0);
+}
+
+// ---- the counted-object list's storage taken over --------------------------
+
+// A counted object that says when it is destroyed.
+class Marked : public qvl_CUtilPtrBase {
+public:
+    explicit Marked(int* destroyed) : m_destroyed(destroyed) {}
+    ~Marked() override { ++*m_destroyed; }
+
+private:
+    int* m_destroyed;
+};
+
+TEST(UtilPtrArrayTakeStorage, TakesTheStorageAndLetsItsOwnElementsGo) {
+    int destroyed = 0;
+    qvl_test::AllocCounter counter;
+    {
+        qvl_CUtilPtr<Marked> kept(new Marked(&destroyed));
+        qvl_CUtilPtrArrayBase from, to;
+        from.InsertBack(kept.Get());
+        from.InsertBack(nullptr);
+        from.InsertBack(new Marked(&destroyed));
+        to.InsertBack(new Marked(&destroyed));  // held only by to
+        qvl_CUtilPtrBase** const storage = from.m_data;
+        const int32_t capacity = from.m_capacity;
+
+        const int64_t madeBefore = counter.Counts().arrNew;
+        to.TakeStorage(from);
+        // The very storage, with its elements and their references, and no
+        // new storage made for it.
+        EXPECT_EQ(to.m_data, storage);
+        EXPECT_EQ(to.m_capacity, capacity);
+        EXPECT_EQ(to.GetCount(), 3);
+        EXPECT_EQ(to.FetchAt(0), kept.Get());
+        EXPECT_EQ(to.FetchAt(1), nullptr);
+        EXPECT_EQ(kept->RefGetCount(), 2);
+        EXPECT_EQ(counter.Counts().arrNew, madeBefore);
+        // to's own element is gone; from is empty and holds no storage.
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(from.m_data, nullptr);
+        EXPECT_EQ(from.m_capacity, 0);
+        EXPECT_EQ(from.GetCount(), 0);
+    }
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(counter.Counts().LiveArrays(), 0);
+}
+
+TEST(UtilPtrArrayTakeStorage, FromItselfChangesNothing) {
+    int destroyed = 0;
+    qvl_CUtilPtrArrayBase list;
+    list.InsertBack(new Marked(&destroyed));
+    qvl_CUtilPtrBase** const storage = list.m_data;
+    list.TakeStorage(list);
+    EXPECT_EQ(list.m_data, storage);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(destroyed, 0);
+}
+
+TEST(UtilPtrArrayTakeStorage, TheEmptiedListIsUsableAgain) {
+    int destroyed = 0;
+    qvl_CUtilPtrArrayBase from, to;
+    from.InsertBack(new Marked(&destroyed));
+    to.TakeStorage(from);
+    from.InsertBack(new Marked(&destroyed));
+    EXPECT_EQ(from.GetCount(), 1);
+    EXPECT_NE(from.m_data, to.m_data);
+    from.Reset();
+    to.Reset();
+    EXPECT_EQ(destroyed, 2);
 }
 
 }  // namespace

@@ -96,6 +96,18 @@ void qvl_CUtilPtrArrayBase::Reset() {
     }
 }
 
+void qvl_CUtilPtrArrayBase::TakeStorage(qvl_CUtilPtrArrayBase& other) noexcept {
+    if (&other == this) return;
+    Reset();
+    if (m_data) qvl_SysDeleteArrayFunc(m_data);
+    m_data = other.m_data;
+    m_capacity = other.m_capacity;
+    m_count = other.m_count;
+    other.m_data = nullptr;
+    other.m_capacity = 0;
+    other.m_count = 0;
+}
+
 qvl_CUtilRttiBase::~qvl_CUtilRttiBase() = default;
 const char* qvl_CUtilRttiBase::RttiTypeName() const { return "qvl_CUtilRttiBase"; }
 void* qvl_CUtilRttiBase::RttiCast(const char*) { return nullptr; }

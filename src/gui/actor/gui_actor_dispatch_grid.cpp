@@ -9,6 +9,7 @@
 
 #include "gui_actor_dispatch_choice.h"
 #include "gui_actor_dispatch_grid_table.h"
+#include "gui_actor_dispatch_merge.h"
 #include "gui_actor_long_value.h"
 #include "quorvel/gui_util.h"
 
@@ -32,31 +33,21 @@ constexpr int kRowCmds[] = {CtxCmdEdit, CtxCmdCopy, CtxCmdCut, CtxCmdNewAfter, C
 constexpr int kChangeCmds[] = {CtxCmdCut,       CtxCmdPasteBefore, CtxCmdPasteAfter,
                                CtxCmdNewBefore, CtxCmdNewAfter,    CtxCmdDelete};
 
-// A field holding value, or no value when it is empty.
-qvl_CUtilPtr<qvl_CUtilSnkField> MakeField(const qvl_CUtilStr& name, const qvl_CUtilStr& value) {
-    qvl_CUtilPtr<qvl_CUtilSnkField> field(new qvl_CUtilSnkField(name));
-    if (!value.IsEmpty()) field->m_strs.InsertBack(value);
-    return field;
-}
+// The grid's rows as the merge reads them: the host strings its cells hold.
+class GridRows : public qvl_CGuiActorDispatchRows {
+public:
+    GridRows(const qvl_CGuiActorDispatchGridTable& table, int32_t count)
+        : m_table(table), m_count(count) {}
+    int32_t RowCount() const override { return m_count; }
+    qvl_GuiActorDispatchRow RowAt(int32_t row) const override {
+        return {m_table.StrAt(row, kColCmd), m_table.StrAt(row, kColTarget),
+                m_table.StrAt(row, kColNewCmd)};
+    }
 
-// The entry of one row: exactly its command, its target or none, and its
-// new command only when it has one.
-qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const qvl_CUtilStr& cmd, const qvl_CUtilStr& target,
-                                         const qvl_CUtilStr& newcmd) {
-    // Every entry's fields share these names.
-    static const qvl_CUtilStr cmdsName("cmds"), targetsName("targets"), newcmdName("newcmd");
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
-    entry->AddField(MakeField(cmdsName, cmd).Get());
-    entry->AddField(MakeField(targetsName, target).Get());
-    if (!newcmd.IsEmpty()) entry->AddField(MakeField(newcmdName, newcmd).Get());
-    return entry;
-}
-
-// Whether a list holds just what a row's one value (none when empty) would.
-bool HoldsOnly(const qvl_CUtilArray<qvl_CUtilStr>& list, const qvl_CUtilStr& value) {
-    if (value.IsEmpty()) return list.IsEmpty();
-    return list.GetCount() == 1 && list.RefAt(0).Compare(value) == 0;
-}
+private:
+    const qvl_CGuiActorDispatchGridTable& m_table;
+    const int32_t m_count;
+};
 
 }  // namespace
 
@@ -301,7 +292,7 @@ qvl_CGuiActorDispatchGrid::Row qvl_CGuiActorDispatchGrid::ReadRow(int row) const
 qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_CGuiActorDispatchGrid::RowToEntry(int row) const {
     const Row r = ReadRow(row);
     if (r.cmd.IsEmpty()) return {};
-    return MakeEntry(r.cmd, r.target, r.newcmd);
+    return qvl_GuiActorDispatchMerge::MakeEntry(r.cmd, r.target, r.newcmd);
 }
 
 void qvl_CGuiActorDispatchGrid::StoreField() {
@@ -312,50 +303,7 @@ void qvl_CGuiActorDispatchGrid::StoreField() {
     const qvl_CUtilPtr<qvl_CUtilSnkField> field = AccessTable(true);
     if (!field) return;
     AdjustScrollbars();
-
-    // Each row joins the entry written before it when both have the same new
-    // command and that entry's commands are just the row's command (the row
-    // adds its target), or else its targets are just the row's target (the
-    // row adds its command); otherwise it starts an entry of its own. The
-    // entry's lists are compared as they have grown. A row that joins costs
-    // no entry of its own: a table is rewritten after every change.
-    // The old entries are let go one by one as the new ones are made (the
-    // list itself is emptied at once): each freed entry's storage is then
-    // at hand for the next new one, which keeps a long table's rewrite in
-    // the caches.
-    qvl_CUtilPtrArrayBase old;
-    std::swap(old.m_data, field->m_chunks.m_data);
-    std::swap(old.m_capacity, field->m_chunks.m_capacity);
-    std::swap(old.m_count, field->m_chunks.m_count);
-    field->m_chunks.SetCapacity(old.m_count);
-    int32_t oldGone = 0;
-    qvl_CUtilArray<qvl_CUtilStr>* prevCmds = nullptr;  // held by the entry in the table
-    qvl_CUtilArray<qvl_CUtilStr>* prevTargets = nullptr;
-    const qvl_CUtilStr* prevNewcmd = nullptr;
-    const int rows = GetNumberRows();
-    for (int row = 0; row < rows; ++row) {
-        const Row r = ReadRow(row);
-        if (r.cmd.IsEmpty()) continue;
-        if (prevCmds && prevNewcmd->Compare(r.newcmd) == 0) {
-            if (HoldsOnly(*prevCmds, r.cmd)) {
-                if (!r.target.IsEmpty()) prevTargets->InsertBack(r.target);
-                continue;
-            }
-            if (HoldsOnly(*prevTargets, r.target)) {
-                prevCmds->InsertBack(r.cmd);
-                continue;
-            }
-        }
-        if (oldGone < old.m_count) {
-            RefReleaseOf(old.m_data[oldGone]);
-            old.m_data[oldGone++] = nullptr;
-        }
-        const qvl_CUtilPtr<qvl_CUtilSnkChunk> entry = MakeEntry(r.cmd, r.target, r.newcmd);
-        field->AddChunk(entry.Get());
-        prevCmds = &entry->FieldAt(0)->m_strs;
-        prevTargets = &entry->FieldAt(1)->m_strs;
-        prevNewcmd = &r.newcmd;
-    }
+    qvl_GuiActorDispatchMerge::MergeRows(field->m_chunks, GridRows(*m_rows, GetNumberRows()));
 
     // The owner may go away while it handles the first call; the weak
     // reference then reads as absent.

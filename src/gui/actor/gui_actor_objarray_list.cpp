@@ -1,12 +1,12 @@
 #include "gui_actor_objarray_list.h"
 
 #include <memory>
-#include <utility>
 
 #include <wx/accel.h>
 #include <wx/sizer.h>
 
 #include "gui_actor_long_value.h"
+#include "gui_actor_objarray_edit.h"
 #include "quorvel/gui_util.h"
 
 namespace {
@@ -217,12 +217,11 @@ void qvl_CGuiActorObjArrayList::HandleCmdAt(int id, int x, int y) {
 }
 
 int qvl_CGuiActorObjArrayList::PosBefore() const {
-    return m_entries.IsEmpty() ? 0 : GetSingleSel();
+    return qvl_GuiActorObjArrayEdit::PosBefore(m_entries.GetCount(), GetSingleSel());
 }
 
 int qvl_CGuiActorObjArrayList::PosAfter() const {
-    // Without a single selection this is the top of the list, not the end.
-    return m_entries.IsEmpty() ? 0 : GetSingleSel() + 1;
+    return qvl_GuiActorObjArrayEdit::PosAfter(m_entries.GetCount(), GetSingleSel());
 }
 
 void qvl_CGuiActorObjArrayList::PopupAt(int x, int y) {
@@ -301,30 +300,13 @@ void qvl_CGuiActorObjArrayList::RemoveSelected() {
 }
 
 void qvl_CGuiActorObjArrayList::RemoveLines(const qvl_CUtilArray<int32_t>& lines) {
-    // One pass: the lines are ascending, so every kept entry moves down over
-    // the removed ones before it, and each entry moves at most once, however
-    // many lines go.
-    const int32_t count = m_entries.GetCount();
-    qvl_CUtilStr* const data = m_entries.GetData();
-    int32_t read = 0;
-    int32_t write = 0;
-    for (int32_t i = 0; i < lines.GetCount(); ++i) {
-        const int32_t line = lines.RefAt(i);
-        if (line < read || line >= count) continue;
-        for (; read < line; ++read, ++write)
-            if (write != read) data[write] = std::move(data[read]);
-        read = line + 1;
-    }
-    if (read > write) {
-        for (; read < count; ++read, ++write) data[write] = std::move(data[read]);
-        m_entries.RemoveAt(write, count - write);
-    }
+    qvl_GuiActorObjArrayEdit::RemoveLines(m_entries, lines);
     NotifyChange();
 }
 
 void qvl_CGuiActorObjArrayList::AppendEntriesAt(const qvl_CUtilArray<int32_t>& lines,
                                                 qvl_CUtilArray<qvl_CUtilStr>& strings) const {
-    for (int32_t i = 0; i < lines.GetCount(); ++i) strings.InsertBack(m_entries.GetAt(lines.RefAt(i)));
+    qvl_GuiActorObjArrayEdit::AppendEntriesAt(m_entries, lines, strings);
 }
 
 void qvl_CGuiActorObjArrayList::CopySelected(bool cut) {

@@ -91,6 +91,13 @@ public:
     // Releases every element.
     void Reset();
     void SetCapacity(int32_t size);
+    // Releases this list's elements and frees its storage, then takes over
+    // other's storage with its elements and their references; other is left
+    // empty, without storage. For rebuilding a list in place: the old
+    // elements, taken aside, can then be let go one at a time while the new
+    // ones are made, so that each freed element's memory is at hand for the
+    // next new one instead of all being freed before or after the rebuild.
+    void TakeStorage(qvl_CUtilPtrArrayBase& other) noexcept;
 
     qvl_CUtilPtrBase** m_data;
     int32_t m_capacity;

@@ -1,0 +1,48 @@
+// The rule that turns the dispatch grid's rows back into dispatch entries.
+// The grid shows an entry as one row per (command, target) pair; writing the
+// table back joins neighbouring rows into entries again. The rule works on
+// host strings and chunks only, so that it is the same with or without a
+// window, and is tested without one.
+#pragma once
+#include <cstdint>
+
+#include "quorvel/util_ptr.h"
+#include "quorvel/util_snk.h"
+#include "quorvel/util_str.h"
+
+// The three cells of one row, as host strings.
+struct qvl_GuiActorDispatchRow {
+    const qvl_CUtilStr& cmd;
+    const qvl_CUtilStr& target;
+    const qvl_CUtilStr& newcmd;
+};
+
+// The rows a merge reads: the grid's, or a table of them.
+class qvl_CGuiActorDispatchRows {
+public:
+    virtual int32_t RowCount() const = 0;
+    // Row 0..RowCount()-1; the strings stay valid while the rows are unchanged.
+    virtual qvl_GuiActorDispatchRow RowAt(int32_t row) const = 0;
+
+protected:
+    ~qvl_CGuiActorDispatchRows() = default;
+};
+
+namespace qvl_GuiActorDispatchMerge {
+
+// The entry of one row: "cmds" holding exactly its command, "targets" its
+// target or nothing when the target is empty, and "newcmd" only when the
+// row has a new command.
+qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const qvl_CUtilStr& cmd, const qvl_CUtilStr& target,
+                                          const qvl_CUtilStr& newcmd);
+
+// Replaces entries (the chunk list of a dispatch table) by the entries the
+// rows make, top to bottom. A row with an empty command is left out. A row
+// joins the entry made before it when both have the same new command and
+// that entry's commands are just the row's command (the row adds its target,
+// if it has one), or else its targets are just the row's target (the row
+// adds its command); otherwise it makes an entry of its own. The entry's
+// lists are compared as they have grown.
+void MergeRows(qvl_CUtilPtrArrayBase& entries, const qvl_CGuiActorDispatchRows& rows);
+
+}  // namespace qvl_GuiActorDispatchMerge

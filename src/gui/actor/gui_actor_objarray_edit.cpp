@@ -1,0 +1,38 @@
+#include "gui_actor_objarray_edit.h"
+
+#include <utility>
+
+namespace qvl_GuiActorObjArrayEdit {
+
+int PosBefore(int32_t count, int sel) { return count == 0 ? 0 : sel; }
+
+int PosAfter(int32_t count, int sel) { return count == 0 ? 0 : sel + 1; }
+
+void AppendEntriesAt(const qvl_CUtilArray<qvl_CUtilStr>& entries,
+                     const qvl_CUtilArray<int32_t>& lines, qvl_CUtilArray<qvl_CUtilStr>& strings) {
+    for (int32_t i = 0; i < lines.GetCount(); ++i)
+        strings.InsertBack(entries.GetAt(lines.RefAt(i)));
+}
+
+void RemoveLines(qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines) {
+    // One pass: the lines are ascending, so every kept entry moves down over
+    // the removed ones before it, and each entry moves at most once, however
+    // many lines go.
+    const int32_t count = entries.GetCount();
+    qvl_CUtilStr* const data = entries.GetData();
+    int32_t read = 0;
+    int32_t write = 0;
+    for (int32_t i = 0; i < lines.GetCount(); ++i) {
+        const int32_t line = lines.RefAt(i);
+        if (line < read || line >= count) continue;
+        for (; read < line; ++read, ++write)
+            if (write != read) data[write] = std::move(data[read]);
+        read = line + 1;
+    }
+    if (read > write) {
+        for (; read < count; ++read, ++write) data[write] = std::move(data[read]);
+        entries.RemoveAt(write, count - write);
+    }
+}
+
+}  // namespace qvl_GuiActorObjArrayEdit

@@ -1,0 +1,32 @@
+// The object list's line edits as rules on its entries: where the "before"
+// and "after" commands insert, which entries a copy takes, and the removal
+// of the selected lines. They work on host string arrays only, so that they
+// are the same with or without a window, and are tested without one; the
+// list reads its selection and passes it in.
+#pragma once
+#include <cstdint>
+
+#include "quorvel/util_array.h"
+#include "quorvel/util_str.h"
+
+namespace qvl_GuiActorObjArrayEdit {
+
+// Where new before and paste before insert into a list of count entries
+// whose single selection is sel (-1 unless exactly one line is selected):
+// 0 in an empty list, else sel; -1 means the command does nothing.
+int PosBefore(int32_t count, int sel);
+// Where new after and paste after insert: 0 in an empty list, else the line
+// after sel, which is the top of the list (not the end) without a single
+// selection.
+int PosAfter(int32_t count, int sel);
+
+// Appends the entries of lines, in the order of lines.
+void AppendEntriesAt(const qvl_CUtilArray<qvl_CUtilStr>& entries,
+                     const qvl_CUtilArray<int32_t>& lines, qvl_CUtilArray<qvl_CUtilStr>& strings);
+
+// Removes the entries of lines, which ascend as a selection does; a line
+// outside the entries, repeated, or below the one before it removes nothing
+// more. The entries kept keep their order.
+void RemoveLines(qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines);
+
+}  // namespace qvl_GuiActorObjArrayEdit
