@@ -304,11 +304,7 @@ void qvl_CGuiActorDispatchGrid::StoreField() {
     if (!field) return;
     AdjustScrollbars();
     qvl_GuiActorDispatchMerge::MergeRows(field->m_chunks, GridRows(*m_rows, GetNumberRows()));
-
-    // The owner may go away while it handles the first call; the weak
-    // reference then reads as absent.
-    if (m_owner) m_owner->OwnDepModified(this);
-    if (m_owner) m_owner->OwnDepUpdated(this);
+    NotifyOwner();
 }
 
 void qvl_CGuiActorDispatchGrid::UpdateTargetChoices() {
