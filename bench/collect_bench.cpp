@@ -239,9 +239,7 @@ private:
 
 FileStore g_files;
 
-int64_t FileSize(const std::string& path) {
-    return int64_t(std::filesystem::file_size(path));
-}
+int64_t FileSize(const std::string& path) { return int64_t(std::filesystem::file_size(path)); }
 
 // ---- the collector's chain ----------------------------------------------------
 

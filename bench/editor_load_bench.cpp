@@ -94,7 +94,8 @@ void BM_EditorLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(objects);
         // The document's trees go with it, inside the timing as in a reload.
     }
-    if (objects != std::size_t(n) || handler.count != 0) state.SkipWithError("not every object read cleanly");
+    if (objects != std::size_t(n) || handler.count != 0)
+        state.SkipWithError("not every object read cleanly");
     state.counters["objects"] = double(objects);
 }
 
@@ -117,7 +118,8 @@ void BM_EditorLoadReadOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(classes.Get());
         std::vector<fs::path> files;
         std::error_code ec;
-        for (const fs::directory_entry& entry : fs::directory_iterator(project.Dir() + "/objects", ec))
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(project.Dir() + "/objects", ec))
             if (entry.path().extension() == ".qvl") files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         objects = 0;
@@ -128,8 +130,8 @@ void BM_EditorLoadReadOnly(benchmark::State& state) {
                 return;
             }
             const std::string source = file.lexically_relative(project.Dir()).string();
-            trees.push_back(qvl_CUtilSnkText::ReadText(&handler, qvl_CUtilStr(source.c_str()), text.data(),
-                                                       text.size()));
+            trees.push_back(qvl_CUtilSnkText::ReadText(&handler, qvl_CUtilStr(source.c_str()),
+                                                       text.data(), text.size()));
             const qvl_CUtilSnkChunk* root = trees.back().Get();
             for (int32_t i = 0; i < root->FieldCount(); ++i) {
                 const qvl_CUtilSnkField* field = root->FieldAt(i);
@@ -138,7 +140,8 @@ void BM_EditorLoadReadOnly(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(objects);
     }
-    if (objects != std::size_t(n) || handler.count != 0) state.SkipWithError("not every object read cleanly");
+    if (objects != std::size_t(n) || handler.count != 0)
+        state.SkipWithError("not every object read cleanly");
     state.counters["objects"] = double(objects);
 }
 

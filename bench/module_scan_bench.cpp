@@ -57,9 +57,9 @@ bool Scan(qvl_test::RecordingEnv& env, const std::vector<Component>& components)
     qvl_CUtilPtr<qvl_CCompSuppl> suppl = lib.Suppl();
     if (!suppl) return false;
     for (const Component& c : components) {
-        qvl_CUtilPtr<qvl_CGuiInterfProp> prop = suppl->SupplCreate(
-            env.EnvGetMsgHandler(), qvl_CUtilStr("scan"), qvl_CUtilStr(c.ident),
-            qvl_CUtilStr(qvl_test::kComponentTag));
+        qvl_CUtilPtr<qvl_CGuiInterfProp> prop =
+            suppl->SupplCreate(env.EnvGetMsgHandler(), qvl_CUtilStr("scan"), qvl_CUtilStr(c.ident),
+                               qvl_CUtilStr(qvl_test::kComponentTag));
         if (!prop) return false;
         prop->PropInit(&env, c.description.Get());
     }
@@ -84,7 +84,8 @@ void BM_ModuleScan(benchmark::State& state) {
             return;
         }
         if (!env.handler.reports.empty()) {
-            state.SkipWithError(("report during the scan: " + env.handler.reports[0].rendered).c_str());
+            state.SkipWithError(
+                ("report during the scan: " + env.handler.reports[0].rendered).c_str());
             return;
         }
         env.calls.clear();

@@ -42,10 +42,10 @@ constexpr int kCandidates = 10000;
 // fill's setup comes and goes (removing its file) while the shared one lives.
 std::string WriteResource(int count) {
     static int written = 0;
-    const std::string path =
-        (std::filesystem::temp_directory_path() /
-         ("qvl_obj_combo_bench_" + std::to_string(getpid()) + "_" + std::to_string(++written) + ".qvl"))
-            .string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("qvl_obj_combo_bench_" + std::to_string(getpid()) + "_" +
+                               std::to_string(++written) + ".qvl"))
+                                 .string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (int i = 0; i < count; ++i) {
         const unsigned key = (unsigned(i) * 7919u) % 100000u;
@@ -73,7 +73,8 @@ struct Setup {
                                                          .Str("select_field_path_res", {"res"})
                                                          .Str("select_field_name_collect", {"name"})
                                                          .Build();
-        data = qvl_test::ChunkBuilder().Str("actor", {"hero"}).Str("target", {"prop_00042"}).Build();
+        data =
+            qvl_test::ChunkBuilder().Str("actor", {"hero"}).Str("target", {"prop_00042"}).Build();
         frame = new qvl_test::TestFrame();
         prop = qvl_CUtilPtr<qvl_CGuiActorPropObj>(new qvl_CGuiActorPropObj());
         prop->PropInit(&env, desc.Get());
@@ -171,7 +172,11 @@ void BM_ComboFocusFirstFill(benchmark::State& state) {
     if (s->combo->GetCount() != unsigned(count)) state.SkipWithError("list not filled");
     delete s;  // after the loop: not measured
 }
-BENCHMARK(BM_ComboFocusFirstFill)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(2)
+BENCHMARK(BM_ComboFocusFirstFill)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

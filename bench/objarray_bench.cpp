@@ -23,7 +23,6 @@
 
 #include <string>
 
-
 #include "bench_support.h"
 #include "chunk_util.h"
 #include "gui_actor_objarray_list.h"
@@ -55,7 +54,8 @@ public:
 qvl_CUtilArray<qvl_CUtilStr> Names(int n, const char* prefix = "object_") {
     qvl_CUtilArray<qvl_CUtilStr> names;
     names.SetCapacity(n);
-    for (int i = 0; i < n; ++i) names.InsertBack(qvl_CUtilStr((prefix + std::to_string(i)).c_str()));
+    for (int i = 0; i < n; ++i)
+        names.InsertBack(qvl_CUtilStr((prefix + std::to_string(i)).c_str()));
     return names;
 }
 
@@ -91,7 +91,9 @@ struct Editor {
         list->ProcessWindowEvent(event);
     }
     void SelectNone() { list->SetItemState(-1, 0, wxLIST_STATE_SELECTED); }
-    void Select(long line) { list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED); }
+    void Select(long line) {
+        list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
 
     BenchEnv env;
     qvl_test::RecordingOwner owner;
@@ -123,8 +125,8 @@ void CutSelected(benchmark::State& state, int n, long expectCut, SelectLines sel
         state.ResumeTiming();
         editor.Command(CtxCmdCut);
     }
-    if (editor.list->GetEntries().GetCount() != n - expectCut || editor.owner.Count("modified") != 1 ||
-        long(editor.env.clip.size()) != expectCut)
+    if (editor.list->GetEntries().GetCount() != n - expectCut ||
+        editor.owner.Count("modified") != 1 || long(editor.env.clip.size()) != expectCut)
         state.SkipWithError("the cut did not take the selected entries with one notification");
     state.SetComplexityN(n);
 }
@@ -135,7 +137,11 @@ void BM_ObjArrayCutEveryTenth(benchmark::State& state) {
         for (long line = 0; line < n; line += 10) editor.Select(line);
     });
 }
-BENCHMARK(BM_ObjArrayCutEveryTenth)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ObjArrayCutEveryTenth)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // The module's own share of a cut: the same 1,000 selected lines whatever
 // the length, so that the toolkit's walk costs the same at both lengths and
@@ -145,7 +151,11 @@ void BM_ObjArrayCutFirstThousand(benchmark::State& state) {
         for (long line = 0; line < 1000; ++line) editor.Select(line);
     });
 }
-BENCHMARK(BM_ObjArrayCutFirstThousand)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ObjArrayCutFirstThousand)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // The toolkit's share of a cut: the walk over the selection that the cut
 // makes once (each line's state is a search through the selected lines).
@@ -158,13 +168,18 @@ void BM_ObjArraySelectionWalkEveryTenth(benchmark::State& state) {
     for (auto _ : state) {
         long item = -1;
         long found = 0;
-        while ((item = editor.list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1)
+        while ((item = editor.list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) !=
+               -1)
             ++found;
         benchmark::DoNotOptimize(found);
     }
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_ObjArraySelectionWalkEveryTenth)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ObjArraySelectionWalkEveryTenth)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 void BM_ObjArrayPerEntryRemovalEveryTenth(benchmark::State& state) {
     const int n = int(state.range(0));

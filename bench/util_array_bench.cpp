@@ -25,7 +25,8 @@ constexpr int kStrings = 1000000;
 // order the allocator handed the bodies out.
 const std::vector<qvl_CUtilStr>& RandomStrings() {
     static const std::vector<qvl_CUtilStr> strings = [] {
-        static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+        static const char kAlphabet[] =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
         std::mt19937 rng(8);
         std::uniform_int_distribution<int> len(4, 20);
         std::uniform_int_distribution<int> letter(0, int(sizeof kAlphabet) - 2);

@@ -47,7 +47,8 @@ bool qvl_CEditorApp::OnExceptionInMainLoop() {
     return true;
 }
 
-void qvl_CEditorApp::HandleEvent(wxEvtHandler* handler, wxEventFunction func, wxEvent& event) const {
+void qvl_CEditorApp::HandleEvent(wxEvtHandler* handler, wxEventFunction func,
+                                 wxEvent& event) const {
     // Caught here, next to the handler, the rest of the event's dispatch
     // goes on as if the handler had returned.
     try {

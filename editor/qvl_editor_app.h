@@ -12,7 +12,8 @@
 class qvl_CEditorApp : public wxApp {
 public:
     // The supplier must outlive the application (the module stays loaded).
-    qvl_CEditorApp(qvl_CCompSuppl* suppl, const qvl_CUtilStr& componentTag, const std::string& projectDir);
+    qvl_CEditorApp(qvl_CCompSuppl* suppl, const qvl_CUtilStr& componentTag,
+                   const std::string& projectDir);
     ~qvl_CEditorApp() override;
 
     bool OnInit() override;

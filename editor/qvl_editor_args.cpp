@@ -18,13 +18,14 @@ bool IsFolder(const std::string& path) {
 
 int qvl_EditorParseArgs(int argc, char** argv, qvl_CEditorArgs& args) {
     static const wxCmdLineEntryDesc desc[] = {
-        {wxCMD_LINE_SWITCH, "h", "help", "show this help", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
+        {wxCMD_LINE_SWITCH, "h", "help", "show this help", wxCMD_LINE_VAL_NONE,
+         wxCMD_LINE_OPTION_HELP},
         {wxCMD_LINE_SWITCH, nullptr, "info", "print what the module says about itself and exit",
          wxCMD_LINE_VAL_NONE, 0},
-        {wxCMD_LINE_OPTION, nullptr, "module", "the module to load (default: gui_actor.so next to the editor)",
-         wxCMD_LINE_VAL_STRING, 0},
-        {wxCMD_LINE_PARAM, nullptr, nullptr, "project folder (with --info: the module)", wxCMD_LINE_VAL_STRING,
-         wxCMD_LINE_PARAM_OPTIONAL},
+        {wxCMD_LINE_OPTION, nullptr, "module",
+         "the module to load (default: gui_actor.so next to the editor)", wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_PARAM, nullptr, nullptr, "project folder (with --info: the module)",
+         wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
     // The toolkit is not started yet: usage and errors go to standard error.
     if (!wxMessageOutput::Get()) wxMessageOutput::Set(new wxMessageOutputStderr);
@@ -37,10 +38,13 @@ int qvl_EditorParseArgs(int argc, char** argv, qvl_CEditorArgs& args) {
     args.info = parser.Found("info");
     wxString module;
     if (parser.Found("module", &module)) args.module = module.utf8_string();
-    const std::string param = parser.GetParamCount() > 0 ? parser.GetParam(0).utf8_string() : std::string();
+    const std::string param =
+        parser.GetParamCount() > 0 ? parser.GetParam(0).utf8_string() : std::string();
     // --info has always taken the module as its one argument.
-    if (args.info && args.module.empty()) args.module = param;
-    else args.project = param;
+    if (args.info && args.module.empty())
+        args.module = param;
+    else
+        args.project = param;
     return -1;
 }
 

@@ -31,7 +31,8 @@ std::string qvl_EditorCanonical(const std::string& path) {
     return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
-qvl_CEditorConfined qvl_EditorConfine(const std::string& root, const std::string& path, bool folder) {
+qvl_CEditorConfined qvl_EditorConfine(const std::string& root, const std::string& path,
+                                      bool folder) {
     qvl_CEditorConfined result;
     const std::string base = qvl_EditorCanonical(root);
     struct stat st;

@@ -34,7 +34,8 @@ const char* WhyRefused(const std::string& name) {
     std::size_t start = 0;
     while (start <= name.size()) {
         const std::size_t end = name.find_first_of("/\\", start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            name.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part == "..") return "it leaves the project folder";
         if (end == std::string::npos) break;
         start = end + 1;
@@ -73,8 +74,8 @@ qvl_CUtilStr qvl_CEditorEnv::EnvGetText(qvl_CUtilCoStr, qvl_CUtilCoStr key) {
     // The key itself is shown, so that a missing text is seen on screen too.
     const std::string shown = std::string("<") + key.GetText() + ">";
     const qvl_CUtilStr args[] = {qvl_CUtilStr(key.GetText())};
-    qvl_UtilMsgReport(&m_handler, "editor/env.no_text", "There is no display text for the key \"[1]\".",
-                      qvl_CUtilStr(), args, 1);
+    qvl_UtilMsgReport(&m_handler, "editor/env.no_text",
+                      "There is no display text for the key \"[1]\".", qvl_CUtilStr(), args, 1);
     return Host(shown);
 }
 
@@ -82,7 +83,8 @@ void qvl_CEditorEnv::EnvPrepareHelp(qvl_CUtilStr& helpText, qvl_CUtilStr&) {
     if (helpText.IsEmpty()) helpText = kNoHelp;
 }
 
-void qvl_CEditorEnv::EnvShowHelp(wxWindow* parent, const qvl_CUtilStr& helpText, const qvl_CUtilStr& helpInfo) {
+void qvl_CEditorEnv::EnvShowHelp(wxWindow* parent, const qvl_CUtilStr& helpText,
+                                 const qvl_CUtilStr& helpInfo) {
     wxString text = qvl_GuiInterfWxStrOfEngStr(helpText);
     if (!helpInfo.IsEmpty()) text += "\n\n(" + qvl_GuiInterfWxStrOfEngStr(helpInfo) + ")";
     wxMessageDialog dialog(parent, text, "Help", wxOK | wxICON_INFORMATION);
@@ -152,6 +154,7 @@ std::string qvl_CEditorEnv::ResolveResource(const std::string& name, bool mustEx
 
 void qvl_CEditorEnv::Refuse(const std::string& name, const char* why) {
     const qvl_CUtilStr args[] = {Host(name), qvl_CUtilStr(why)};
-    qvl_UtilMsgReport(&m_handler, "editor/env.resource_refused", "The resource name \"[1]\" is refused: [2].",
-                      qvl_CUtilStr("resources"), args, 2);
+    qvl_UtilMsgReport(&m_handler, "editor/env.resource_refused",
+                      "The resource name \"[1]\" is refused: [2].", qvl_CUtilStr("resources"), args,
+                      2);
 }

@@ -28,7 +28,8 @@ public:
     qvl_CUtilMsgHandler* EnvGetMsgHandler() override;
     qvl_CUtilStr EnvGetText(qvl_CUtilCoStr first, qvl_CUtilCoStr key) override;
     void EnvPrepareHelp(qvl_CUtilStr& helpText, qvl_CUtilStr& helpInfo) override;
-    void EnvShowHelp(wxWindow* parent, const qvl_CUtilStr& helpText, const qvl_CUtilStr& helpInfo) override;
+    void EnvShowHelp(wxWindow* parent, const qvl_CUtilStr& helpText,
+                     const qvl_CUtilStr& helpInfo) override;
     void EnvClipClear() override;
     void EnvClipAppendStr(qvl_CGuiInterfDataStr* obj) override;
     void EnvClipAppend(qvl_CUtilSnkChunk* chunk) override;

@@ -14,6 +14,7 @@ void qvl_EditorReportException(qvl_CUtilMsgHandler* handler, std::exception_ptr 
                           qvl_CUtilStr(), args, 1);
     } catch (...) {
         qvl_UtilMsgReport(handler, "editor/exception",
-                          "An operation failed with an unknown error and was abandoned.", qvl_CUtilStr());
+                          "An operation failed with an unknown error and was abandoned.",
+                          qvl_CUtilStr());
     }
 }

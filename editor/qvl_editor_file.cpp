@@ -72,7 +72,6 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
-
 const char* KindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISFIFO(mode)) return "a FIFO";
@@ -95,8 +94,9 @@ bool ReadOpenFile(int fd, const std::string& path, std::uint64_t maxBytes, std::
     }
     const std::uint64_t size = std::uint64_t(st.st_size);
     if (size > maxBytes) {
-        error = "\"" + path + "\" holds " + std::to_string(size) + " bytes, more than the limit of " +
-                std::to_string(maxBytes >> 20) + " MiB (max_file_mib in project.qvl)";
+        error = "\"" + path + "\" holds " + std::to_string(size) +
+                " bytes, more than the limit of " + std::to_string(maxBytes >> 20) +
+                " MiB (max_file_mib in project.qvl)";
         return false;
     }
     std::string all(std::size_t(size), '\0');
@@ -135,7 +135,8 @@ bool ReadOpenFile(int fd, const std::string& path, std::uint64_t maxBytes, std::
 
 }  // namespace
 
-bool qvl_EditorWriteFileAtomic(const std::string& path, const std::string& data, std::string& error) {
+bool qvl_EditorWriteFileAtomic(const std::string& path, const std::string& data,
+                               std::string& error) {
     const std::string target = SaveTarget(path);
     const std::string folder = FolderOf(target);
     std::string pattern = folder + "/." + BaseOf(target) + ".saving.XXXXXX";
@@ -185,7 +186,8 @@ bool qvl_EditorReadWholeFile(const std::string& path, std::string& data, std::st
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
     const int fd = open(path.c_str(), flags);
     if (fd < 0) {
-        error = !followLink && errno == ELOOP ? "\"" + path + "\" is a symbolic link" : Why("cannot open", path);
+        error = !followLink && errno == ELOOP ? "\"" + path + "\" is a symbolic link"
+                                              : Why("cannot open", path);
         return false;
     }
     const bool ok = ReadOpenFile(fd, path, maxBytes, data, error);

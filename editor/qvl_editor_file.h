@@ -11,7 +11,8 @@
 // followed, so the link stays a link. The file keeps its permissions (a new
 // one gets 0666 less the umask). On failure answers false with a sentence in
 // error; the old file is then untouched and no temporary file is left.
-bool qvl_EditorWriteFileAtomic(const std::string& path, const std::string& data, std::string& error);
+bool qvl_EditorWriteFileAtomic(const std::string& path, const std::string& data,
+                               std::string& error);
 
 // How large a file the editor reads whole may be unless the project's
 // settings say otherwise: 256 MiB.
@@ -23,7 +24,8 @@ constexpr std::uint64_t qvl_kEditorMaxFileBytes = std::uint64_t(256) << 20;
 // device or a folder is refused at once, never waited on) or is larger.
 // With followLink false a link at the end of path is refused too.
 bool qvl_EditorReadWholeFile(const std::string& path, std::string& data, std::string& error,
-                             std::uint64_t maxBytes = qvl_kEditorMaxFileBytes, bool followLink = true);
+                             std::uint64_t maxBytes = qvl_kEditorMaxFileBytes,
+                             bool followLink = true);
 
 // What a file was when the editor read it: before a save writes the file it
 // compares this with the file on disk, so that a change made meanwhile (a

@@ -20,9 +20,10 @@ enum { kIdObjects = wxID_HIGHEST + 10 };
 
 }  // namespace
 
-qvl_CEditorObjectList::qvl_CEditorObjectList(wxWindow* parent, wxWindowID id, const qvl_CEditorProject& project)
-    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL,
-                 wxDefaultValidator, "qvl_objects"),
+qvl_CEditorObjectList::qvl_CEditorObjectList(wxWindow* parent, wxWindowID id,
+                                             const qvl_CEditorProject& project)
+    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL, wxDefaultValidator, "qvl_objects"),
       m_project(project) {
     AppendColumn("Name", wxLIST_FORMAT_LEFT, 130);
     AppendColumn("Class", wxLIST_FORMAT_LEFT, 90);
@@ -54,15 +55,17 @@ wxItemAttr* qvl_CEditorObjectList::OnGetItemAttr(long item) const {
 }
 
 qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& componentTag)
-    : wxFrame(nullptr, wxID_ANY, "qvl_editor", wxDefaultPosition, wxSize(1100, 720), wxDEFAULT_FRAME_STYLE,
-              "qvl_editor"),
+    : wxFrame(nullptr, wxID_ANY, "qvl_editor", wxDefaultPosition, wxSize(1100, 720),
+              wxDEFAULT_FRAME_STYLE, "qvl_editor"),
       m_owner(m_project) {
     if (const char* layout = std::getenv("QVL_EDITOR_LAYOUT")) m_layoutFile = layout;
     BuildMenu();
     CreateStatusBar();
 
-    auto* outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
-    auto* top = new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+    auto* outer =
+        new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+    auto* top =
+        new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
 
     m_objects = new qvl_CEditorObjectList(top, kIdObjects, m_project);
 
@@ -108,7 +111,8 @@ qvl_CEditorFrame::~qvl_CEditorFrame() {
 void qvl_CEditorFrame::BuildMenu() {
     auto* file = new wxMenu;
     file->Append(wxID_SAVE, "&Save\tCtrl+S", "Write every changed object file");
-    file->Append(kIdReload, "&Reload\tCtrl+R", "Read the project's files again, dropping unsaved changes");
+    file->Append(kIdReload, "&Reload\tCtrl+R",
+                 "Read the project's files again, dropping unsaved changes");
     file->AppendSeparator();
     file->Append(wxID_EXIT, "&Quit\tCtrl+Q", "Close the editor");
     auto* bar = new wxMenuBar;
@@ -149,7 +153,8 @@ void qvl_CEditorFrame::ShowObject(int index) {
     const qvl_CEditorObject& object = m_project.ObjectAt(std::size_t(index));
     const qvl_CEditorClass* cls = m_project.FindClass(object.className);
     wxString header = Wx(object.name) + "  (" + Wx(object.className) + ")";
-    if (!cls) header += "  - this class is not described in " + wxString(qvl_CEditorProject::kClassFile);
+    if (!cls)
+        header += "  - this class is not described in " + wxString(qvl_CEditorProject::kClassFile);
     const qvl_CEditorObjectFile& file = m_project.FileAt(object.file);
     if (file.damaged)
         header += "\nIts file did not read whole (" + Wx(file.damageText) +
@@ -208,7 +213,8 @@ int qvl_CEditorFrame::Ask(const qvl_CEditorQuestion& question) {
 
 void qvl_CEditorFrame::ReloadOneFile(std::size_t fileIndex) {
     const int shown = m_owner.GetShown();
-    const std::string name = shown >= 0 ? m_project.ObjectAt(std::size_t(shown)).name : std::string();
+    const std::string name =
+        shown >= 0 ? m_project.ObjectAt(std::size_t(shown)).name : std::string();
     m_props->Clear();
     m_owner.SetShown(-1);
     std::string error;
@@ -228,9 +234,10 @@ bool qvl_CEditorFrame::ResolveDiskChanges() {
         const wxString file = Wx(m_project.FileAt(change.file).relName);
         qvl_CEditorQuestion question;
         question.title = "qvl_editor: file changed on disk";
-        question.text = "The file " + file + " cannot be saved as it stands: " + Wx(change.why) +
-                        ".\n\nRead it again and lose your edits to its objects, overwrite it with your "
-                        "edits, or cancel the save?";
+        question.text =
+            "The file " + file + " cannot be saved as it stands: " + Wx(change.why) +
+            ".\n\nRead it again and lose your edits to its objects, overwrite it with your "
+            "edits, or cancel the save?";
         question.answers = {"&Reload the file", "&Overwrite", "&Cancel"};
         question.defaultAnswer = 2;
         switch (Ask(question)) {
@@ -253,7 +260,8 @@ qvl_CEditorProject::SaveResult qvl_CEditorFrame::SaveAll(bool& cancelled) {
     const qvl_CEditorProject::SaveResult result = m_project.Save(m_env.EnvGetMsgHandler());
     UpdateState();
     if (result.failed > 0) {
-        SetStatusText(wxString::Format("%d file(s) could not be saved; the messages below say why.", result.failed));
+        SetStatusText(wxString::Format("%d file(s) could not be saved; the messages below say why.",
+                                       result.failed));
         return result;
     }
     SetStatusText(result.written > 0 ? wxString::Format("Saved %d file(s).", result.written)
@@ -269,7 +277,8 @@ bool qvl_CEditorFrame::SaveProject() {
 
 void qvl_CEditorFrame::ReloadProject() {
     const int shown = m_owner.GetShown();
-    const std::string name = shown >= 0 ? m_project.ObjectAt(std::size_t(shown)).name : std::string();
+    const std::string name =
+        shown >= 0 ? m_project.ObjectAt(std::size_t(shown)).name : std::string();
     m_props->Clear();
     m_owner.SetShown(-1);
     std::string error;
@@ -321,12 +330,14 @@ bool qvl_CEditorFrame::AskToSave() {
     }
     qvl_CEditorQuestion question;
     question.title = "qvl_editor: unsaved changes";
-    if (files > 0) question.text = wxString::Format("Save the changes to %d file(s) before closing?", files);
+    if (files > 0)
+        question.text = wxString::Format("Save the changes to %d file(s) before closing?", files);
     if (damagedFiles > 0) {
         if (files > 0) question.text += "\n\n";
-        question.text += "The edits to the objects of these files cannot be saved until the file is mended: "
-                         "they did not read whole, and a save never writes them." + damaged +
-                         "\nClosing loses these edits.";
+        question.text +=
+            "The edits to the objects of these files cannot be saved until the file is mended: "
+            "they did not read whole, and a save never writes them." +
+            damaged + "\nClosing loses these edits.";
     }
     if (files == 0) {
         // Nothing can be saved: close and lose the edits, or stay.
@@ -340,7 +351,8 @@ bool qvl_CEditorFrame::AskToSave() {
         case 0: {
             bool cancelled = false;
             const qvl_CEditorProject::SaveResult result = SaveAll(cancelled);
-            // The damaged files' edits were said to be lost; any other failure keeps the editor open.
+            // The damaged files' edits were said to be lost; any other failure keeps the editor
+            // open.
             return !cancelled && result.failed == result.damaged;
         }
         case 1: return true;
@@ -361,7 +373,8 @@ void qvl_CEditorFrame::OnClose(wxCloseEvent& event) {
 void qvl_CEditorFrame::MsgShow(const qvl_CUtilMsg& msg) {
     qvl_CEditorReport report;
     report.text = Std(qvl_UtilMsgRender(msg));
-    for (int32_t i = 0; i < msg.m_infos.GetCount(); ++i) report.infos.push_back(Std(msg.m_infos.RefAt(i)));
+    for (int32_t i = 0; i < msg.m_infos.GetCount(); ++i)
+        report.infos.push_back(Std(msg.m_infos.RefAt(i)));
     // Where the report points is looked up now: the data it names may be
     // rewritten (and its infos gone) by the time the report is opened.
     for (const std::string& info : report.infos) {
@@ -374,7 +387,8 @@ void qvl_CEditorFrame::MsgShow(const qvl_CUtilMsg& msg) {
         report.jump.insert(report.jump.end(), place.enclosing.begin(), place.enclosing.end());
     }
     const int shown = m_owner.GetShown();
-    if (report.object.empty() && shown >= 0) report.object = m_project.ObjectAt(std::size_t(shown)).name;
+    if (report.object.empty() && shown >= 0)
+        report.object = m_project.ObjectAt(std::size_t(shown)).name;
     m_messages->Append(std::move(report));
 }
 

@@ -121,7 +121,8 @@ private:
     // The project is being read: its reports are about the files coming in,
     // not about the data they replace, so they are not looked up in it.
     bool m_reading = false;
-    std::string m_layoutFile;  // QVL_EDITOR_LAYOUT: where the layout is written for scripted driving
+    std::string
+        m_layoutFile;  // QVL_EDITOR_LAYOUT: where the layout is written for scripted driving
     std::string m_layoutWritten;
 
     wxDECLARE_EVENT_TABLE();

@@ -57,7 +57,8 @@ std::string qvl_EditorDescribeLayout(qvl_CEditorFrame& frame) {
     std::ostringstream out;
     out << "title " << frame.GetTitle().utf8_string() << '\n';
     const int shown = frame.GetOwner().GetShown();
-    out << "shown " << (shown >= 0 ? frame.GetProject().ObjectAt(std::size_t(shown)).name : std::string("-"))
+    out << "shown "
+        << (shown >= 0 ? frame.GetProject().ObjectAt(std::size_t(shown)).name : std::string("-"))
         << '\n';
 
     const std::pair<const char*, wxWindow*> windows[] = {{"frame", &frame},
@@ -80,8 +81,10 @@ std::string qvl_EditorDescribeLayout(qvl_CEditorFrame& frame) {
             wxWindow* window = props[i].windows[w].get();
             if (!window) continue;
             out << "prop " << i << ' ';
-            if (const char* part = PartName(w)) out << part;
-            else out << "window" << w;
+            if (const char* part = PartName(w))
+                out << part;
+            else
+                out << "window" << w;
             out << ' ';
             Rect(out, window->GetScreenRect());
             out << ' ' << props[i].ident << '\n';
@@ -92,7 +95,8 @@ std::string qvl_EditorDescribeLayout(qvl_CEditorFrame& frame) {
         for (const wxWeakRef<wxWindow>& ref : props[i].windows) {
             if (auto* grid = dynamic_cast<wxGrid*>(ref.get())) GridCells(out, i, grid);
             if (auto* list = dynamic_cast<wxListCtrl*>(ref.get()))
-                ListRows(out, ("item " + std::to_string(i)).c_str(), list, [](long) { return std::string(); });
+                ListRows(out, ("item " + std::to_string(i)).c_str(), list,
+                         [](long) { return std::string(); });
         }
     }
 

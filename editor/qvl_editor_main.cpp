@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     qvl_CEditorArgs args;
     const int parsed = qvl_EditorParseArgs(argc, argv, args);
     if (parsed >= 0) return parsed;
-    const std::string modulePath = args.module.empty() ? qvl_CEditorModule::DefaultPath() : args.module;
+    const std::string modulePath =
+        args.module.empty() ? qvl_CEditorModule::DefaultPath() : args.module;
 
     if (args.info) {
         wxInitializer init(argc, argv);
@@ -48,8 +49,8 @@ int main(int argc, char** argv) {
     }
     // Reports of the cover go to standard error, as no window is up yet.
     qvl_CEditorEnv startEnv;
-    qvl_CUtilPtr<qvl_CCompSuppl> suppl =
-        module.GetCover()->CoverCreateSuppl(startEnv.EnvGetMsgHandler(), qvl_CUtilStr("qvl_editor"), nullptr);
+    qvl_CUtilPtr<qvl_CCompSuppl> suppl = module.GetCover()->CoverCreateSuppl(
+        startEnv.EnvGetMsgHandler(), qvl_CUtilStr("qvl_editor"), nullptr);
     if (!suppl) {
         std::cerr << "qvl_editor: the module \"" << modulePath << "\" made no component supplier\n";
         return 1;

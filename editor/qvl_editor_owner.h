@@ -19,7 +19,8 @@ public:
 
     void OwnDepModified(qvl_CGuiInterfDep* dep) override;
     bool OwnIsDirty() override;
-    void OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>& refs, qvl_CGuiInterfDep* dep, bool all) override;
+    void OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>& refs, qvl_CGuiInterfDep* dep,
+                       bool all) override;
     qvl_CUtilPtr<qvl_CUtilSnkChunk> OwnGetDepChunk(qvl_CUtilStr name) override;
 
 private:

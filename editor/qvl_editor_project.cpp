@@ -45,7 +45,8 @@ bool SameChunk(const qvl_CUtilSnkChunk* a, const qvl_CUtilSnkChunk* b) {
     return true;
 }
 
-bool LocateIn(const qvl_CUtilSnkChunk* chunk, const qvl_CUtilStr& info, std::vector<std::string>& chain) {
+bool LocateIn(const qvl_CUtilSnkChunk* chunk, const qvl_CUtilStr& info,
+              std::vector<std::string>& chain) {
     for (int32_t i = 0; i < chunk->FieldCount(); ++i) {
         const qvl_CUtilSnkField* field = chunk->FieldAt(i);
         bool found = field->m_info == info;
@@ -60,7 +61,8 @@ bool LocateIn(const qvl_CUtilSnkChunk* chunk, const qvl_CUtilStr& info, std::vec
     return false;
 }
 
-static_assert(std::uint64_t(qvl_CEditorProject::kDefaultMaxFileMiB) << 20 == qvl_kEditorMaxFileBytes,
+static_assert(std::uint64_t(qvl_CEditorProject::kDefaultMaxFileMiB) << 20 ==
+                  qvl_kEditorMaxFileBytes,
               "one default size limit for the files the editor reads");
 
 // Reads path whole into text as rules allow. False with the reason in error;
@@ -102,13 +104,14 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_EditorReadDataFile(qvl_CUtilMsgHandler* hand
         return {};
     }
     qvl_CEditorCountingHandler reports(handler);
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> root =
-        qvl_CUtilSnkText::ReadText(&reports, qvl_CUtilStr(source.c_str()), text.data(), text.size());
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> root = qvl_CUtilSnkText::ReadText(
+        &reports, qvl_CUtilStr(source.c_str()), text.data(), text.size());
     if (state) {
         state->stamp = qvl_EditorStampOfBytes(text, mtime);
         state->complete = reports.count == 0;
         if (!state->complete) {
-            state->faultPlace = reports.first.m_infos.GetCount() > 0 ? Std(reports.first.m_infos.RefAt(0)) : source;
+            state->faultPlace =
+                reports.first.m_infos.GetCount() > 0 ? Std(reports.first.m_infos.RefAt(0)) : source;
             state->faultText = Std(qvl_UtilMsgRender(reports.first));
         }
     }
@@ -118,7 +121,8 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_EditorReadDataFile(qvl_CUtilMsgHandler* hand
 bool qvl_CEditorProject::CheckFolder(const std::string& dir, std::string& error) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        error = "the project folder \"" + dir + "\" " + (fs::exists(dir, ec) ? "is no folder" : "does not exist");
+        error = "the project folder \"" + dir + "\" " +
+                (fs::exists(dir, ec) ? "is no folder" : "does not exist");
         return false;
     }
     const qvl_CEditorConfined classFile = qvl_EditorConfine(dir, dir + "/" + kClassFile);
@@ -134,7 +138,8 @@ bool qvl_CEditorProject::CheckFolder(const std::string& dir, std::string& error)
     return true;
 }
 
-bool qvl_CEditorProject::Load(const std::string& dir, qvl_CUtilMsgHandler* handler, std::string& error) {
+bool qvl_CEditorProject::Load(const std::string& dir, qvl_CUtilMsgHandler* handler,
+                              std::string& error) {
     if (!CheckFolder(dir, error)) return false;
     std::error_code ec;
     qvl_CEditorProject fresh;
@@ -171,8 +176,8 @@ void qvl_CEditorProject::ReadObjectFiles(qvl_CUtilMsgHandler* handler) {
     const qvl_CEditorConfined confined = qvl_EditorConfine(m_dir, folder, true);
     if (!confined.exists) return;  // a project without objects
     if (confined.why) {
-        Report(handler, "editor/project.file_refused", "The folder is not read: [1].", qvl_CUtilStr(kObjectDir),
-               {confined.why});
+        Report(handler, "editor/project.file_refused", "The folder is not read: [1].",
+               qvl_CUtilStr(kObjectDir), {confined.why});
         return;
     }
     // Every file named *.qvl is read or said to be refused: one that is no
@@ -210,17 +215,18 @@ void qvl_CEditorProject::ReadSettings(qvl_CUtilMsgHandler* handler) {
     } else {
         const qvl_CUtilSnkField* field = root->FindField("max_file_mib");
         Report(handler, "editor/project.bad_file_limit",
-               "The file size limit max_file_mib must be at least 1 (MiB); the default of 256 is used.",
+               "The file size limit max_file_mib must be at least 1 (MiB); the default of 256 is "
+               "used.",
                field ? field->m_info : root->m_info);
     }
     const std::string value = Std(ext);
     // The extension becomes part of file names: letters, digits and '_' only.
-    const bool plain = std::all_of(value.begin(), value.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_';
-    });
+    const bool plain = std::all_of(value.begin(), value.end(),
+                                   [](unsigned char c) { return std::isalnum(c) || c == '_'; });
     if (!plain) {
         Report(handler, "editor/project.bad_extension",
-               "The resource extension \"[1]\" may hold only letters, digits and '_'; \"qvl\" is used.",
+               "The resource extension \"[1]\" may hold only letters, digits and '_'; \"qvl\" is "
+               "used.",
                extInfo, {value});
         return;
     }
@@ -239,8 +245,8 @@ void qvl_CEditorProject::ReadClasses(qvl_CUtilMsgHandler* handler, qvl_CUtilSnkC
         }
         if (!m_classIndex.emplace(name, m_classes.size()).second) {
             Report(handler, "editor/project.duplicate_class",
-                   "The class \"[1]\" is described twice; the first description is used.", field->m_info,
-                   {name});
+                   "The class \"[1]\" is described twice; the first description is used.",
+                   field->m_info, {name});
             continue;
         }
         qvl_CEditorClass cls;
@@ -250,11 +256,13 @@ void qvl_CEditorProject::ReadClasses(qvl_CUtilMsgHandler* handler, qvl_CUtilSnkC
             const qvl_CUtilSnkField* desc = body->FieldAt(d);
             if (desc->m_chunks.GetCount() != 1 || desc->m_strs.GetCount() != 0) {
                 Report(handler, "editor/project.bad_description",
-                       "The description \"[1]\" of class \"[2]\" must be exactly one chunk; it is left out.",
+                       "The description \"[1]\" of class \"[2]\" must be exactly one chunk; it is "
+                       "left out.",
                        desc->m_info, {Std(desc->m_name), name});
                 continue;
             }
-            cls.descs.push_back({Std(desc->m_name), qvl_CUtilPtr<qvl_CUtilSnkChunk>(desc->ChunkAt(0))});
+            cls.descs.push_back(
+                {Std(desc->m_name), qvl_CUtilPtr<qvl_CUtilSnkChunk>(desc->ChunkAt(0))});
         }
         m_classes.push_back(std::move(cls));
     }
@@ -273,7 +281,8 @@ void qvl_CEditorProject::ReadObjectFile(qvl_CUtilMsgHandler* handler, const std:
 // A damaged file keeps what was read, so that its objects can be seen.
 bool qvl_CEditorProject::ReadObjectTree(qvl_CUtilMsgHandler* handler, qvl_CEditorObjectFile& file) {
     qvl_CEditorReadState state;
-    qvl_CUtilPtr<qvl_CUtilSnkChunk> root = qvl_EditorReadDataFile(handler, file.path, file.relName, Rules(), &state);
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> root =
+        qvl_EditorReadDataFile(handler, file.path, file.relName, Rules(), &state);
     if (!root) return false;
     file.root = root;
     file.stamp = state.stamp;
@@ -285,7 +294,8 @@ bool qvl_CEditorProject::ReadObjectTree(qvl_CUtilMsgHandler* handler, qvl_CEdito
     return true;
 }
 
-bool qvl_CEditorProject::ReloadFile(std::size_t fileIndex, qvl_CUtilMsgHandler* handler, std::string& error) {
+bool qvl_CEditorProject::ReloadFile(std::size_t fileIndex, qvl_CUtilMsgHandler* handler,
+                                    std::string& error) {
     if (fileIndex >= m_files.size()) {
         error = "there is no such file";
         return false;
@@ -328,7 +338,8 @@ void qvl_CEditorProject::RemoveLeftovers(qvl_CUtilMsgHandler* handler) const {
 
 // Whether the file on disk is still what was read or last written; else
 // change says how it differs.
-bool qvl_CEditorProject::DiskStillAsRead(const qvl_CEditorObjectFile& file, DiskChange& change) const {
+bool qvl_CEditorProject::DiskStillAsRead(const qvl_CEditorObjectFile& file,
+                                         DiskChange& change) const {
     // A file that is gone holds nothing a write could lose: the save makes it again.
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file.path, ec))) return true;
@@ -342,8 +353,9 @@ bool qvl_CEditorProject::DiskStillAsRead(const qvl_CEditorObjectFile& file, Disk
         return false;
     }
     if (change.now.SameBytes(file.stamp)) return true;
-    change.why = "it was changed on disk since the editor read it (" + std::to_string(file.stamp.size) +
-                 " bytes then, " + std::to_string(change.now.size) + " bytes now)";
+    change.why = "it was changed on disk since the editor read it (" +
+                 std::to_string(file.stamp.size) + " bytes then, " +
+                 std::to_string(change.now.size) + " bytes now)";
     return false;
 }
 
@@ -380,7 +392,8 @@ void qvl_CEditorProject::AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fi
         }
         if (field->m_strs.GetCount() != 2 || field->m_chunks.GetCount() > 1) {
             Report(handler, "editor/project.bad_object",
-                   "An object holds its name, its class and at most one data chunk; this one is left out.",
+                   "An object holds its name, its class and at most one data chunk; this one is "
+                   "left out.",
                    field->m_info);
             continue;
         }
@@ -390,18 +403,19 @@ void qvl_CEditorProject::AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fi
         object.file = fileIndex;
         object.info = field->m_info;
         if (object.name.empty()) {
-            Report(handler, "editor/project.unnamed_object", "An object has an empty name; it is left out.",
-                   field->m_info);
+            Report(handler, "editor/project.unnamed_object",
+                   "An object has an empty name; it is left out.", field->m_info);
             continue;
         }
         if (!m_objectIndex.emplace(object.name, m_objects.size()).second)
             Report(handler, "editor/project.duplicate_object",
-                   "The object name \"[1]\" is used twice; references find the first.", field->m_info,
-                   {object.name});
+                   "The object name \"[1]\" is used twice; references find the first.",
+                   field->m_info, {object.name});
         if (!FindClass(object.className))
-            Report(handler, "editor/project.unknown_class",
-                   "The object \"[1]\" has the class \"[2]\", which the class file does not describe.",
-                   field->m_info, {object.name, object.className});
+            Report(
+                handler, "editor/project.unknown_class",
+                "The object \"[1]\" has the class \"[2]\", which the class file does not describe.",
+                field->m_info, {object.name, object.className});
         // An object written without data gets a chunk now, so edits have a place.
         if (field->m_chunks.GetCount() == 0) {
             qvl_CUtilPtr<qvl_CUtilSnkChunk> data(new qvl_CUtilSnkChunk(field->m_info));
@@ -421,7 +435,8 @@ qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* han
         // What was read stops at the fault: written, it would cut the file there.
         if (file.damaged) {
             Report(handler, "editor/project.damaged_not_saved",
-                   "The file is not saved: it could not be read whole ([1]), and writing what was read "
+                   "The file is not saved: it could not be read whole ([1]), and writing what was "
+                   "read "
                    "would lose the rest of it. Mend the file by hand and read the project again.",
                    context, {file.damageText});
             ++result.failed;
@@ -443,7 +458,8 @@ qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* han
         // neither compared nor written.
         std::string error;
         if (!qvl_EditorMayWrite(m_dir, file.path, error)) {
-            Report(handler, "editor/project.save_failed", "The file is not saved: [1].", context, {error});
+            Report(handler, "editor/project.save_failed", "The file is not saved: [1].", context,
+                   {error});
             ++result.failed;
             continue;
         }
@@ -451,15 +467,16 @@ qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* han
         DiskChange change;
         if (!DiskStillAsRead(file, change)) {
             Report(handler, "editor/project.changed_on_disk",
-                   "The file is not saved: [1]; your edits to its objects are kept unsaved.", context,
-                   {change.why});
+                   "The file is not saved: [1]; your edits to its objects are kept unsaved.",
+                   context, {change.why});
             ++result.failed;
             ++result.changedOnDisk;
             continue;
         }
         const std::string bytes = Std(text);
         if (!qvl_EditorWriteFileAtomic(file.path, bytes, error)) {
-            Report(handler, "editor/project.save_failed", "The file is not saved: [1].", context, {error});
+            Report(handler, "editor/project.save_failed", "The file is not saved: [1].", context,
+                   {error});
             ++result.failed;
             continue;
         }
@@ -488,7 +505,8 @@ void qvl_CEditorProject::MarkChanged(std::size_t objectIndex) {
 }
 
 bool qvl_CEditorProject::IsChanged() const {
-    return std::any_of(m_files.begin(), m_files.end(), [](const qvl_CEditorObjectFile& f) { return f.changed; });
+    return std::any_of(m_files.begin(), m_files.end(),
+                       [](const qvl_CEditorObjectFile& f) { return f.changed; });
 }
 
 qvl_CEditorProject::InfoPlace qvl_CEditorProject::LocateInfo(const std::string& info) const {

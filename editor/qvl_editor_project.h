@@ -79,7 +79,7 @@ public:
 
     struct SaveResult {
         int written = 0;
-        int failed = 0;  // not written, for whatever reason; the two below included
+        int failed = 0;         // not written, for whatever reason; the two below included
         int damaged = 0;        // not written: the file did not read whole
         int changedOnDisk = 0;  // not written: the file changed since it was read
     };
@@ -92,9 +92,9 @@ public:
     // A changed, sound file whose disk content is no longer what was read.
     struct DiskChange {
         std::size_t file = 0;
-        bool readable = false;       // whether the file could be read now
-        qvl_CEditorFileStamp now;    // what it is now (when readable)
-        std::string why;             // a sentence for the user
+        bool readable = false;     // whether the file could be read now
+        qvl_CEditorFileStamp now;  // what it is now (when readable)
+        std::string why;           // a sentence for the user
     };
     // The changed files a save would write that differ on disk from what was read.
     std::vector<DiskChange> FindChangedOnDisk() const;

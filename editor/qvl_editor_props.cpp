@@ -21,7 +21,8 @@ bool ChunkHoldsInfo(const qvl_CUtilSnkChunk* chunk, const qvl_CUtilStr& info) {
 
 }  // namespace
 
-qvl_CEditorPropPanel::qvl_CEditorPropPanel(wxWindow* parent, qvl_CGuiInterfEnv& env, qvl_CGuiInterfOwn& owner)
+qvl_CEditorPropPanel::qvl_CEditorPropPanel(wxWindow* parent, qvl_CGuiInterfEnv& env,
+                                           qvl_CGuiInterfOwn& owner)
     : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxHSCROLL,
                        "qvl_properties"),
       m_env(env),
@@ -59,12 +60,14 @@ void qvl_CEditorPropPanel::AddComponent(const qvl_CEditorDesc& desc, qvl_CUtilSn
         shown.ident = desc.ident;
         shown.desc = desc.chunk;
         const qvl_CUtilStr ident(desc.ident.data(), desc.ident.size());
-        shown.prop = m_suppl->SupplCreate(m_env.EnvGetMsgHandler(), desc.chunk->m_info, ident, m_componentTag);
+        shown.prop = m_suppl->SupplCreate(m_env.EnvGetMsgHandler(), desc.chunk->m_info, ident,
+                                          m_componentTag);
         if (!shown.prop) return;  // the supplier has reported why
         shown.prop->PropInit(&m_env, desc.chunk.Get());
         shown.prop->PropCreateWindow(this, sizer);
         for (std::size_t i = before; i < sizer->GetItemCount(); ++i)
-            if (wxWindow* window = sizer->GetItem(i)->GetWindow()) shown.windows.emplace_back(window);
+            if (wxWindow* window = sizer->GetItem(i)->GetWindow())
+                shown.windows.emplace_back(window);
         PadRow(before);
         m_shown.push_back(std::move(shown));
         qvl_CGuiInterfProp* prop = m_shown.back().prop.Get();

@@ -18,7 +18,8 @@ bool qvl_CEditorModule::Load(const std::string& path, std::string& error) {
         return false;
     }
     dlerror();
-    auto entrance = reinterpret_cast<qvl_CompModuleEntrance>(dlsym(handle, "Quorvel_Module_Entrance"));
+    auto entrance =
+        reinterpret_cast<qvl_CompModuleEntrance>(dlsym(handle, "Quorvel_Module_Entrance"));
     if (!entrance) {
         error = "\"" + path + "\" is no module: it has no Quorvel_Module_Entrance";
         dlclose(handle);
@@ -27,7 +28,8 @@ bool qvl_CEditorModule::Load(const std::string& path, std::string& error) {
     int32_t tagSize = 0;
     entrance(&tagSize, 0, nullptr, nullptr);
     if (tagSize <= 0 || tagSize > 4096) {
-        error = "\"" + path + "\" gives an interface tag of impossible size " + std::to_string(tagSize);
+        error =
+            "\"" + path + "\" gives an interface tag of impossible size " + std::to_string(tagSize);
         dlclose(handle);
         return false;
     }

@@ -47,7 +47,8 @@ std::string ReadFile(const std::string& path) {
 
 // Polls cond every few milliseconds until it holds or the deadline passes.
 bool Until(const std::function<bool()>& cond) {
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(EditorSession::kDeadlineMs);
+    const Clock::time_point end =
+        Clock::now() + std::chrono::milliseconds(EditorSession::kDeadlineMs);
     while (!cond()) {
         if (Clock::now() >= end) return cond();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -59,8 +60,8 @@ bool Until(const std::function<bool()>& cond) {
 // matches nameRegex. xdotool joins its conditions with "or" unless told
 // --all, and then every window of the editor would match any name.
 std::vector<std::string> SearchArgs(pid_t pid, const std::string& nameRegex, bool sync) {
-    std::vector<std::string> args{"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name",
-                                  nameRegex};
+    std::vector<std::string> args{"search", "--all",  "--onlyvisible", "--pid", std::to_string(pid),
+                                  "--name", nameRegex};
     if (sync) args.insert(args.begin() + 1, "--sync");
     return args;
 }
@@ -185,7 +186,8 @@ bool EditorSession::Start() {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_logPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     // The child takes the limit with it; this process has it only meanwhile.
     struct rlimit saved {};
@@ -288,14 +290,17 @@ bool EditorSession::WaitForLayout(const std::function<bool(const Layout&)>& pred
 }
 
 void EditorSession::ClickAt(int x, int y, int button) {
-    Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+    Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
+         std::to_string(button)});
 }
 
-void EditorSession::Click(const Rect& at, int button) { ClickAt(at.CenterX(), at.CenterY(), button); }
+void EditorSession::Click(const Rect& at, int button) {
+    ClickAt(at.CenterX(), at.CenterY(), button);
+}
 
 void EditorSession::DoubleClick(const Rect& at) {
-    Xdo({"mousemove", "--sync", std::to_string(at.CenterX()), std::to_string(at.CenterY()), "click", "--repeat",
-         "2", "--delay", "80", "1"});
+    Xdo({"mousemove", "--sync", std::to_string(at.CenterX()), std::to_string(at.CenterY()), "click",
+         "--repeat", "2", "--delay", "80", "1"});
 }
 
 void EditorSession::Key(const std::string& keys) { Xdo({"key", keys}); }
@@ -306,7 +311,8 @@ void EditorSession::Focus(const std::string& windowId) { Xdo({"windowfocus", "--
 
 bool EditorSession::Shot(const std::string& name) {
     std::ostringstream file;
-    file << m_artifacts << '/' << std::setw(2) << std::setfill('0') << ++m_shots << '-' << name << ".png";
+    file << m_artifacts << '/' << std::setw(2) << std::setfill('0') << ++m_shots << '-' << name
+         << ".png";
     static const std::string import = Which("import");
     if (import.empty()) return false;
     return qvl_test::RunProcess(import, {"-window", "root", file.str()}).exitCode == 0;

@@ -18,7 +18,9 @@ struct Rect {
     int CenterX() const { return x + w / 2; }
     int CenterY() const { return y + h / 2; }
     bool IsEmpty() const { return w <= 0 || h <= 0; }
-    bool Contains(const Rect& o) const { return o.x >= x && o.y >= y && o.x + o.w <= x + w && o.y + o.h <= y + h; }
+    bool Contains(const Rect& o) const {
+        return o.x >= x && o.y >= y && o.x + o.w <= x + w && o.y + o.h <= y + h;
+    }
     bool operator==(const Rect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
 };
 
@@ -34,7 +36,7 @@ struct Layout {
     std::vector<std::pair<std::string, Rect>> objects;
     std::vector<Prop> props;
     std::map<int, std::map<std::pair<int, int>, Rect>> cells;  // prop -> (row, col) -> cell
-    std::map<int, std::vector<Rect>> items;                     // prop -> rows of its list
+    std::map<int, std::vector<Rect>> items;                    // prop -> rows of its list
     std::vector<Rect> messages;
     bool hasFocus = false;
     Rect focus;

@@ -48,14 +48,16 @@ public:
         sizer->Add(new ThrowingButton(parent));
         sizer->Add(new wxStaticText(parent, wxID_ANY, "throws"));
         auto* bound = new wxButton(parent, wxID_ANY, "from a function");
-        bound->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { throw std::runtime_error("a bound function gave up"); });
+        bound->Bind(wxEVT_BUTTON,
+                    [](wxCommandEvent&) { throw std::runtime_error("a bound function gave up"); });
         sizer->Add(bound);
     }
 };
 
 class ThrowingSuppl : public qvl_CCompSuppl {
 public:
-    qvl_CUtilPtr<qvl_CGuiInterfProp> SupplCreate(qvl_CUtilMsgHandler*, const qvl_CUtilStr&, const qvl_CUtilStr&,
+    qvl_CUtilPtr<qvl_CGuiInterfProp> SupplCreate(qvl_CUtilMsgHandler*, const qvl_CUtilStr&,
+                                                 const qvl_CUtilStr&,
                                                  const qvl_CUtilStr&) override {
         return qvl_CUtilPtr<qvl_CGuiInterfProp>(new ThrowingProp);
     }
@@ -72,7 +74,8 @@ int ReportsWith(const std::string& part) {
 
 void ClickOn(wxWindow* window) {
     wxUIActionSimulator sim;
-    sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
+    sim.MouseMove(window->GetScreenRect().GetPosition() +
+                  wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
     qvl_test::Pump(30);
     sim.MouseClick();
     qvl_test::Pump(30);

@@ -24,7 +24,8 @@ using qvl_e2e::Rect;
 // The data of one object in a saved file, read with the host's reader.
 qvl_CUtilPtr<qvl_CUtilSnkChunk> ObjectData(const std::string& text, const std::string& name) {
     qvl_CUtilMsgHandlerNull none;
-    const qvl_CUtilPtr<qvl_CUtilSnkChunk> root = qvl_CUtilSnkText::ReadText(&none, "saved", text.data(), text.size());
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> root =
+        qvl_CUtilSnkText::ReadText(&none, "saved", text.data(), text.size());
     for (int32_t i = 0; i < root->FieldCount(); ++i) {
         qvl_CUtilSnkField* f = root->FieldAt(i);
         if (f->m_name == "object" && f->m_strs.GetCount() > 0 && f->m_strs.RefAt(0) == name.c_str())
@@ -43,13 +44,15 @@ std::string FieldDump(const std::string& text, const std::string& object, const 
 class EditorE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "these tests need an X server (scripts/test starts Xvfb)";
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr)
+            << "these tests need an X server (scripts/test starts Xvfb)";
         tree.CopyFrom(QVL_SOURCE_DIR "/examples/demo", "demo");
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         session = std::make_unique<EditorSession>(tree.At("demo"), QVL_E2E_ARTIFACTS "/" + test);
         ASSERT_TRUE(session->Start());
         window = session->WaitForWindow("^qvl_editor: demo$");
-        ASSERT_FALSE(window.empty()) << "the editor's window did not come up:\n" << session->LogText();
+        ASSERT_FALSE(window.empty()) << "the editor's window did not come up:\n"
+                                     << session->LogText();
         ASSERT_TRUE(Settled("castle_gate")) << "the first object is shown at start";
         session->Focus(window);
         session->Shot("started");
@@ -65,7 +68,8 @@ protected:
             [&](const Layout& l) {
                 if (l.shown != obj || l.props.empty()) return false;
                 for (const Layout::Prop& p : l.props)
-                    if (p.parts.count("control") == 0 || p.parts.at("control").IsEmpty()) return false;
+                    if (p.parts.count("control") == 0 || p.parts.at("control").IsEmpty())
+                        return false;
                 return true;
             },
             layout);
@@ -80,7 +84,8 @@ protected:
         return shown;
     }
     bool WaitChanged(bool changed) {
-        return !session->WaitForWindow(changed ? "^qvl_editor: demo \\*$" : "^qvl_editor: demo$").empty();
+        return !session->WaitForWindow(changed ? "^qvl_editor: demo \\*$" : "^qvl_editor: demo$")
+                    .empty();
     }
     // Clicks into the text of a combo box, replaces it with text.
     void TypeInto(const Rect& combo, const std::string& text) {
@@ -118,14 +123,17 @@ TEST_F(EditorE2E, EachKindOfEditIsSavedAsMade) {
     session->Key("n");  // "&New before"
     const Rect gridRect = layout.props[std::size_t(grid)].parts.at("control");
     ASSERT_TRUE(session->WaitForLayout(
-        [&](const Layout& l) { return l.hasFocus && gridRect.Contains(l.focus) && !(l.focus == gridRect); }, layout))
+        [&](const Layout& l) {
+            return l.hasFocus && gridRect.Contains(l.focus) && !(l.focus == gridRect);
+        },
+        layout))
         << "a cell editor opens on the new row";
     const Rect cellEditor = layout.focus;
     session->Type("reset");
     session->Shot("typing-a-command");
     session->Key("Return");
-    ASSERT_TRUE(session->WaitForLayout([&](const Layout& l) { return l.hasFocus && !(l.focus == cellEditor); },
-                                       layout))
+    ASSERT_TRUE(session->WaitForLayout(
+        [&](const Layout& l) { return l.hasFocus && !(l.focus == cellEditor); }, layout))
         << "the cell editor closes";
     session->Shot("new-row");
 
@@ -144,8 +152,9 @@ TEST_F(EditorE2E, EachKindOfEditIsSavedAsMade) {
     session->Shot("new-entry-dialog");
     session->Key("Return");
     ASSERT_TRUE(session->WaitForNoWindow("^New entry$"));
-    ASSERT_TRUE(session->WaitForLayout([&](const Layout& l) { return l.items.count(list) && l.items.at(list).size() == 2; },
-                                       layout));
+    ASSERT_TRUE(session->WaitForLayout(
+        [&](const Layout& l) { return l.items.count(list) && l.items.at(list).size() == 2; },
+        layout));
     session->Shot("entry-added");
 
     session->Focus(window);
@@ -155,13 +164,16 @@ TEST_F(EditorE2E, EachKindOfEditIsSavedAsMade) {
 
     const std::string gates = tree.Read("demo/objects/gates.qvl");
     EXPECT_EQ(FieldDump(gates, "gate_lever", "opens"), "opens=[postern_gate]");
-    EXPECT_EQ(FieldDump(gates, "gate_lever", "gate_anim"), "gate_anim=[open_fast]") << "other fields stay";
-    EXPECT_EQ(FieldDump(gates, "gate_lever", "on_pull"),
-              "on_pull=[]{cmds=[reset]; targets=[]}{cmds=[pull]; targets=[main_gate]; newcmd=[open]}");
+    EXPECT_EQ(FieldDump(gates, "gate_lever", "gate_anim"), "gate_anim=[open_fast]")
+        << "other fields stay";
+    EXPECT_EQ(
+        FieldDump(gates, "gate_lever", "on_pull"),
+        "on_pull=[]{cmds=[reset]; targets=[]}{cmds=[pull]; targets=[main_gate]; newcmd=[open]}");
     EXPECT_EQ(FieldDump(gates, "main_gate", "opened_by"), "opened_by=[gate_lever]");
     const std::string guards = tree.Read("demo/objects/guards.qvl");
     EXPECT_EQ(FieldDump(guards, "guard_captain", "alerts"), "alerts=[guard_archer,main_gate]");
-    EXPECT_EQ(tree.Read("demo/objects/castle_gate.qvl"), untouched) << "a file without edits is not written";
+    EXPECT_EQ(tree.Read("demo/objects/castle_gate.qvl"), untouched)
+        << "a file without edits is not written";
 
     session->Key("ctrl+q");
     EXPECT_EQ(session->WaitForExit(), 0) << session->LogText();
@@ -179,13 +191,16 @@ TEST_F(EditorE2E, ATargetTypedIntoTheGridIsSavedWhole) {
     session->Click(target);
     session->Type("main_gate");
     ASSERT_TRUE(session->WaitForLayout(
-        [&](const Layout& l) { return l.hasFocus && gridRect.Contains(l.focus) && !(l.focus == gridRect); }, layout))
+        [&](const Layout& l) {
+            return l.hasFocus && gridRect.Contains(l.focus) && !(l.focus == gridRect);
+        },
+        layout))
         << "typing opened a cell editor";
     const Rect cellEditor = layout.focus;
     session->Shot("typed-a-target");
     session->Key("Return");
-    ASSERT_TRUE(session->WaitForLayout([&](const Layout& l) { return l.hasFocus && !(l.focus == cellEditor); },
-                                       layout))
+    ASSERT_TRUE(session->WaitForLayout(
+        [&](const Layout& l) { return l.hasFocus && !(l.focus == cellEditor); }, layout))
         << "the cell editor closes";
     ASSERT_TRUE(WaitChanged(true)) << "the typed target is an edit";
 
@@ -209,7 +224,10 @@ TEST_F(EditorE2E, AReportLeadsToTheControlItIsAbout) {
 
     session->DoubleClick(report);
     ASSERT_TRUE(session->WaitForLayout(
-        [&](const Layout& l) { return l.shown == "main_gate" && l.hasFocus && openedBy.Contains(l.focus); }, layout))
+        [&](const Layout& l) {
+            return l.shown == "main_gate" && l.hasFocus && openedBy.Contains(l.focus);
+        },
+        layout))
         << "the gate is shown again and its \"Opened by\" box has the focus";
     session->Shot("jumped-to-opened-by");
     session->Key("ctrl+q");
@@ -231,7 +249,8 @@ TEST_F(EditorE2E, ClosingWithChangesAsksAndSaves) {
     session->Shot("asked-to-save");
     session->Key("Return");  // "Save" is the default answer
     EXPECT_EQ(session->WaitForExit(), 0) << session->LogText();
-    EXPECT_EQ(FieldDump(tree.Read("demo/objects/castle_gate.qvl"), "barracks", "captain"), "captain=[guard_archer]");
+    EXPECT_EQ(FieldDump(tree.Read("demo/objects/castle_gate.qvl"), "barracks", "captain"),
+              "captain=[guard_archer]");
 }
 
 // Under a file size limit (ulimit -f) a save whose file would pass it fails
@@ -240,9 +259,11 @@ TEST_F(EditorE2E, ClosingWithChangesAsksAndSaves) {
 TEST_F(EditorE2E, AFileSizeLimitFailsOneFileAndTheEditorGoesOn) {
     session.reset();
     std::string gates = tree.Read("demo/objects/gates.qvl");
-    gates.replace(gates.find("model \"actors/postern\";"), 0, "notes \"" + std::string(40000, 'n') + "\";\n    ");
+    gates.replace(gates.find("model \"actors/postern\";"), 0,
+                  "notes \"" + std::string(40000, 'n') + "\";\n    ");
     tree.Write("demo/objects/gates.qvl", gates);
-    session = std::make_unique<EditorSession>(tree.At("demo"), QVL_E2E_ARTIFACTS "/AFileSizeLimitFailsOneFile");
+    session = std::make_unique<EditorSession>(tree.At("demo"),
+                                              QVL_E2E_ARTIFACTS "/AFileSizeLimitFailsOneFile");
     session->SetFileSizeLimit(16384);
     ASSERT_TRUE(session->Start());
     window = session->WaitForWindow("^qvl_editor: demo$");
@@ -259,16 +280,20 @@ TEST_F(EditorE2E, AFileSizeLimitFailsOneFileAndTheEditorGoesOn) {
     session->Focus(window);
     const std::size_t reportsBefore = session->ReadLayout().messages.size();
     session->Key("ctrl+s");
-    ASSERT_TRUE(session->WaitForLayout([&](const Layout& l) { return l.messages.size() > reportsBefore; }, layout))
-        << "the failed write is reported\n" << session->LogText();
+    ASSERT_TRUE(session->WaitForLayout(
+        [&](const Layout& l) { return l.messages.size() > reportsBefore; }, layout))
+        << "the failed write is reported\n"
+        << session->LogText();
     session->Shot("saved-under-the-limit");
 
     EXPECT_TRUE(session->IsRunning()) << "the editor goes on";
     EXPECT_EQ(tree.Read("demo/objects/gates.qvl"), gates) << "the old file is whole";
-    EXPECT_EQ(FieldDump(tree.Read("demo/objects/guards.qvl"), "guard_captain", "post"), "post=[tower_north]")
+    EXPECT_EQ(FieldDump(tree.Read("demo/objects/guards.qvl"), "guard_captain", "post"),
+              "post=[tower_north]")
         << "the file after it is saved";
     for (const auto& entry : std::filesystem::directory_iterator(tree.At("demo/objects")))
-        EXPECT_EQ(entry.path().filename().string().find(".saving."), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".saving."), std::string::npos)
+            << entry.path();
     EXPECT_TRUE(WaitChanged(true)) << "the edit of gates.qvl is still unsaved";
 }
 

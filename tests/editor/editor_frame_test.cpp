@@ -75,7 +75,8 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == combo || combo->HasFocus(); }));
         combo->SelectAll();
         wxUIActionSimulator().Text(text.c_str());
-        ASSERT_TRUE(WaitFor([&] { return combo->GetValue() == wxString(text); })) << combo->GetValue();
+        ASSERT_TRUE(WaitFor([&] { return combo->GetValue() == wxString(text); }))
+            << combo->GetValue();
         Pump(20);
     }
     // Ctrl+S, as the user saves.
@@ -113,7 +114,8 @@ TEST_F(EditorFrame, EachObjectShowsOneComponentPerDescription) {
         EXPECT_EQ(frame->GetObjectList()->GetItemText(long(i), 0).utf8_string(), object.name);
         EXPECT_EQ(frame->GetObjectList()->GetItemText(long(i), 1).utf8_string(), object.className);
         frame->ShowObject(int(i));
-        EXPECT_EQ(frame->GetObjectList()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), long(i))
+        EXPECT_EQ(frame->GetObjectList()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED),
+                  long(i))
             << "the shown object is selected";
         const qvl_CEditorClass* cls = project.FindClass(object.className);
         ASSERT_NE(cls, nullptr);
@@ -123,7 +125,8 @@ TEST_F(EditorFrame, EachObjectShowsOneComponentPerDescription) {
             EXPECT_EQ(shown[d].ident, cls->descs[d].ident);
             EXPECT_EQ(shown[d].windows.size(), 3u) << "help button, label, control";
         }
-        EXPECT_EQ(frame->GetProps()->GetSizer()->GetItemCount(), 3 * shown.size()) << "one row each";
+        EXPECT_EQ(frame->GetProps()->GetSizer()->GetItemCount(), 3 * shown.size())
+            << "one row each";
         EXPECT_EQ(frame->GetOwner().GetShown(), int(i));
     }
     EXPECT_FALSE(project.IsChanged()) << "showing is no edit";
@@ -200,7 +203,8 @@ TEST_F(EditorFrame, ADescriptionsReportLeadsToItsControl) {
     Show("castle_gate");
     EXPECT_TRUE(frame->JumpToReport(report));
     EXPECT_EQ(frame->GetOwner().GetShown(), frame->GetProject().FindObject("main_gate"));
-    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == Combo(0); })) << "the \"Opened by\" box";
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == Combo(0); }))
+        << "the \"Opened by\" box";
 }
 
 // A data field the component cannot read is reported with the field's own
@@ -245,7 +249,8 @@ TEST_F(EditorFrame, ObjectsOfADamagedFileAreMarkedAndTheirFileIsNeverWritten) {
     for (std::size_t i = 0; i < project.ObjectCount(); ++i) {
         const qvl_CEditorObject& object = project.ObjectAt(i);
         SCOPED_TRACE(object.name);
-        const std::string state = list->GetItemText(long(i), qvl_CEditorFrame::kStateColumn).ToStdString();
+        const std::string state =
+            list->GetItemText(long(i), qvl_CEditorFrame::kStateColumn).ToStdString();
         const bool fromGates = project.FileAt(object.file).relName == "objects/gates.qvl";
         if (!fromGates) {
             EXPECT_EQ(state, "");
@@ -268,7 +273,8 @@ TEST_F(EditorFrame, ObjectsOfADamagedFileAreMarkedAndTheirFileIsNeverWritten) {
     ASSERT_TRUE(frame->GetProject().IsChanged());
     PressSave();
     EXPECT_EQ(tree.Read("objects/gates.qvl"), damaged) << "byte for byte";
-    EXPECT_NE(tree.Read("objects/castle_gate.qvl").find("captain guard_archer;"), std::string::npos);
+    EXPECT_NE(tree.Read("objects/castle_gate.qvl").find("captain guard_archer;"),
+              std::string::npos);
     EXPECT_EQ(ReportsWith("could not be read whole"), 1);
     EXPECT_TRUE(project.IsChanged()) << "the damaged file's edit is still unsaved";
     EXPECT_NE(frame->GetStatusBar()->GetStatusText().Find("could not be saved"), wxNOT_FOUND);
@@ -278,7 +284,8 @@ TEST_F(EditorFrame, ObjectsOfADamagedFileAreMarkedAndTheirFileIsNeverWritten) {
     EXPECT_FALSE(frame->Close());
     Pump(20);
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_NE(questions[0].text.Find("cannot be saved until the file is mended"), wxNOT_FOUND) << questions[0].text;
+    EXPECT_NE(questions[0].text.Find("cannot be saved until the file is mended"), wxNOT_FOUND)
+        << questions[0].text;
     EXPECT_NE(questions[0].text.Find("objects/gates.qvl"), wxNOT_FOUND) << questions[0].text;
     EXPECT_EQ(questions[0].answers.size(), 2u) << "nothing else is left to save";
     EXPECT_EQ(questions[0].defaultAnswer, 1u) << "staying is the default";
@@ -323,7 +330,8 @@ TEST_F(EditorFrame, ASaveOverAFileChangedOnDiskAsksFirst) {
         EXPECT_EQ(questions[0].answers.size(), 3u);
         EXPECT_EQ(questions[0].defaultAnswer, 2u) << "cancel is the default";
         const std::string gates = tree.Read("objects/gates.qvl");
-        EXPECT_EQ(gates.find("opened_by postern_lever;") != std::string::npos, c.gatesOurs) << gates;
+        EXPECT_EQ(gates.find("opened_by postern_lever;") != std::string::npos, c.gatesOurs)
+            << gates;
         if (!c.gatesOurs) {
             EXPECT_EQ(gates, hand) << "the hand edit is kept";
         }
@@ -339,7 +347,8 @@ TEST_F(EditorFrame, ASaveOverAFileChangedOnDiskAsksFirst) {
 class ThrowingSuppl : public qvl_CCompSuppl {
 public:
     qvl_CUtilPtr<qvl_CGuiInterfProp> SupplCreate(qvl_CUtilMsgHandler*, const qvl_CUtilStr&,
-                                                 const qvl_CUtilStr& ident, const qvl_CUtilStr&) override {
+                                                 const qvl_CUtilStr& ident,
+                                                 const qvl_CUtilStr&) override {
         ++calls;
         if (ident == "prop_obj") qvl_UtilArrayRaiseOutOfRange("GetAt", 2, 5);
         throw std::runtime_error("no " + Std(ident) + " today");

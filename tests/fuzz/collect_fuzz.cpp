@@ -32,9 +32,9 @@ void CheckScans(const char* text, std::size_t size) {
     using Scan = const char* (*)(const char*, const char*);
     namespace b = qvl_snkscan::bytes;
     namespace f = qvl_snkscan::sse2;
-    const Scan refs[] = {b::SpaceEnd, b::ValueRunEnd, b::WordEnd,
+    const Scan refs[] = {b::SpaceEnd, b::ValueRunEnd,   b::WordEnd,
                          b::IdentEnd, b::ShortIdentEnd, b::PlainEnd};
-    const Scan fasts[] = {f::SpaceEnd, f::ValueRunEnd, f::WordEnd,
+    const Scan fasts[] = {f::SpaceEnd, f::ValueRunEnd,   f::WordEnd,
                           f::IdentEnd, f::ShortIdentEnd, f::PlainEnd};
     // Room the sixteen-byte loads may read past the end.
     std::vector<char> buffer(size + 16, '_');
@@ -80,8 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     {
         const qvl_CUtilPtr<qvl_CUtilStream> stream(
             new qvl_CUtilMemStream(qvl_CUtilStr("fuzz"), text, size));
-        const qvl_CUtilPtr<qvl_CUtilSnkSeqRead> reader = qvl_CUtilSnkWork::CreateSeqReadStreamSimple(
-            &walked, qvl_CUtilStr(), stream.Get(), false);
+        const qvl_CUtilPtr<qvl_CUtilSnkSeqRead> reader =
+            qvl_CUtilSnkWork::CreateSeqReadStreamSimple(&walked, qvl_CUtilStr(), stream.Get(),
+                                                        false);
         CollectFieldValues(collected, name, reader.Get());
         if (walked.count > 1 || reader->HasFailed() != (walked.count == 1)) std::abort();
     }

@@ -37,13 +37,15 @@ Seen Look(wxDialog& dialog) {
     Seen seen;
     seen.title = dialog.GetTitle().utf8_string();
     for (wxWindow* child : dialog.GetChildren()) {
-        if (auto* text = dynamic_cast<wxStaticText*>(child)) seen.prompt = text->GetLabel().utf8_string();
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            seen.prompt = text->GetLabel().utf8_string();
         seen.hasOk |= child->GetId() == wxID_OK && dynamic_cast<wxButton*>(child);
         seen.hasCancel |= child->GetId() == wxID_CANCEL && dynamic_cast<wxButton*>(child);
     }
     if (wxComboBox* combo = ComboOf(dialog)) {
         seen.start = combo->GetValue().utf8_string();
-        for (unsigned i = 0; i < combo->GetCount(); ++i) seen.items.push_back(combo->GetString(i).utf8_string());
+        for (unsigned i = 0; i < combo->GetCount(); ++i)
+            seen.items.push_back(combo->GetString(i).utf8_string());
         const wxWindow* focus = wxWindow::FindFocus();
         seen.focusInCombo = focus && (focus == combo || focus->GetParent() == combo);
     }

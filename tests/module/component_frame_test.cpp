@@ -109,7 +109,10 @@ protected:
 
     qvl_CUtilPtr<qvl_CUtilSnkChunk> Desc() const {
         ChunkBuilder desc;
-        desc.Info("desc.qvl:1:1").Str("help", {"Help"}).Str("label", {"Label"}).Str("field_path", {"f"});
+        desc.Info("desc.qvl:1:1")
+            .Str("help", {"Help"})
+            .Str("label", {"Label"})
+            .Str("field_path", {"f"});
         GetParam().ownKeys(desc);
         return desc.Build();
     }

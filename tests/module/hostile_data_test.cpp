@@ -30,7 +30,8 @@ namespace {
 using namespace qvl_test;
 using Strs = std::vector<std::string>;
 
-ChunkBuilder Desc(const char* ident, const std::string& label = "l", const std::string& help = "h") {
+ChunkBuilder Desc(const char* ident, const std::string& label = "l",
+                  const std::string& help = "h") {
     ChunkBuilder desc;
     desc.Info("desc.qvl:1:1").Strs("help", {help}).Strs("label", {label}).Str("field_path", {"f"});
     if (std::string(ident) != "prop_dispatch")
@@ -139,21 +140,39 @@ TEST_F(HostileData, OddDispatchEntriesAreReportedAndRewrittenInTheGridsForm) {
     ChunkBuilder mixed = Entry({"B"}, {"t2"});
     mixed.Sub("targets", ChunkBuilder());
     const Case cases[] = {
-        {"no cmds", {ChunkBuilder().Str("targets", {"t1"}), Entry({"B"}, {"t2"})}, 1,
-         "f=[]{cmds=[B]; targets=[t2]}", {"util/snk/extract.missing_key"}},
-        {"no targets", {ChunkBuilder().Str("cmds", {"A", "B"})}, 2, "f=[]{cmds=[A,B]; targets=[]}",
+        {"no cmds",
+         {ChunkBuilder().Str("targets", {"t1"}), Entry({"B"}, {"t2"})},
+         1,
+         "f=[]{cmds=[B]; targets=[t2]}",
          {"util/snk/extract.missing_key"}},
-        {"neither", {ChunkBuilder(), Entry({"B"}, {"t2"})}, 1, "f=[]{cmds=[B]; targets=[t2]}",
+        {"no targets",
+         {ChunkBuilder().Str("cmds", {"A", "B"})},
+         2,
+         "f=[]{cmds=[A,B]; targets=[]}",
+         {"util/snk/extract.missing_key"}},
+        {"neither",
+         {ChunkBuilder(), Entry({"B"}, {"t2"})},
+         1,
+         "f=[]{cmds=[B]; targets=[t2]}",
          {"util/snk/extract.missing_key", "util/snk/extract.missing_key"}},
-        {"extra fields", {extra}, 1, "f=[]{cmds=[A]; targets=[t1]}",
+        {"extra fields",
+         {extra},
+         1,
+         "f=[]{cmds=[A]; targets=[t1]}",
          {"util/snk/extract.unknown_key", "util/snk/extract.unknown_key"}},
         // A second field of a known name is passed over, as a description's is.
         {"a repeated field holding a chunk", {cmdsChunk}, 1, "f=[]{cmds=[A]; targets=[t1]}", {}},
         {"cmds holding a chunk", {chunkCmds}, 0, "f=[]", {"util/snk/extract.not_a_list"}},
         {"targets holding strings and a chunk", {mixed}, 1, "f=[]{cmds=[B]; targets=[t2]}", {}},
-        {"newcmd holding a chunk", {chunkNewcmd}, 1, "f=[]{cmds=[A]; targets=[t1]}",
+        {"newcmd holding a chunk",
+         {chunkNewcmd},
+         1,
+         "f=[]{cmds=[A]; targets=[t1]}",
          {"util/snk/extract.not_a_string"}},
-        {"newcmd holding two strings", {twoNewcmds}, 1, "f=[]{cmds=[A]; targets=[t1]}",
+        {"newcmd holding two strings",
+         {twoNewcmds},
+         1,
+         "f=[]{cmds=[A]; targets=[t1]}",
          {"util/snk/extract.not_a_string"}},
     };
     for (const Case& c : cases) {
@@ -234,7 +253,8 @@ TEST_F(HostileData, ClipboardChunksOfTheWrongShapeArePastedAsFarAsTheyAreEntries
     wxGrid* grid = Find<wxGrid>();
     grid->SelectRow(0);
     ASSERT_TRUE(SendMenu(grid, CtxCmdPasteAfter));
-    EXPECT_EQ(FieldF(), "f=[]{cmds=[A]; targets=[t1]}{cmds=[N]; targets=[n1]}{cmds=[B]; targets=[t2]}");
+    EXPECT_EQ(FieldF(),
+              "f=[]{cmds=[A]; targets=[t1]}{cmds=[N]; targets=[n1]}{cmds=[B]; targets=[t2]}");
     EXPECT_EQ(Ids(), (Strs{"util/snk/extract.missing_key", "util/snk/extract.missing_key",
                            "util/snk/extract.unknown_key", "util/snk/extract.not_a_list",
                            "util/snk/extract.not_a_list", "util/snk/extract.unknown_key"}));
@@ -309,8 +329,8 @@ TEST_F(HostileData, AnEntryOfMorePairsThanAGridCanHoldIsReportedKeptAndShownInBo
 TEST_F(HostileData, ChunksWhereStringsBelongAreReportedAndPassedOver) {
     struct Case {
         const char* ident;
-        Strs strs;       // the strings of "f"
-        bool withChunk;  // "f" also holds a chunk value
+        Strs strs;          // the strings of "f"
+        bool withChunk;     // "f" also holds a chunk value
         std::string shown;  // the combo's text, or the list's lines joined by |
         const char* report;
     };
@@ -323,7 +343,8 @@ TEST_F(HostileData, ChunksWhereStringsBelongAreReportedAndPassedOver) {
     };
     for (const Case& c : cases) {
         const qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk = ChunkBuilder().Strs("f", c.strs).Build();
-        if (c.withChunk) chunk->FindField("f")->AddChunk(ChunkBuilder().Str("f", {"inner"}).Build().Get());
+        if (c.withChunk)
+            chunk->FindField("f")->AddChunk(ChunkBuilder().Str("f", {"inner"}).Build().Get());
         const std::string before = Dump(chunk.Get());
         SCOPED_TRACE(std::string(c.ident) + " " + before);
         Open(c.ident, chunk);
@@ -357,7 +378,8 @@ TEST_F(HostileData, EveryByteValueInAListOrAFieldIsKeptAndPastedByteForByte) {
     EXPECT_EQ(Strings(data->FindField("f")->m_strs), twice);
 
     // prop_obj: each value shows in the combo box and is not written back.
-    for (const std::string& b : {std::string("\xff"), std::string("a\0b", 3), std::string("\xed\xa0\x80")}) {
+    for (const std::string& b :
+         {std::string("\xff"), std::string("a\0b", 3), std::string("\xed\xa0\x80")}) {
         SCOPED_TRACE(::testing::PrintToString(b));
         Open("prop_obj", ChunkBuilder().Strs("f", {b}).Build());
         auto* combo = Find<wxComboBox>();
@@ -421,8 +443,10 @@ TEST_F(HostileData, NullArgumentsAndEmptyNamesDoNoHarm) {
         const qvl_CUtilPtr<qvl_CCompSuppl> suppl = lib.Suppl();
         EXPECT_TRUE(suppl->SupplCreate(nullptr, qvl_CUtilStr(), qvl_CUtilStr(ident),
                                        qvl_CUtilStr(kComponentTag)));
-        EXPECT_FALSE(suppl->SupplCreate(nullptr, qvl_CUtilStr(), qvl_CUtilStr(ident), qvl_CUtilStr()));
-        EXPECT_FALSE(suppl->SupplCreate(nullptr, qvl_CUtilStr(), qvl_CUtilStr(), qvl_CUtilStr(kComponentTag)));
+        EXPECT_FALSE(
+            suppl->SupplCreate(nullptr, qvl_CUtilStr(), qvl_CUtilStr(ident), qvl_CUtilStr()));
+        EXPECT_FALSE(suppl->SupplCreate(nullptr, qvl_CUtilStr(), qvl_CUtilStr(),
+                                        qvl_CUtilStr(kComponentTag)));
 
         // Every operation with null pointers and empty strings, before and
         // after the windows, without an environment's handler to report to.

@@ -95,8 +95,8 @@ struct Case {
     std::function<bool(const Key& k, ChunkBuilder& desc)> give;
     // The report key k's field must give ("" for none).
     std::function<std::string(const Key& k)> report;
-    Strs unknown;        // extra keys, each reported once
-    bool pathUsable;     // whether the field path is "f" afterwards
+    Strs unknown;     // extra keys, each reported once
+    bool pathUsable;  // whether the field path is "f" afterwards
 };
 
 const std::string kHuge(1 << 20, 'h');
@@ -106,58 +106,93 @@ bool GiveGood(const Key& k, ChunkBuilder& desc) {
     return true;
 }
 std::string NoReport(const Key&) { return ""; }
-std::string MissingIfRequired(const Key& k) { return k.required ? "util/snk/extract.missing_key" : ""; }
+std::string MissingIfRequired(const Key& k) {
+    return k.required ? "util/snk/extract.missing_key" : "";
+}
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     cases.push_back({"complete", false, GiveGood, NoReport, {}, true});
     cases.push_back({"no description", true, nullptr, MissingIfRequired, {}, false});
-    cases.push_back({"empty description", false, [](const Key&, ChunkBuilder&) { return false; },
-                     MissingIfRequired, {}, false});
-    cases.push_back({"every key missing, only unknown ones", false,
-                     [](const Key&, ChunkBuilder&) { return false; }, MissingIfRequired,
-                     {"Label", "field-path", "help ", ""}, false});
-    cases.push_back({"unknown keys beside every known one", false, GiveGood, NoReport,
-                     {"colour", "rows2", "LABEL", "select_field_path"}, true});
-    cases.push_back({"every key a chunk", false,
+    cases.push_back({"empty description",
+                     false,
+                     [](const Key&, ChunkBuilder&) { return false; },
+                     MissingIfRequired,
+                     {},
+                     false});
+    cases.push_back({"every key missing, only unknown ones",
+                     false,
+                     [](const Key&, ChunkBuilder&) { return false; },
+                     MissingIfRequired,
+                     {"Label", "field-path", "help ", ""},
+                     false});
+    cases.push_back({"unknown keys beside every known one",
+                     false,
+                     GiveGood,
+                     NoReport,
+                     {"colour", "rows2", "LABEL", "select_field_path"},
+                     true});
+    cases.push_back({"every key a chunk",
+                     false,
                      [](const Key& k, ChunkBuilder& desc) {
                          desc.Sub(k.name, ChunkBuilder().Str("inner", {GoodValue(k)}));
                          return true;
                      },
-                     [](const Key& k) { return std::string(WrongKindReport(k.kind)); }, {}, false});
-    cases.push_back({"every key two strings", false,
+                     [](const Key& k) { return std::string(WrongKindReport(k.kind)); },
+                     {},
+                     false});
+    cases.push_back({"every key two strings",
+                     false,
                      [](const Key& k, ChunkBuilder& desc) {
                          desc.Str(k.name, {GoodValue(k), GoodValue(k)});
                          return true;
                      },
-                     [](const Key& k) { return std::string(WrongKindReport(k.kind)); }, {}, false});
-    cases.push_back({"every key without a value", false,
+                     [](const Key& k) { return std::string(WrongKindReport(k.kind)); },
+                     {},
+                     false});
+    cases.push_back({"every key without a value",
+                     false,
                      [](const Key& k, ChunkBuilder& desc) {
                          desc.Str(k.name, {});
                          return true;
                      },
-                     [](const Key& k) { return std::string(WrongKindReport(k.kind)); }, {}, false});
-    cases.push_back({"numbers and flags as words", false,
+                     [](const Key& k) { return std::string(WrongKindReport(k.kind)); },
+                     {},
+                     false});
+    cases.push_back({"numbers and flags as words",
+                     false,
                      [](const Key& k, ChunkBuilder& desc) {
                          desc.Str(k.name, {k.kind == Kind::Str ? GoodValue(k) : "yes"});
                          return true;
                      },
-                     [](const Key& k) { return k.kind == Kind::Str ? "" : std::string(WrongKindReport(k.kind)); },
-                     {}, true});
-    cases.push_back({"numbers past 32 bits", false,
+                     [](const Key& k) {
+                         return k.kind == Kind::Str ? "" : std::string(WrongKindReport(k.kind));
+                     },
+                     {},
+                     true});
+    cases.push_back({"numbers past 32 bits",
+                     false,
                      [](const Key& k, ChunkBuilder& desc) {
                          desc.Str(k.name, {k.kind == Kind::Int ? "99999999999" : GoodValue(k)});
                          return true;
                      },
-                     [](const Key& k) { return k.kind == Kind::Int ? std::string(WrongKindReport(k.kind)) : ""; },
-                     {}, true});
-    cases.push_back({"huge texts and the largest numbers", false,
+                     [](const Key& k) {
+                         return k.kind == Kind::Int ? std::string(WrongKindReport(k.kind)) : "";
+                     },
+                     {},
+                     true});
+    cases.push_back({"huge texts and the largest numbers",
+                     false,
                      [](const Key& k, ChunkBuilder& desc) {
                          const std::string name = k.name;
-                         if (k.kind == Kind::Int) desc.Str(k.name, {"2147483647"});
-                         else if (name == "field_path") desc.Str(k.name, {"f"});
-                         else if (k.kind == Kind::Str) desc.Strs(k.name, {kHuge});
-                         else desc.Str(k.name, {"0"});
+                         if (k.kind == Kind::Int)
+                             desc.Str(k.name, {"2147483647"});
+                         else if (name == "field_path")
+                             desc.Str(k.name, {"f"});
+                         else if (k.kind == Kind::Str)
+                             desc.Strs(k.name, {kHuge});
+                         else
+                             desc.Str(k.name, {"0"});
                          return true;
                      },
                      // The grid's first rows are bounded, which is said; so
@@ -166,17 +201,22 @@ std::vector<Case> Cases() {
                      [](const Key& k) {
                          const std::string name = k.name;
                          if (k.kind == Kind::Int) return "gui/actor/dispatch.too_many_rows";
-                         if (name == "help" || name == "label" || name == "emptystr" || name == "newstr")
+                         if (name == "help" || name == "label" || name == "emptystr" ||
+                             name == "newstr")
                              return "gui/actor/value_too_long";
                          return "";
                      },
-                     {}, true});
-    cases.push_back({"the smallest numbers", false,
+                     {},
+                     true});
+    cases.push_back({"the smallest numbers",
+                     false,
                      [](const Key& k, ChunkBuilder& desc) {
                          desc.Str(k.name, {k.kind == Kind::Int ? "-2147483648" : GoodValue(k)});
                          return true;
                      },
-                     NoReport, {}, true});
+                     NoReport,
+                     {},
+                     true});
     return cases;
 }
 
@@ -330,8 +370,10 @@ TEST_F(HostileDesc, AFieldPathOfAHundredThousandStepsIsRefusedWhenWritten) {
         ChunkBuilder desc;
         desc.Info("desc.qvl:1:1");
         for (const Key& k : e->keys) {
-            if (std::string(k.name) == "field_path") desc.Strs(k.name, {path});
-            else GiveGood(k, desc);
+            if (std::string(k.name) == "field_path")
+                desc.Strs(k.name, {path});
+            else
+                GiveGood(k, desc);
         }
         Open(*e, desc.Build());
         EXPECT_TRUE(env->handler.reports.empty());

@@ -24,12 +24,13 @@ protected:
     // The actor "hero" (named by the data's "actor") has the resource
     // "hero_res", whose fields "name" hold the candidates, at several depths.
     void GiveHeroAResource() {
-        tree.Write("hero.qvl", "name zeta;\n"
-                               "group {\n"
-                               "  name alpha;\n"
-                               "  inner { name mid alpha; };\n"
-                               "};\n"
-                               "other nope;\n");
+        tree.Write("hero.qvl",
+                   "name zeta;\n"
+                   "group {\n"
+                   "  name alpha;\n"
+                   "  inner { name mid alpha; };\n"
+                   "};\n"
+                   "other nope;\n");
         h.env.lookup["conv:hero_res"] = tree.At("hero.qvl");
         h.owner.chunks["hero"] = ChunkBuilder().Str("res", {"hero_res"}).Build();
     }
@@ -105,8 +106,8 @@ struct CommandCase {
     Strs entries;
     std::vector<long> selected;
     int id;
-    Strs after;             // the edited field afterwards
-    const char* dialogFrom; // the text the dialog starts from; null: no dialog
+    Strs after;              // the edited field afterwards
+    const char* dialogFrom;  // the text the dialog starts from; null: no dialog
     Strs clipAfter;
     bool notified;
 };
@@ -121,7 +122,14 @@ const CommandCase kCommandCases[] = {
     {"one_edit", kABC, {1}, CtxCmdEdit, {"a", "typed", "c"}, "b", kPQ, true},
     {"one_new_before", kABC, {1}, CtxCmdNewBefore, {"a", "typed", "b", "c"}, "b", kPQ, true},
     {"one_new_after", kABC, {1}, CtxCmdNewAfter, {"a", "b", "typed", "c"}, "b", kPQ, true},
-    {"one_paste_before", kABC, {1}, CtxCmdPasteBefore, {"a", "p", "q", "b", "c"}, nullptr, kPQ, true},
+    {"one_paste_before",
+     kABC,
+     {1},
+     CtxCmdPasteBefore,
+     {"a", "p", "q", "b", "c"},
+     nullptr,
+     kPQ,
+     true},
     {"one_paste_after", kABC, {1}, CtxCmdPasteAfter, {"a", "b", "p", "q", "c"}, nullptr, kPQ, true},
     {"one_delete", kABC, {1}, CtxCmdDelete, {"a", "c"}, nullptr, kPQ, true},
     {"one_copy", kABC, {1}, CtxCmdCopy, kABC, nullptr, {"b"}, false},
@@ -138,7 +146,14 @@ const CommandCase kCommandCases[] = {
     {"two_new_before", kABC, {0, 2}, CtxCmdNewBefore, kABC, nullptr, kPQ, false},
     {"two_paste_before", kABC, {0, 2}, CtxCmdPasteBefore, kABC, nullptr, kPQ, false},
     {"two_new_after", kABC, {0, 2}, CtxCmdNewAfter, {"typed", "a", "b", "c"}, "fresh", kPQ, true},
-    {"two_paste_after", kABC, {0, 2}, CtxCmdPasteAfter, {"p", "q", "a", "b", "c"}, nullptr, kPQ, true},
+    {"two_paste_after",
+     kABC,
+     {0, 2},
+     CtxCmdPasteAfter,
+     {"p", "q", "a", "b", "c"},
+     nullptr,
+     kPQ,
+     true},
     {"two_delete", kABC, {0, 2}, CtxCmdDelete, {"b"}, nullptr, kPQ, true},
     {"two_copy", kABC, {0, 2}, CtxCmdCopy, kABC, nullptr, {"a", "c"}, false},
     // No entries: everything inserts at the top.
@@ -158,7 +173,8 @@ TEST_P(ObjArrayCommand, ActsAsTheTableSays) {
     else
         h.CreateWith(c.entries);
     h.Select({});
-    for (long line : c.selected) h.list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    for (long line : c.selected)
+        h.list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     h.env.ClipPutStrings(kPQ);
     modal.Confirm("typed");
 
@@ -213,7 +229,8 @@ TEST_P(ObjArrayRemove, TakesExactlyTheSelectedLines) {
         ObjArrayHarness local;
         local.CreateWith(kRepeats);
         local.Select({});
-        for (long line : c.selected) local.list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        for (long line : c.selected)
+            local.list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         EXPECT_TRUE(local.SendMenu(id));
         EXPECT_EQ(local.Field(), c.after) << id;
         EXPECT_EQ(local.Shown(), c.after == Strs{"(missing)"} ? Strs{} : c.after) << id;
@@ -318,8 +335,10 @@ TEST_F(ObjArrayList, PasteFromAnEmptyClipboardChangesNothing) {
 
 TEST_F(ObjArrayList, DialogsAskForTheirTextsPromptFirst) {
     h.CreateWith({"a"});
-    h.env.texts = {{"dlg_edit_title", "Edit name"}, {"dlg_edit_text", "Object:"},
-                   {"dlg_newname_title", "New name"}, {"dlg_newname_text", "New object:"}};
+    h.env.texts = {{"dlg_edit_title", "Edit name"},
+                   {"dlg_edit_text", "Object:"},
+                   {"dlg_newname_title", "New name"},
+                   {"dlg_newname_text", "New object:"}};
     h.Select({0});
     h.env.calls.clear();
     EXPECT_TRUE(h.SendMenu(CtxCmdEdit));
@@ -351,8 +370,8 @@ TEST_F(ObjArrayList, BothDialogsOfferTheCandidatesSortedWithRepeats) {
 TEST_F(ObjArrayList, WithoutOwnerNoNamesAreOfferedAndTypedOnesStayInTheList) {
     GiveHeroAResource();
     // Built without DepSetOwn: the component never got the editor's owner.
-    h.Create(ObjArrayHarness::Desc(), ChunkBuilder().Str("actor", {"hero"}).Str("targets", {"a"}).Build(),
-             false);
+    h.Create(ObjArrayHarness::Desc(),
+             ChunkBuilder().Str("actor", {"hero"}).Str("targets", {"a"}).Build(), false);
     h.Select({0});
     modal.Confirm("typed");
     EXPECT_TRUE(h.SendMenu(CtxCmdNewAfter));
@@ -413,10 +432,10 @@ TEST_F(ObjArrayList, ARightClickOnALineOpensOneMenuThere) {
     EXPECT_EQ(modal.popups[0].window, h.list);
     const wxPoint at = modal.popups[0].point;
     EXPECT_LE(std::abs(h.list->ClientToScreen(at).y - screen.y), 2);
-    EXPECT_EQ(modal.popups[0].ids, (std::vector<int>{CtxCmdEdit, CtxCmdCopy, CtxCmdCut,
-                                                     CtxCmdPasteBefore, CtxCmdPasteAfter,
-                                                     CtxCmdDelete, CtxCmdClipClear,
-                                                     CtxCmdNewBefore, CtxCmdNewAfter}));
+    EXPECT_EQ(
+        modal.popups[0].ids,
+        (std::vector<int>{CtxCmdEdit, CtxCmdCopy, CtxCmdCut, CtxCmdPasteBefore, CtxCmdPasteAfter,
+                          CtxCmdDelete, CtxCmdClipClear, CtxCmdNewBefore, CtxCmdNewAfter}));
     // The native control selected the pressed line; the chosen delete took it.
     EXPECT_EQ(h.Field(), (Strs{"a", "c"}));
 }
@@ -515,8 +534,10 @@ TEST_F(ObjArrayList, IdsWithoutACommandAreConsumedAndIgnored) {
 TEST_F(ObjArrayList, TheStandardKeysRunTheirCommands) {
     h.CreateWith({"a", "b", "c"});
     h.list->SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() && (wxWindow::FindFocus() == h.list ||
-                                                              wxWindow::FindFocus()->GetParent() == h.list); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return wxWindow::FindFocus() &&
+               (wxWindow::FindFocus() == h.list || wxWindow::FindFocus()->GetParent() == h.list);
+    }));
     wxUIActionSimulator sim;
 
     h.Select({0});
@@ -546,7 +567,7 @@ struct KeyCase {
     int modifiers;
     Strs after;  // the edited field afterwards
     Strs clipAfter;
-    bool menu;   // a context menu opens (and is dismissed)
+    bool menu;  // a context menu opens (and is dismissed)
 };
 
 std::ostream& operator<<(std::ostream& os, const KeyCase& c) { return os << c.name; }
@@ -555,7 +576,12 @@ const KeyCase kKeyCases[] = {
     {"ctrl_c_copies", 'C', wxMOD_CONTROL, kABC, {"b"}, false},
     {"ctrl_x_cuts", 'X', wxMOD_CONTROL, {"a", "c"}, {"b"}, false},
     {"ctrl_v_pastes_after", 'V', wxMOD_CONTROL, {"a", "b", "p", "c"}, {"p"}, false},
-    {"ctrl_shift_v_pastes_before", 'V', wxMOD_CONTROL | wxMOD_SHIFT, {"a", "p", "b", "c"}, {"p"}, false},
+    {"ctrl_shift_v_pastes_before",
+     'V',
+     wxMOD_CONTROL | wxMOD_SHIFT,
+     {"a", "p", "b", "c"},
+     {"p"},
+     false},
     {"insert_adds_after", WXK_INSERT, wxMOD_NONE, {"a", "b", "typed", "c"}, {"p"}, false},
     {"shift_insert_adds_before", WXK_INSERT, wxMOD_SHIFT, {"a", "typed", "b", "c"}, {"p"}, false},
     {"delete_removes", WXK_DELETE, wxMOD_NONE, {"a", "c"}, {"p"}, false},
@@ -581,8 +607,9 @@ TEST_P(ObjArrayKey, RunsItsCommand) {
 
     const bool changes = c.after != kABC;
     ASSERT_TRUE(WaitFor([&] {
-        return changes ? h.Field() == c.after
-                       : c.menu ? !modal.popups.empty() : h.env.ClipStrings() == c.clipAfter;
+        return changes  ? h.Field() == c.after
+               : c.menu ? !modal.popups.empty()
+                        : h.env.ClipStrings() == c.clipAfter;
     }));
     Pump(30);
     EXPECT_EQ(h.Field(), c.after);
@@ -701,8 +728,8 @@ TEST_F(ObjArrayList, DescriptionTextsTooLongToShowAreShortenedOrNotUsed) {
                  .Str("select_field_path_res", {"res"})
                  .Str("select_field_name_collect", {"name"}),
              ChunkBuilder().Str("targets", {""}).Build());
-    EXPECT_TRUE(IsShortenedFrom(h.list->GetItemText(0).utf8_string(), huge,
-                                kEntryHolds - kEllipsisBytes));
+    EXPECT_TRUE(
+        IsShortenedFrom(h.list->GetItemText(0).utf8_string(), huge, kEntryHolds - kEllipsisBytes));
     EXPECT_EQ(h.env.handler.Count("gui/actor/value_too_long"), 2);
     // The new-entry dialog starts from nothing rather than from a cut text.
     modal.Confirm("typed");
@@ -742,8 +769,8 @@ TEST_F(ObjArrayList, AGoneEnvironmentMakesTheCommandsDoNothing) {
     h.Select({0});
     env.reset();
 
-    for (int id : {CtxCmdPopup, CtxCmdEdit, CtxCmdClipClear, CtxCmdCopy, CtxCmdCut, CtxCmdPasteBefore,
-                   CtxCmdPasteAfter, CtxCmdNewBefore, CtxCmdNewAfter})
+    for (int id : {CtxCmdPopup, CtxCmdEdit, CtxCmdClipClear, CtxCmdCopy, CtxCmdCut,
+                   CtxCmdPasteBefore, CtxCmdPasteAfter, CtxCmdNewBefore, CtxCmdNewAfter})
         EXPECT_TRUE(h.SendMenu(id)) << id;
     EXPECT_TRUE(modal.dialogs.empty());
     EXPECT_TRUE(modal.popups.empty());

@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 
 class ObjArrayPictures : public ::testing::Test {
 protected:
-
     // Shown is not yet drawn: takes pictures until one shows the window.
     static bool Take(wxWindow* window, const fs::path& path) {
         return WaitFor([&] { return SaveWindowPicture(window, path) && PictureHasContent(path); });
@@ -32,7 +31,8 @@ protected:
 
     static void Keep(const fs::path& path) {
         if (const char* keep = std::getenv("QVL_SCREENSHOT_DIR"))
-            fs::copy_file(path, fs::path(keep) / path.filename(), fs::copy_options::overwrite_existing);
+            fs::copy_file(path, fs::path(keep) / path.filename(),
+                          fs::copy_options::overwrite_existing);
     }
 
     TempTree folder{"qvl_objarray_pictures"};
@@ -52,7 +52,8 @@ TEST_F(ObjArrayPictures, TheList) {
 
 TEST_F(ObjArrayPictures, TheNewEntryDialog) {
     ASSERT_EQ(qvl_CGuiUtilStdDlg::s_comboBoxSeam, nullptr) << "the real dialog";
-    h.env.texts = {{"dlg_newname_title", "New object"}, {"dlg_newname_text", "Name of the object:"}};
+    h.env.texts = {{"dlg_newname_title", "New object"},
+                   {"dlg_newname_text", "Name of the object:"}};
     h.CreateWith({"door_north", "door_south", "lamp_hall"});
     h.Select({1});
     const fs::path path = dir / "prop_objarray_dialog.png";

@@ -31,15 +31,22 @@ protected:
 TEST_F(ObjArrayProp, ReadsTheKeysInOrderAndPreparesTheHelpRightAfterHelp) {
     h.prop = h.lib.Make("prop_objarray", &h.env.handler);
     size_t reportsAtPrepare = 0;
-    h.env.prepareHelp = [&](qvl_CUtilStr&, qvl_CUtilStr&) { reportsAtPrepare = h.env.handler.reports.size(); };
+    h.env.prepareHelp = [&](qvl_CUtilStr&, qvl_CUtilStr&) {
+        reportsAtPrepare = h.env.handler.reports.size();
+    };
     // Every required key missing: the extractor reports them as they are read.
     h.prop->PropInit(&h.env, ChunkBuilder().Info("empty.qvl").Str("colour", {"red"}).Build().Get());
 
-    const Strs required = {"help", "label", "field_path", "select_field_path_actor",
-                           "select_field_path_res", "select_field_name_collect"};
+    const Strs required = {"help",
+                           "label",
+                           "field_path",
+                           "select_field_path_actor",
+                           "select_field_path_res",
+                           "select_field_name_collect"};
     ASSERT_EQ(h.env.handler.reports.size(), required.size() + 1);
     for (size_t i = 0; i < required.size(); ++i) {
-        EXPECT_NE(h.env.handler.reports[i].rendered.find('"' + required[i] + '"'), std::string::npos)
+        EXPECT_NE(h.env.handler.reports[i].rendered.find('"' + required[i] + '"'),
+                  std::string::npos)
             << "report " << i << ": " << h.env.handler.reports[i].rendered;
         EXPECT_EQ(h.env.handler.reports[i].Context(), "empty.qvl");
     }
@@ -89,7 +96,8 @@ TEST_F(ObjArrayProp, BuildsHelpButtonLabelAndListIntoTheSizer) {
         EXPECT_EQ(items[i]->GetProportion(), 0);
         EXPECT_EQ(items[i]->GetFlag(), wxALL);
         EXPECT_EQ(items[i]->GetBorder(), 2);
-        EXPECT_TRUE(AllocCounter::IsLiveObject(children[i])) << "control " << i << " through the hooks";
+        EXPECT_TRUE(AllocCounter::IsLiveObject(children[i]))
+            << "control " << i << " through the hooks";
     }
     EXPECT_EQ(h.list->GetSize(), wxSize(150, 100)) << "the component does not resize it";
 }

@@ -52,8 +52,8 @@ ChunkBuilder Desc(const char* rows = nullptr) {
 }
 
 // A dispatch entry; newcmd only when given.
-ChunkBuilder Entry(std::initializer_list<const char*> cmds, std::initializer_list<const char*> targets,
-                   const char* newcmd = nullptr) {
+ChunkBuilder Entry(std::initializer_list<const char*> cmds,
+                   std::initializer_list<const char*> targets, const char* newcmd = nullptr) {
     ChunkBuilder e;
     e.Str("cmds", cmds).Str("targets", targets);
     if (newcmd) e.Str("newcmd", {newcmd});
@@ -85,9 +85,9 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> FiveRows() {
 }
 
 // The editor's standard items, as the host's three functions append them.
-const std::vector<int> kMenuIds = {CtxCmdEdit,       CtxCmdCopy,      CtxCmdCut,
+const std::vector<int> kMenuIds = {CtxCmdEdit,        CtxCmdCopy,       CtxCmdCut,
                                    CtxCmdPasteBefore, CtxCmdPasteAfter, CtxCmdDelete,
-                                   CtxCmdClipClear,  CtxCmdNewBefore, CtxCmdNewAfter};
+                                   CtxCmdClipClear,   CtxCmdNewBefore,  CtxCmdNewAfter};
 
 // The host's standard keys of the commands that have one.
 const std::map<int, std::pair<int, int>> kStdKeys = {
@@ -142,8 +142,8 @@ protected:
         Build(desc);
         Attach(owner.get(), chunk);
         // Room for every row a test clicks on, and empty cell area below them.
-        grid->SetMinSize(wxSize(grid->GetMinSize().x,
-                                grid->GetColLabelSize() + 9 * grid->GetDefaultRowSize()));
+        grid->SetMinSize(
+            wxSize(grid->GetMinSize().x, grid->GetColLabelSize() + 9 * grid->GetDefaultRowSize()));
         frame->Settle();
     }
 
@@ -255,14 +255,16 @@ protected:
 
     static Strs ComboItems(const wxComboBox* combo) {
         Strs items;
-        for (unsigned int i = 0; i < combo->GetCount(); ++i) items.push_back(combo->GetString(i).utf8_string());
+        for (unsigned int i = 0; i < combo->GetCount(); ++i)
+            items.push_back(combo->GetString(i).utf8_string());
         return items;
     }
 
     // The text control of the open cell editor, or null.
     wxTextCtrl* EditorText() const {
         if (!grid->IsCellEditControlShown()) return nullptr;
-        wxGridCellEditor* editor = grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
+        wxGridCellEditor* editor =
+            grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
         auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
         editor->DecRef();
         return text;
@@ -311,7 +313,8 @@ protected:
                 break;
         }
         if (how != Opening::Typing) {
-            ASSERT_TRUE(WaitFor([&] { return grid->IsCellEditControlShown(); })) << "the editor opened";
+            ASSERT_TRUE(WaitFor([&] { return grid->IsCellEditControlShown(); }))
+                << "the editor opened";
         }
         TypeText(text);
         Pump(50);
@@ -362,7 +365,8 @@ TEST_F(PropDispatch, LoadShowsOneRowPerPairAndStoresTheGridsForm) {
         {"several commands and targets with a new command",
          {Entry({"A", "B"}, {"t1", "t2"}, "X")},
          {"A|t1|X", "A|t2|X", "B|t1|X", "B|t2|X"},
-         "dispatch=[]{cmds=[A]; targets=[t1,t2]; newcmd=[X]}{cmds=[B]; targets=[t1,t2]; newcmd=[X]}"},
+         "dispatch=[]{cmds=[A]; targets=[t1,t2]; newcmd=[X]}{cmds=[B]; targets=[t1,t2]; "
+         "newcmd=[X]}"},
         {"no targets",
          {Entry({"A"}, {}, "X")},
          {"A||X"},
@@ -458,10 +462,10 @@ TEST_F(PropDispatch, EachContextCommandActsOnTheSelection) {
     struct Case {
         int id;
         std::vector<int> selection;
-        Strs rows;     // shown afterwards; "P|p1|" is the clipboard's entry
-        Strs clip;     // the clipboard afterwards
-        int stores;    // owner notifications of modified
-        int editorRow; // the row whose command cell is being edited, or -1
+        Strs rows;      // shown afterwards; "P|p1|" is the clipboard's entry
+        Strs clip;      // the clipboard afterwards
+        int stores;     // owner notifications of modified
+        int editorRow;  // the row whose command cell is being edited, or -1
         bool handled = true;
     };
     const Strs five = {"A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|"};
@@ -469,20 +473,48 @@ TEST_F(PropDispatch, EachContextCommandActsOnTheSelection) {
     const Case cases[] = {
         {CtxCmdClipClear, {1}, five, {}, 0, -1},
         {CtxCmdCopy, {1, 3}, five, {"cmds=[B]; targets=[t2]", "cmds=[D]; targets=[t4]"}, 0, -1},
-        {CtxCmdCut, {1, 3}, {"A|t1|", "C|t3|", "E|t5|"},
-         {"cmds=[B]; targets=[t2]", "cmds=[D]; targets=[t4]"}, 1, -1},
-        {CtxCmdPasteBefore, {2, 3, 4}, {"A|t1|", "B|t2|", "P|p1|", "C|t3|", "D|t4|", "E|t5|"},
-         {pasted}, 1, -1},
-        {CtxCmdPasteAfter, {2, 3, 4}, {"A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|", "P|p1|"},
-         {pasted}, 1, -1},
-        {CtxCmdPasteBefore, {}, {"A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|", "P|p1|"}, {pasted}, 1,
+        {CtxCmdCut,
+         {1, 3},
+         {"A|t1|", "C|t3|", "E|t5|"},
+         {"cmds=[B]; targets=[t2]", "cmds=[D]; targets=[t4]"},
+         1,
          -1},
-        {CtxCmdPasteAfter, {}, {"P|p1|", "A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|"}, {pasted}, 1,
+        {CtxCmdPasteBefore,
+         {2, 3, 4},
+         {"A|t1|", "B|t2|", "P|p1|", "C|t3|", "D|t4|", "E|t5|"},
+         {pasted},
+         1,
          -1},
-        {CtxCmdNewBefore, {2, 3, 4}, {"A|t1|", "B|t2|", "||", "C|t3|", "D|t4|", "E|t5|"}, {pasted},
-         1, 2},
-        {CtxCmdNewAfter, {2, 3, 4}, {"A|t1|", "B|t2|", "C|t3|", "||", "D|t4|", "E|t5|"}, {pasted},
-         1, 3},
+        {CtxCmdPasteAfter,
+         {2, 3, 4},
+         {"A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|", "P|p1|"},
+         {pasted},
+         1,
+         -1},
+        {CtxCmdPasteBefore,
+         {},
+         {"A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|", "P|p1|"},
+         {pasted},
+         1,
+         -1},
+        {CtxCmdPasteAfter,
+         {},
+         {"P|p1|", "A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|"},
+         {pasted},
+         1,
+         -1},
+        {CtxCmdNewBefore,
+         {2, 3, 4},
+         {"A|t1|", "B|t2|", "||", "C|t3|", "D|t4|", "E|t5|"},
+         {pasted},
+         1,
+         2},
+        {CtxCmdNewAfter,
+         {2, 3, 4},
+         {"A|t1|", "B|t2|", "C|t3|", "||", "D|t4|", "E|t5|"},
+         {pasted},
+         1,
+         3},
         {CtxCmdNewBefore, {}, {"||", "A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|"}, {pasted}, 1, 0},
         {CtxCmdNewAfter, {}, {"||", "A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|"}, {pasted}, 1, 0},
         {CtxCmdDelete, {2, 3, 4}, {"A|t1|", "B|t2|"}, {pasted}, 1, -1},
@@ -495,7 +527,8 @@ TEST_F(PropDispatch, EachContextCommandActsOnTheSelection) {
     const struct {
         Route route;
         const char* name;
-    } routes[] = {{Route::MenuEvent, "menu event"}, {Route::ContextMenu, "context menu"},
+    } routes[] = {{Route::MenuEvent, "menu event"},
+                  {Route::ContextMenu, "context menu"},
                   {Route::Key, "key"}};
     for (const auto& r : routes) {
         for (const Case& c : cases) {
@@ -516,9 +549,7 @@ TEST_F(PropDispatch, EachContextCommandActsOnTheSelection) {
             menus.popups.clear();
 
             switch (r.route) {
-                case Route::MenuEvent:
-                    EXPECT_EQ(SendMenu(c.id), c.handled);
-                    break;
+                case Route::MenuEvent: EXPECT_EQ(SendMenu(c.id), c.handled); break;
                 case Route::ContextMenu:
                     menus.Choose(c.id);
                     RightPress(CellPoint(c.selection[0], 0));
@@ -557,7 +588,8 @@ TEST_F(PropDispatch, IdsWithoutACommandAreSkippedAndChangeNothing) {
     PutOnClip({Entry({"P"}, {"p1"}).Build()});
     Select({1});
     const std::string before = Table();
-    for (const int id : std::vector<int>{CtxCmdPopup, CtxCmdEdit, 13, 15, 16, 19, 23, 99, wxID_COPY}) {
+    for (const int id :
+         std::vector<int>{CtxCmdPopup, CtxCmdEdit, 13, 15, 16, 19, 23, 99, wxID_COPY}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(SendMenu(id)) << "went on to other handlers, none took it";
     }
@@ -582,8 +614,10 @@ TEST_F(PropDispatch, CutClearsTheClipboardAppendsEachRowAndStoresOnce) {
         if (call.rfind("EnvClip", 0) == 0) clipCalls.push_back(call);
     EXPECT_EQ(clipCalls, (Strs{"EnvClipClear", "EnvClipAppend", "EnvClipAppend"}));
     EXPECT_EQ(owner->Kinds(), "modified,updated");
-    EXPECT_EQ(seenAtModified,
-              Strs{"dispatch=[]{cmds=[B]; targets=[t2]}{cmds=[C]; targets=[t3]}{cmds=[D]; targets=[t4]}"});
+    EXPECT_EQ(
+        seenAtModified,
+        Strs{
+            "dispatch=[]{cmds=[B]; targets=[t2]}{cmds=[C]; targets=[t3]}{cmds=[D]; targets=[t4]}"});
 }
 
 TEST_F(PropDispatch, PastingAMultiCommandEntryAtTheTopInsertsAllItsRows) {
@@ -609,7 +643,9 @@ TEST_F(PropDispatch, ClipboardObjectsThatAreNoEntriesAreReportedAndNothingIsLost
 
     ASSERT_TRUE(SendMenu(CtxCmdPasteAfter));
     EXPECT_EQ(Shown(), (Strs{"A|t1|", "P|p1|", "Q|q1|"}));
-    EXPECT_EQ(Table(), "dispatch=[]{cmds=[A]; targets=[t1]}{cmds=[P]; targets=[p1]}{cmds=[Q]; targets=[q1]}");
+    EXPECT_EQ(
+        Table(),
+        "dispatch=[]{cmds=[A]; targets=[t1]}{cmds=[P]; targets=[p1]}{cmds=[Q]; targets=[q1]}");
     // The null chunk, the string object and the foreign chunk each lack both keys.
     EXPECT_EQ(env->handler.Count("util/snk/extract.missing_key"), 6);
     EXPECT_EQ(env->handler.Count("util/snk/extract.unknown_key"), 1);
@@ -690,9 +726,9 @@ TEST_F(PropDispatch, OnAnEmptyTableTheMenuOffersOnlyWhatNeedsNoRows) {
     EXPECT_EQ(menus.popups[0].window, grid);
     EXPECT_EQ(menus.popups[0].point, wxPoint(20, 10 + grid->GetColLabelSize()));
     EXPECT_EQ(menus.popups[0].ids, kMenuIds);
-    EXPECT_EQ(menus.popups[0].disabled, (std::vector<int>{CtxCmdEdit, CtxCmdCopy, CtxCmdCut,
-                                                        CtxCmdPasteAfter, CtxCmdDelete,
-                                                        CtxCmdNewAfter}));
+    EXPECT_EQ(menus.popups[0].disabled,
+              (std::vector<int>{CtxCmdEdit, CtxCmdCopy, CtxCmdCut, CtxCmdPasteAfter, CtxCmdDelete,
+                                CtxCmdNewAfter}));
     // New before made row 0 and opened its command cell.
     EXPECT_EQ(Shown(), Strs{"||"});
     ASSERT_NE(EditorText(), nullptr);
@@ -796,16 +832,18 @@ TEST_F(PropDispatch, TheStandardKeysRunTheirCommands) {
     // Insert opens a new row's editor; Escape leaves it empty.
     Select({1});
     sim.Char(WXK_INSERT);
-    ASSERT_TRUE(WaitFor([&] { return grid->GetNumberRows() == 5 && grid->IsCellEditControlShown(); }))
-        << "Insert";
+    ASSERT_TRUE(WaitFor([&] {
+        return grid->GetNumberRows() == 5 && grid->IsCellEditControlShown();
+    })) << "Insert";
     EXPECT_EQ(grid->GetGridCursorRow(), 2);
     sim.Char(WXK_ESCAPE);
     ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
     FocusCells();
     Select({1});
     sim.Char(WXK_INSERT, wxMOD_SHIFT);
-    ASSERT_TRUE(WaitFor([&] { return grid->GetNumberRows() == 6 && grid->IsCellEditControlShown(); }))
-        << "Shift+Insert";
+    ASSERT_TRUE(WaitFor([&] {
+        return grid->GetNumberRows() == 6 && grid->IsCellEditControlShown();
+    })) << "Shift+Insert";
     EXPECT_EQ(grid->GetGridCursorRow(), 1);
 }
 
@@ -975,8 +1013,9 @@ TEST_F(PropDispatch, BackspaceOrDeleteOpeningACellTakesACharacterInEveryColumn) 
         int key;
         const char* name;
         std::string (*edit)(const std::string&);
-    } keys[] = {{WXK_BACK, "Backspace", [](const std::string& s) { return s.substr(0, s.size() - 1); }},
-                {WXK_DELETE, "Delete", [](const std::string& s) { return s.substr(1); }}};
+    } keys[] = {
+        {WXK_BACK, "Backspace", [](const std::string& s) { return s.substr(0, s.size() - 1); }},
+        {WXK_DELETE, "Delete", [](const std::string& s) { return s.substr(1); }}};
     for (const auto& k : keys) {
         for (int col = 0; col < 3; ++col) {
             SCOPED_TRACE(std::string(k.name) + ", column " + std::to_string(col));
@@ -988,7 +1027,8 @@ TEST_F(PropDispatch, BackspaceOrDeleteOpeningACellTakesACharacterInEveryColumn) 
             FocusCells();
             wxUIActionSimulator sim;
             sim.Char(k.key);
-            ASSERT_TRUE(WaitFor([&] { return grid->IsCellEditControlShown(); })) << "the key opened the editor";
+            ASSERT_TRUE(WaitFor([&] { return grid->IsCellEditControlShown(); }))
+                << "the key opened the editor";
             Pump(50);
             sim.Char(WXK_RETURN);
             ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
@@ -1062,8 +1102,8 @@ TEST_F(PropDispatch, TheComponentReadsItsKeysAndBuildsThreeControlsInOrder) {
     EXPECT_EQ(env->handler.Count("util/snk/extract.unknown_key"), 1);
     EXPECT_EQ(env->handler.CountText("\"colour\""), 1);
     ASSERT_EQ(env->helpPrepared.size(), 1u);
-    EXPECT_EQ(env->helpPrepared[0], (std::pair<std::string, std::string>{"Which commands go where",
-                                                                          "desc.qvl:2:3"}));
+    EXPECT_EQ(env->helpPrepared[0],
+              (std::pair<std::string, std::string>{"Which commands go where", "desc.qvl:2:3"}));
     EXPECT_EQ(grid->GetNumberRows(), 2);
 
     const wxSizerItemList& items = frame->Sizer()->GetChildren();
@@ -1148,7 +1188,8 @@ TEST_F(PropDispatch, EveryToolkitObjectIsMadeThroughTheHooks) {
         EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(item->GetWindow())))
             << item->GetWindow()->GetClassInfo()->GetClassName();
 
-    EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(grid->GetTable()))) << "the row table";
+    EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(grid->GetTable())))
+        << "the row table";
     wxEvtHandler* fwd = grid->GetGridWindow()->GetEventHandler();
     ASSERT_NE(fwd, grid->GetGridWindow()) << "a handler is pushed on the cell window";
     EXPECT_TRUE(AllocCounter::IsLiveObject(dynamic_cast<void*>(fwd)));
@@ -1241,8 +1282,8 @@ TEST_F(PropDispatch, ATableShownInPartRefusesEveryChangeAndStillCopies) {
     }
     EXPECT_EQ(Clip(), Strs{"cmds=[P]; targets=[p1]"}) << "cut copied nothing";
     // The same commands as menu events are taken and do nothing.
-    for (const int id : {CtxCmdCut, CtxCmdPasteBefore, CtxCmdPasteAfter, CtxCmdNewBefore, CtxCmdNewAfter,
-                         CtxCmdDelete}) {
+    for (const int id : {CtxCmdCut, CtxCmdPasteBefore, CtxCmdPasteAfter, CtxCmdNewBefore,
+                         CtxCmdNewAfter, CtxCmdDelete}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(SendMenu(id));
         EXPECT_EQ(grid->GetNumberRows(), kMaxRows);
@@ -1252,9 +1293,9 @@ TEST_F(PropDispatch, ATableShownInPartRefusesEveryChangeAndStillCopies) {
     menus.Choose(CtxCmdCopy);
     RightPress(CellPoint(2, 0));
     ASSERT_EQ(menus.popups.size(), 1u);
-    EXPECT_EQ(menus.popups[0].disabled, (std::vector<int>{CtxCmdEdit, CtxCmdCut, CtxCmdPasteBefore,
-                                                        CtxCmdPasteAfter, CtxCmdDelete, CtxCmdNewBefore,
-                                                        CtxCmdNewAfter}));
+    EXPECT_EQ(menus.popups[0].disabled,
+              (std::vector<int>{CtxCmdEdit, CtxCmdCut, CtxCmdPasteBefore, CtxCmdPasteAfter,
+                                CtxCmdDelete, CtxCmdNewBefore, CtxCmdNewAfter}));
     EXPECT_EQ(Clip(), Strs{"cmds=[c0]; targets=[t2]"});
     FocusCells();
     Select({3});
@@ -1313,8 +1354,9 @@ TEST_F(PropDispatch, APasteThatWouldPassTheRowsShownIsRefusedWhole) {
     Select({1});
     wxUIActionSimulator sim;
     sim.Char('V', wxMOD_CONTROL);
-    ASSERT_TRUE(WaitFor([&] { return env->handler.Count("gui/actor/dispatch.paste_too_large") == 1; }))
-        << "refused with a report";
+    ASSERT_TRUE(WaitFor([&] {
+        return env->handler.Count("gui/actor/dispatch.paste_too_large") == 1;
+    })) << "refused with a report";
     Pump();
     EXPECT_EQ(grid->GetNumberRows(), 5);
     EXPECT_EQ(Table(), before);
@@ -1341,7 +1383,7 @@ qvl_CUtilPtr<qvl_CUtilSnkField> StrField(const char* name, const qvl_CUtilStr& v
 }
 
 qvl_CUtilPtr<qvl_CUtilSnkChunk> EntryOf(const qvl_CUtilStr& cmd, const qvl_CUtilStr& target,
-                                       const qvl_CUtilStr* newcmd = nullptr) {
+                                        const qvl_CUtilStr* newcmd = nullptr) {
     qvl_CUtilPtr<qvl_CUtilSnkChunk> e(new qvl_CUtilSnkChunk());
     e->AddField(StrField("cmds", cmd).Get());
     e->AddField(StrField("targets", target).Get());

@@ -62,7 +62,8 @@ std::string Text(const wxComboBox* combo) { return combo->GetValue().utf8_string
 
 std::vector<std::string> Items(const wxComboBox* combo) {
     std::vector<std::string> out;
-    for (unsigned int i = 0; i < combo->GetCount(); ++i) out.push_back(combo->GetString(i).utf8_string());
+    for (unsigned int i = 0; i < combo->GetCount(); ++i)
+        out.push_back(combo->GetString(i).utf8_string());
     return out;
 }
 
@@ -258,10 +259,11 @@ TEST_F(PropObjTest, EveryNewChunkIsLoadedAndAMissingRequiredFieldIsReported) {
 // ---- candidates -----------------------------------------------------------
 
 TEST_F(PropObjTest, FocusOffersSortedCandidatesKeepingTheText) {
-    Resource("name delta ;\n"
-             "group { name \"alpha\" ; inner { name charlie ; } ; } ;\n"
-             "name alpha ;\n"
-             "other bravo ;\n");
+    Resource(
+        "name delta ;\n"
+        "group { name \"alpha\" ; inner { name charlie ; } ; } ;\n"
+        "name alpha ;\n"
+        "other bravo ;\n");
     Open(Data("bravo"));
 
     FocusCombo();
@@ -470,9 +472,9 @@ TEST_F(PropObjTest, KeysAreReadInOrderWithHelpPreparedRightAfterHelp) {
         EXPECT_EQ(r.Context(), "empty.qvl:1:1");
         missing.push_back(r.infos.size() > 1 ? r.infos[1] : "");
     }
-    EXPECT_EQ(missing, (std::vector<std::string>{"help", "label", "field_path",
-                                                 "select_field_path_actor", "select_field_path_res",
-                                                 "select_field_name_collect"}));
+    EXPECT_EQ(missing,
+              (std::vector<std::string>{"help", "label", "field_path", "select_field_path_actor",
+                                        "select_field_path_res", "select_field_name_collect"}));
     EXPECT_EQ(env.CountCalls("EnvPrepareHelp"), 1);
     EXPECT_EQ(reportsAtPrepare, 1u);  // after "help", before "label"
     ASSERT_EQ(env.helpPrepared.size(), 1u);
@@ -758,7 +760,7 @@ hall {
 class PropObjExample : public PropObjTest {
 protected:
     static qvl_CUtilPtr<qvl_CUtilSnkChunk> Read(RecordingHandler& handler, const char* source,
-                                               const char* text) {
+                                                const char* text) {
         return qvl_CUtilSnkText::ReadText(&handler, qvl_CUtilStr(source), text, strlen(text));
     }
 

@@ -11,7 +11,8 @@
 namespace {
 
 TEST(ToolkitAssert, AnAssertionFailsTheTestAndTheTestGoesOn) {
-    EXPECT_NONFATAL_FAILURE(wxFAIL_MSG("probe of the assert handler"), "probe of the assert handler");
+    EXPECT_NONFATAL_FAILURE(wxFAIL_MSG("probe of the assert handler"),
+                            "probe of the assert handler");
 }
 
 TEST(ToolkitAssert, AnAssertionInsideTheToolkitIsReportedWithItsCondition) {

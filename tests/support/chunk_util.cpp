@@ -23,7 +23,9 @@ ChunkBuilder& ChunkBuilder::Strs(const char* name, const std::vector<std::string
     return *this;
 }
 
-ChunkBuilder& ChunkBuilder::Sub(const char* name, const ChunkBuilder& sub) { return Subs(name, {sub}); }
+ChunkBuilder& ChunkBuilder::Sub(const char* name, const ChunkBuilder& sub) {
+    return Subs(name, {sub});
+}
 
 ChunkBuilder& ChunkBuilder::Subs(const char* name, const std::vector<ChunkBuilder>& subs) {
     qvl_CUtilPtr<qvl_CUtilSnkField> f(new qvl_CUtilSnkField(qvl_CUtilStr(name)));
@@ -43,7 +45,8 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> ChunkBuilder::Build() const { return m_chunk->Cl
 std::string DumpField(const qvl_CUtilSnkField* f) {
     if (!f) return "(null)";
     std::string out = Std(f->m_name) + "=[";
-    for (int32_t i = 0; i < f->m_strs.GetCount(); ++i) out += (i ? "," : "") + Std(f->m_strs.RefAt(i));
+    for (int32_t i = 0; i < f->m_strs.GetCount(); ++i)
+        out += (i ? "," : "") + Std(f->m_strs.RefAt(i));
     out += "]";
     for (int32_t i = 0; i < f->m_chunks.GetCount(); ++i) out += "{" + Dump(f->ChunkAt(i)) + "}";
     return out;
@@ -52,7 +55,8 @@ std::string DumpField(const qvl_CUtilSnkField* f) {
 std::string Dump(const qvl_CUtilSnkChunk* chunk) {
     if (!chunk) return "(null)";
     std::string out;
-    for (int32_t i = 0; i < chunk->FieldCount(); ++i) out += (i ? "; " : "") + DumpField(chunk->FieldAt(i));
+    for (int32_t i = 0; i < chunk->FieldCount(); ++i)
+        out += (i ? "; " : "") + DumpField(chunk->FieldAt(i));
     return out;
 }
 

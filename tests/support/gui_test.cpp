@@ -12,7 +12,8 @@
 
 namespace qvl_test {
 
-TestFrame::TestFrame() : wxFrame(nullptr, wxID_ANY, "qvl test frame", wxPoint(20, 20), wxSize(640, 480)) {
+TestFrame::TestFrame()
+    : wxFrame(nullptr, wxID_ANY, "qvl test frame", wxPoint(20, 20), wxSize(640, 480)) {
     m_panel = new wxPanel(this);
     m_sizer = new wxBoxSizer(wxHORIZONTAL);
     m_panel->SetSizer(m_sizer);

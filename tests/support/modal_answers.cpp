@@ -18,7 +18,8 @@ struct ModalAnswersSeams {
         DialogCall call;
         call.parent = parent;
         call.value = Std(value);
-        for (int32_t i = 0; i < choices.GetCount(); ++i) call.choices.push_back(Std(choices.RefAt(i)));
+        for (int32_t i = 0; i < choices.GetCount(); ++i)
+            call.choices.push_back(Std(choices.RefAt(i)));
         call.title = Std(title);
         call.prompt = Std(prompt);
         self->dialogs.push_back(call);

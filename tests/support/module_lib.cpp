@@ -10,7 +10,8 @@ namespace qvl_test {
 ModuleLib::ModuleLib(const std::string& path) {
     m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) throw std::runtime_error(std::string("dlopen: ") + dlerror());
-    m_entrance = reinterpret_cast<qvl_CompModuleEntrance>(dlsym(m_handle, "Quorvel_Module_Entrance"));
+    m_entrance =
+        reinterpret_cast<qvl_CompModuleEntrance>(dlsym(m_handle, "Quorvel_Module_Entrance"));
     if (!m_entrance) throw std::runtime_error("no Quorvel_Module_Entrance");
 }
 

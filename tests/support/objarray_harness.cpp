@@ -46,8 +46,7 @@ void ObjArrayHarness::CreateWith(const std::vector<std::string>& entries) {
 }
 
 void ObjArrayHarness::Select(std::initializer_list<long> lines) {
-    for (long i = 0; i < list->GetItemCount(); ++i)
-        list->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+    for (long i = 0; i < list->GetItemCount(); ++i) list->SetItemState(i, 0, wxLIST_STATE_SELECTED);
     for (long line : lines) list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }
 
@@ -65,7 +64,8 @@ bool ObjArrayHarness::SendListEvent(wxListEvent& event) {
 
 std::vector<std::string> ObjArrayHarness::Shown() const {
     std::vector<std::string> out;
-    for (long i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemText(i).utf8_string());
+    for (long i = 0; i < list->GetItemCount(); ++i)
+        out.push_back(list->GetItemText(i).utf8_string());
     return out;
 }
 

@@ -26,7 +26,8 @@ public:
     qvl_CUtilMsgHandler* EnvGetMsgHandler() override;
     qvl_CUtilStr EnvGetText(qvl_CUtilCoStr first, qvl_CUtilCoStr key) override;
     void EnvPrepareHelp(qvl_CUtilStr& helpText, qvl_CUtilStr& helpInfo) override;
-    void EnvShowHelp(wxWindow* parent, const qvl_CUtilStr& helpText, const qvl_CUtilStr& helpInfo) override;
+    void EnvShowHelp(wxWindow* parent, const qvl_CUtilStr& helpText,
+                     const qvl_CUtilStr& helpInfo) override;
     void EnvClipClear() override;
     void EnvClipAppendStr(qvl_CGuiInterfDataStr* obj) override;
     void EnvClipAppend(qvl_CUtilSnkChunk* chunk) override;
@@ -62,7 +63,8 @@ public:
 
     void OwnDepModified(qvl_CGuiInterfDep* dep) override;
     void OwnDepUpdated(qvl_CGuiInterfDep* dep) override;
-    void OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>& refs, qvl_CGuiInterfDep* dep, bool all) override;
+    void OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>& refs, qvl_CGuiInterfDep* dep,
+                       bool all) override;
     qvl_CUtilPtr<qvl_CUtilSnkChunk> OwnGetDepChunk(qvl_CUtilStr name) override;
 
     struct Event {

@@ -26,11 +26,14 @@ TempTree::~TempTree() {
     std::error_code ec;
     // Folders a test made read-only must be writable again to be removed.
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(m_path, ec))
-        if (e.is_directory(ec) && !e.is_symlink(ec)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        if (e.is_directory(ec) && !e.is_symlink(ec))
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(m_path, ec);
 }
 
-std::string TempTree::At(const std::string& rel) const { return rel.empty() ? m_path : m_path + "/" + rel; }
+std::string TempTree::At(const std::string& rel) const {
+    return rel.empty() ? m_path : m_path + "/" + rel;
+}
 
 std::string TempTree::Write(const std::string& rel, const std::string& text) const {
     const fs::path path = At(rel);

@@ -58,7 +58,8 @@ TEST(EditorArgs, TheDefaultProjectIsTheSampleWhereverTheEditorRuns) {
     ASSERT_EQ(chdir(elsewhere.Path().c_str()), 0);
     EXPECT_EQ(qvl_EditorDefaultProject(), QVL_SOURCE_DIR "/examples/demo");
     elsewhere.Write("examples/demo/classes.qvl", "");
-    EXPECT_EQ(qvl_EditorDefaultProject(), "examples/demo") << "a sample in the current folder comes first";
+    EXPECT_EQ(qvl_EditorDefaultProject(), "examples/demo")
+        << "a sample in the current folder comes first";
     ASSERT_EQ(chdir(here), 0);
 }
 
@@ -83,11 +84,15 @@ TEST(EditorArgs, UnusableArgumentsAreClearErrors) {
         {"a missing folder", {tree.At("missing")}, "does not exist"},
         {"a file for the folder", {tree.At("project/classes.qvl")}, "is no folder"},
         {"a folder without class file", {tree.At("no_classes")}, "classes.qvl"},
-        {"a class file linked out of the folder", {tree.At("linked_out")}, "leads out of the project folder"},
+        {"a class file linked out of the folder",
+         {tree.At("linked_out")},
+         "leads out of the project folder"},
         {"a class file that is a FIFO", {tree.At("fifo")}, "is no plain file"},
-        {"a module that does not load", {"--module", tree.At("not_a_module.so"), tree.At("project")},
+        {"a module that does not load",
+         {"--module", tree.At("not_a_module.so"), tree.At("project")},
          "cannot load module"},
-        {"a module of another interface", {"--module", QVL_FOREIGN_MODULE_PATH, tree.At("project")},
+        {"a module of another interface",
+         {"--module", QVL_FOREIGN_MODULE_PATH, tree.At("project")},
          "built for interface"},
     };
     for (const Case& c : cases) {

@@ -36,8 +36,12 @@ protected:
         fs::create_directories(tree.At("project"));
         fs::rename(tree.At("resources"), tree.At("project/resources"));
     }
-    std::string Lookup(const std::string& conv) { return Std(env.EnvResFileLookup(qvl_CUtilStr(conv.c_str()))); }
-    std::string Default(const std::string& name) { return Std(env.EnvResFileDefault(qvl_CUtilStr(name.c_str()))); }
+    std::string Lookup(const std::string& conv) {
+        return Std(env.EnvResFileLookup(qvl_CUtilStr(conv.c_str())));
+    }
+    std::string Default(const std::string& name) {
+        return Std(env.EnvResFileDefault(qvl_CUtilStr(name.c_str())));
+    }
 
     qvl_test::TempTree tree{"qvl_env"};
     qvl_CEditorEnv env;
@@ -79,8 +83,10 @@ TEST_F(EditorEnv, HelpGetsATextWhenItHasNone) {
 }
 
 TEST_F(EditorEnv, TheClipboardKeepsChunksAndStringsInOrder) {
-    const qvl_CUtilPtr<qvl_CUtilSnkChunk> first = qvl_test::ChunkBuilder().Str("cmds", {"a"}).Build();
-    const qvl_CUtilPtr<qvl_CUtilSnkChunk> second = qvl_test::ChunkBuilder().Str("cmds", {"b"}).Build();
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> first =
+        qvl_test::ChunkBuilder().Str("cmds", {"a"}).Build();
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> second =
+        qvl_test::ChunkBuilder().Str("cmds", {"b"}).Build();
     env.EnvClipAppend(first.Get());
     env.EnvClipAppend(nullptr);
     env.EnvClipAppendStr(new qvl_CGuiInterfDataStr("one"));
@@ -111,8 +117,11 @@ TEST_F(EditorEnv, TheClipboardKeepsChunksAndStringsInOrder) {
 
 TEST_F(EditorEnv, NameConversionLowersAsciiAndTurnsBackslashes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Actors\\Gate", "actors/gate"}, {"actors/gate", "actors/gate"}, {"A\\B\\C", "a/b/c"},
-        {"Ärger\\TÜR", "Ärger/tÜr"},   {"", ""},
+        {"Actors\\Gate", "actors/gate"},
+        {"actors/gate", "actors/gate"},
+        {"A\\B\\C", "a/b/c"},
+        {"Ärger\\TÜR", "Ärger/tÜr"},
+        {"", ""},
     };
     for (const auto& [name, conv] : cases) EXPECT_EQ(Std(env.EnvResNameConv(name)), conv) << name;
 }
@@ -136,7 +145,8 @@ TEST_F(EditorEnv, LookupFindsResourceFilesOnly) {
 TEST_F(EditorEnv, NamesThatLeaveTheProjectAreRefused) {
     fs::create_symlink(tree.At("outside/secret.qvl"), tree.At("project/resources/escape.qvl"));
     fs::create_symlink(tree.At("outside"), tree.At("project/resources/elsewhere"));
-    fs::create_symlink(tree.At("project/resources/actors/gate.qvl"), tree.At("project/resources/alias.qvl"));
+    fs::create_symlink(tree.At("project/resources/actors/gate.qvl"),
+                       tree.At("project/resources/alias.qvl"));
 
     struct Case {
         const char* name;
@@ -166,10 +176,12 @@ TEST_F(EditorEnv, NamesThatLeaveTheProjectAreRefused) {
         sink.handler.Clear();
         EXPECT_EQ(Default(c.name), "");
         ASSERT_EQ(sink.handler.Count("editor/env.resource_refused"), 1);
-        EXPECT_NE(sink.handler.reports[0].rendered.find(c.why), std::string::npos) << sink.handler.reports[0].rendered;
+        EXPECT_NE(sink.handler.reports[0].rendered.find(c.why), std::string::npos)
+            << sink.handler.reports[0].rendered;
     }
     sink.handler.Clear();
-    EXPECT_EQ(Lookup("alias"), tree.At("project/resources/alias.qvl")) << "a link that stays inside is fine";
+    EXPECT_EQ(Lookup("alias"), tree.At("project/resources/alias.qvl"))
+        << "a link that stays inside is fine";
     EXPECT_TRUE(sink.handler.reports.empty());
 }
 

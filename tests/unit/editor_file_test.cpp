@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 int FileCount(const std::string& folder) {
     int n = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder)) n += e.is_regular_file() ? 1 : 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        n += e.is_regular_file() ? 1 : 0;
     return n;
 }
 
@@ -71,7 +72,8 @@ TEST(EditorFile, AFailingWriteLeavesTheOldFileWhole) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
     std::string error;
-    const bool written = qvl_EditorWriteFileAtomic(tree.At("objects/a.qvl"), std::string(4096, 'x'), error);
+    const bool written =
+        qvl_EditorWriteFileAtomic(tree.At("objects/a.qvl"), std::string(4096, 'x'), error);
 
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
@@ -118,8 +120,10 @@ TEST(EditorFile, AStampHoldsTheSizeTimeAndHashOfTheBytes) {
     EXPECT_EQ(stamp.hash, qvl_EditorHashBytes(bytes.data(), bytes.size()));
     EXPECT_EQ(stamp.mtimeNs, qvl_EditorModTimeNs(tree.At("a.qvl")));
     EXPECT_GT(stamp.mtimeNs, 0);
-    EXPECT_TRUE(stamp.SameBytes(qvl_EditorStampOfBytes(bytes, 0))) << "the time is no part of the content";
-    EXPECT_FALSE(stamp.SameBytes(qvl_EditorStampOfBytes(std::string("object b thing;\0\xff\n", 18), 0)));
+    EXPECT_TRUE(stamp.SameBytes(qvl_EditorStampOfBytes(bytes, 0)))
+        << "the time is no part of the content";
+    EXPECT_FALSE(
+        stamp.SameBytes(qvl_EditorStampOfBytes(std::string("object b thing;\0\xff\n", 18), 0)));
     EXPECT_FALSE(qvl_EditorStampOf(tree.At("missing.qvl"), stamp, error));
     EXPECT_NE(error.find("missing.qvl"), std::string::npos) << error;
 }
@@ -155,7 +159,8 @@ TEST(EditorFile, ReadsOnlyPlainFilesUpToTheLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::string data = "before", error;
-        const bool read = qvl_EditorReadWholeFile(tree.At(c.file), data, error, c.maxBytes, c.followLink);
+        const bool read =
+            qvl_EditorReadWholeFile(tree.At(c.file), data, error, c.maxBytes, c.followLink);
         EXPECT_EQ(read, c.error == nullptr) << error;
         EXPECT_EQ(data, read ? "0123456789" : "before") << "a refused file leaves the data alone";
         if (c.error) {

@@ -50,7 +50,8 @@ TEST_F(EditorOwner, ReferenceNamesAreAllObjects) {
 TEST_F(EditorOwner, DataGoesByName) {
     const qvl_CUtilPtr<qvl_CUtilSnkChunk> door = owner.OwnGetDepChunk("door_1");
     ASSERT_TRUE(door);
-    EXPECT_EQ(door.Get(), project.ObjectAt(0).chunk.Get()) << "the document's own chunk, not a copy";
+    EXPECT_EQ(door.Get(), project.ObjectAt(0).chunk.Get())
+        << "the document's own chunk, not a copy";
     EXPECT_EQ(qvl_test::Dump(door.Get()), "key=[brass]");
     EXPECT_FALSE(owner.OwnGetDepChunk("door_9"));
     EXPECT_FALSE(owner.OwnGetDepChunk(""));

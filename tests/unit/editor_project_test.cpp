@@ -38,7 +38,8 @@ const char kClasses[] =
 
 std::string StrAt(qvl_CUtilSnkChunk* chunk, const char* path) {
     qvl_CUtilMsgHandlerNull none;
-    qvl_CUtilPtr<qvl_CUtilSnkField> f = qvl_CUtilSnkAccessTree::AccessFieldVal(&none, {}, chunk, path, false, false);
+    qvl_CUtilPtr<qvl_CUtilSnkField> f =
+        qvl_CUtilSnkAccessTree::AccessFieldVal(&none, {}, chunk, path, false, false);
     return Std(qvl_CUtilSnkAccess::GetStr(&none, f.Get(), ""));
 }
 
@@ -46,7 +47,9 @@ class EditorProject : public ::testing::Test {
 protected:
     void WriteSmallProject() {
         tree.Write("classes.qvl", kClasses);
-        tree.Write("objects/b.qvl", "# second file\nobject lamp_1 lamp { on_switch { cmds on; targets door_2; }; };\n");
+        tree.Write(
+            "objects/b.qvl",
+            "# second file\nobject lamp_1 lamp { on_switch { cmds on; targets door_2; }; };\n");
         tree.Write("objects/a.qvl",
                    "# first file, with a comment that a save of b.qvl must not touch\n"
                    "object door_1 door { key brass; guards g1 g2; };\n"
@@ -82,7 +85,8 @@ TEST_F(EditorProject, ReadsClassesAndObjectsInFileOrder) {
     }
     EXPECT_EQ(project.FindObject("door_3"), -1);
     EXPECT_EQ(StrAt(project.ObjectAt(0).chunk.Get(), "key"), "brass");
-    EXPECT_EQ(project.ObjectAt(1).chunk->FieldCount(), 0) << "an object without data gets an empty chunk";
+    EXPECT_EQ(project.ObjectAt(1).chunk->FieldCount(), 0)
+        << "an object without data gets an empty chunk";
     EXPECT_EQ(project.FileAt(project.ObjectAt(2).file).relName, "objects/b.qvl");
 
     const qvl_CEditorClass* door = project.FindClass("door");
@@ -103,17 +107,51 @@ TEST_F(EditorProject, ProblemsAreReportedAndWhatIsUsableKept) {
         std::vector<std::string> kept;  // the objects listed
     };
     const Case cases[] = {
-        {"a class without descriptions chunk", "door; lamp {};\n", "object d lamp;\n", "editor/project.bad_class", {"d"}},
-        {"a class given twice", "lamp {}; lamp {};\n", "object d lamp;\n", "editor/project.duplicate_class", {"d"}},
-        {"a description that is no chunk", "lamp { prop_obj x; };\n", "object d lamp;\n",
-         "editor/project.bad_description", {"d"}},
-        {"a field that is no object", "lamp {};\n", "thing x; object d lamp;\n", "editor/project.not_an_object", {"d"}},
-        {"an object without a class", "lamp {};\n", "object d; object e lamp;\n", "editor/project.bad_object", {"e"}},
-        {"an object with two data chunks", "lamp {};\n", "object d lamp {} {};\n", "editor/project.bad_object", {}},
-        {"an empty object name", "lamp {};\n", "object \"\" lamp;\n", "editor/project.unnamed_object", {}},
-        {"a name used twice", "lamp {};\n", "object d lamp; object d lamp;\n", "editor/project.duplicate_object",
+        {"a class without descriptions chunk",
+         "door; lamp {};\n",
+         "object d lamp;\n",
+         "editor/project.bad_class",
+         {"d"}},
+        {"a class given twice",
+         "lamp {}; lamp {};\n",
+         "object d lamp;\n",
+         "editor/project.duplicate_class",
+         {"d"}},
+        {"a description that is no chunk",
+         "lamp { prop_obj x; };\n",
+         "object d lamp;\n",
+         "editor/project.bad_description",
+         {"d"}},
+        {"a field that is no object",
+         "lamp {};\n",
+         "thing x; object d lamp;\n",
+         "editor/project.not_an_object",
+         {"d"}},
+        {"an object without a class",
+         "lamp {};\n",
+         "object d; object e lamp;\n",
+         "editor/project.bad_object",
+         {"e"}},
+        {"an object with two data chunks",
+         "lamp {};\n",
+         "object d lamp {} {};\n",
+         "editor/project.bad_object",
+         {}},
+        {"an empty object name",
+         "lamp {};\n",
+         "object \"\" lamp;\n",
+         "editor/project.unnamed_object",
+         {}},
+        {"a name used twice",
+         "lamp {};\n",
+         "object d lamp; object d lamp;\n",
+         "editor/project.duplicate_object",
          {"d", "d"}},
-        {"an unknown class", "lamp {};\n", "object d window;\n", "editor/project.unknown_class", {"d"}},
+        {"an unknown class",
+         "lamp {};\n",
+         "object d window;\n",
+         "editor/project.unknown_class",
+         {"d"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +169,8 @@ TEST_F(EditorProject, ProblemsAreReportedAndWhatIsUsableKept) {
         EXPECT_EQ(listed, c.kept);
         // A name used twice finds its first object.
         for (const std::string& name : listed)
-            EXPECT_EQ(p.FindObject(name), int(std::find(listed.begin(), listed.end(), name) - listed.begin()));
+            EXPECT_EQ(p.FindObject(name),
+                      int(std::find(listed.begin(), listed.end(), name) - listed.begin()));
         if (!reports.reports.empty()) {
             EXPECT_FALSE(reports.reports[0].Context().empty()) << "reports say where";
         }
@@ -145,7 +184,8 @@ TEST_F(EditorProject, AFolderWithoutClassFileIsNoProject) {
     EXPECT_FALSE(project.Load(tree.Path(), &handler, error));
     EXPECT_NE(error.find("classes.qvl"), std::string::npos) << error;
     tree.Write("classes.qvl", kClasses);
-    EXPECT_TRUE(project.Load(tree.Path(), &handler, error)) << "no objects folder is an empty project";
+    EXPECT_TRUE(project.Load(tree.Path(), &handler, error))
+        << "no objects folder is an empty project";
     EXPECT_EQ(project.ObjectCount(), 0u);
 }
 
@@ -169,8 +209,8 @@ TEST_F(EditorProject, SaveWritesTheChangedFilesOnly) {
     const std::string untouched = tree.Read("objects/a.qvl");
 
     qvl_CUtilMsgHandlerNull none;
-    qvl_CUtilPtr<qvl_CUtilSnkField> f =
-        qvl_CUtilSnkAccessTree::AccessFieldVal(&none, {}, project.ObjectAt(2).chunk.Get(), "colour", false, true);
+    qvl_CUtilPtr<qvl_CUtilSnkField> f = qvl_CUtilSnkAccessTree::AccessFieldVal(
+        &none, {}, project.ObjectAt(2).chunk.Get(), "colour", false, true);
     qvl_CUtilSnkAccess::SetStr(f.Get(), "amber \"warm\"");
     EXPECT_FALSE(project.IsChanged());
     project.MarkChanged(2);
@@ -188,7 +228,8 @@ TEST_F(EditorProject, SaveWritesTheChangedFilesOnly) {
     ASSERT_TRUE(again.Load(tree.Path(), &handler, error)) << error;
     ASSERT_EQ(again.ObjectCount(), 3u);
     EXPECT_EQ(StrAt(again.ObjectAt(2).chunk.Get(), "colour"), "amber \"warm\"");
-    EXPECT_EQ(qvl_test::Dump(again.ObjectAt(2).chunk.Get()), qvl_test::Dump(project.ObjectAt(2).chunk.Get()));
+    EXPECT_EQ(qvl_test::Dump(again.ObjectAt(2).chunk.Get()),
+              qvl_test::Dump(project.ObjectAt(2).chunk.Get()));
     EXPECT_EQ(project.Save(&handler).written, 0) << "nothing changed since";
 }
 
@@ -211,8 +252,8 @@ TEST_F(EditorProject, ReloadDropsUnsavedChanges) {
     WriteSmallProject();
     ASSERT_TRUE(Load());
     qvl_CUtilMsgHandlerNull none;
-    qvl_CUtilPtr<qvl_CUtilSnkField> f =
-        qvl_CUtilSnkAccessTree::AccessFieldVal(&none, {}, project.ObjectAt(0).chunk.Get(), "key", false, false);
+    qvl_CUtilPtr<qvl_CUtilSnkField> f = qvl_CUtilSnkAccessTree::AccessFieldVal(
+        &none, {}, project.ObjectAt(0).chunk.Get(), "key", false, false);
     qvl_CUtilSnkAccess::SetStr(f.Get(), "iron");
     project.MarkChanged(0);
     tree.Write("objects/c.qvl", "object door_3 door;\n");
@@ -242,7 +283,8 @@ TEST_F(EditorProject, LocatesInfosInTheObjectsData) {
 
     const qvl_CEditorProject::InfoPlace inner = project.LocateInfo(Std(targets->m_info));
     EXPECT_EQ(inner.object, 2);
-    EXPECT_EQ(inner.enclosing, (std::vector<std::string>{Std(targets->m_info), Std(table->m_info)}));
+    EXPECT_EQ(inner.enclosing,
+              (std::vector<std::string>{Std(targets->m_info), Std(table->m_info)}));
 
     const qvl_CEditorProject::InfoPlace ofEntry = project.LocateInfo(Std(entry->m_info));
     EXPECT_EQ(ofEntry.object, 2);
@@ -255,17 +297,19 @@ TEST_F(EditorProject, LocatesInfosInTheObjectsData) {
 
 // Sets the string field at path of the object at index, as a component does,
 // and tells the document.
-void EditObject(qvl_CEditorProject& project, std::size_t index, const char* path, const std::string& value) {
+void EditObject(qvl_CEditorProject& project, std::size_t index, const char* path,
+                const std::string& value) {
     qvl_CUtilMsgHandlerNull none;
-    qvl_CUtilPtr<qvl_CUtilSnkField> f =
-        qvl_CUtilSnkAccessTree::AccessFieldVal(&none, {}, project.ObjectAt(index).chunk.Get(), path, false, true);
+    qvl_CUtilPtr<qvl_CUtilSnkField> f = qvl_CUtilSnkAccessTree::AccessFieldVal(
+        &none, {}, project.ObjectAt(index).chunk.Get(), path, false, true);
     qvl_CUtilSnkAccess::SetStr(f.Get(), qvl_CUtilStr(value.data(), value.size()));
     project.MarkChanged(index);
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -282,15 +326,16 @@ TEST_F(EditorProject, AFileThatDidNotReadWholeIsNeverWritten) {
         {"a syntax error", "object door_8 door { key ; ; };\n"},
         {"bytes that are no UTF-8", "object door_8 door { key \"\xC3\x28\"; };\n"},
         {"a NUL byte", std::string("object door_8 door { key br\0ss; };\n", 35)},
-        {"nesting past the reader's limit", "object door_8 door { deep " + std::string(300, '{') + "\n"},
+        {"nesting past the reader's limit",
+         "object door_8 door { deep " + std::string(300, '{') + "\n"},
         {"a string that never ends", "object door_8 door { key \"brass;\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         qvl_test::TempTree one("qvl_project");
         one.Write("classes.qvl", kClasses);
-        const std::string damaged =
-            "object door_1 door { key brass; };\n" + c.fault + "object door_9 door { key lost; };\n# the end\n";
+        const std::string damaged = "object door_1 door { key brass; };\n" + c.fault +
+                                    "object door_9 door { key lost; };\n# the end\n";
         one.Write("objects/a.qvl", damaged);
         one.Write("objects/b.qvl", "object lamp_1 lamp;\n");
         qvl_test::RecordingHandler reports;
@@ -322,9 +367,11 @@ TEST_F(EditorProject, AFileThatDidNotReadWholeIsNeverWritten) {
         EXPECT_EQ(reports.Count("editor/project.damaged_not_saved"), 1);
         ASSERT_EQ(reports.reports.size(), 1u);
         EXPECT_EQ(reports.reports[0].Context(), "objects/a.qvl");
-        EXPECT_NE(reports.reports[0].rendered.find(place), std::string::npos) << reports.reports[0].rendered;
+        EXPECT_NE(reports.reports[0].rendered.find(place), std::string::npos)
+            << reports.reports[0].rendered;
         EXPECT_EQ(one.Read("objects/a.qvl"), damaged) << "byte for byte";
-        EXPECT_NE(one.Read("objects/b.qvl").find("colour amber;"), std::string::npos) << one.Read("objects/b.qvl");
+        EXPECT_NE(one.Read("objects/b.qvl").find("colour amber;"), std::string::npos)
+            << one.Read("objects/b.qvl");
         EXPECT_TRUE(p.IsChanged()) << "the damaged file's edit stays unsaved";
         EXPECT_EQ(FilesIn(one.At("objects")), (std::vector<std::string>{"a.qvl", "b.qvl"}));
     }
@@ -339,7 +386,10 @@ TEST_F(EditorProject, AFileChangedOnDiskSinceItWasReadIsNotOverwritten) {
         bool refused;
     };
     const Case cases[] = {
-        {"a hand edit", [](qvl_test::TempTree& t) { t.Write("objects/a.qvl", "object door_1 door { key hand; };\n"); },
+        {"a hand edit",
+         [](qvl_test::TempTree& t) {
+             t.Write("objects/a.qvl", "object door_1 door { key hand; };\n");
+         },
          true},
         {"a hand edit of the same size",
          [](qvl_test::TempTree& t) {
@@ -354,7 +404,8 @@ TEST_F(EditorProject, AFileChangedOnDiskSinceItWasReadIsNotOverwritten) {
          [](qvl_test::TempTree& t) {
              const std::string text = t.Read("objects/a.qvl");
              t.Write("objects/a.qvl", text);
-             fs::last_write_time(t.At("objects/a.qvl"), fs::file_time_type::clock::now() + std::chrono::hours(1));
+             fs::last_write_time(t.At("objects/a.qvl"),
+                                 fs::file_time_type::clock::now() + std::chrono::hours(1));
          },
          false},
     };
@@ -378,7 +429,8 @@ TEST_F(EditorProject, AFileChangedOnDiskSinceItWasReadIsNotOverwritten) {
         EXPECT_EQ(saved.changedOnDisk, c.refused ? 1 : 0);
         EXPECT_EQ(saved.written, c.refused ? 1 : 2);
         EXPECT_EQ(reports.Count("editor/project.changed_on_disk"), c.refused ? 1 : 0);
-        EXPECT_NE(one.Read("objects/b.qvl").find("colour amber;"), std::string::npos) << "the other file is saved";
+        EXPECT_NE(one.Read("objects/b.qvl").find("colour amber;"), std::string::npos)
+            << "the other file is saved";
         if (!c.refused) {
             EXPECT_NE(one.Read("objects/a.qvl").find("key iron;"), std::string::npos);
             continue;
@@ -415,7 +467,8 @@ TEST_F(EditorProject, TheSecondOfTwoEditorsDoesNotOverwriteTheFirst) {
     EXPECT_EQ(saved.written, 0);
     EXPECT_EQ(saved.changedOnDisk, 1);
     EXPECT_EQ(handler.Count("editor/project.changed_on_disk"), 1);
-    EXPECT_NE(tree.Read("objects/a.qvl").find("key first;"), std::string::npos) << tree.Read("objects/a.qvl");
+    EXPECT_NE(tree.Read("objects/a.qvl").find("key first;"), std::string::npos)
+        << tree.Read("objects/a.qvl");
 
     // Its own saves are no change: the first editor saves again without a word.
     EditObject(project, 0, "key", "first again");
@@ -430,7 +483,8 @@ TEST_F(EditorProject, ReloadingOneFileKeepsTheEditsOfTheOthers) {
     ASSERT_TRUE(Load());
     EditObject(project, 0, "key", "iron");
     EditObject(project, 2, "colour", "amber");
-    tree.Write("objects/a.qvl", "object door_1 door { key hand; };\nobject door_4 door;\nobject door_5 door;\n");
+    tree.Write("objects/a.qvl",
+               "object door_1 door { key hand; };\nobject door_4 door;\nobject door_5 door;\n");
 
     std::string error;
     ASSERT_TRUE(project.ReloadFile(project.ObjectAt(0).file, &handler, error)) << error;
@@ -441,7 +495,8 @@ TEST_F(EditorProject, ReloadingOneFileKeepsTheEditsOfTheOthers) {
         EXPECT_EQ(project.FindObject(names[i]), int(i));
     }
     EXPECT_EQ(StrAt(project.ObjectAt(0).chunk.Get(), "key"), "hand");
-    EXPECT_EQ(StrAt(project.ObjectAt(3).chunk.Get(), "colour"), "amber") << "the other file's edit stays";
+    EXPECT_EQ(StrAt(project.ObjectAt(3).chunk.Get(), "colour"), "amber")
+        << "the other file's edit stays";
     EXPECT_FALSE(project.FileAt(project.ObjectAt(0).file).changed);
     EXPECT_TRUE(project.FileAt(project.ObjectAt(3).file).changed);
     handler.Clear();
@@ -519,22 +574,27 @@ TEST_F(EditorProject, AFileSizeLimitFailsTheSaveOfOneFileAndNotTheEditor) {
         const qvl_CEditorProject::SaveResult saved = p.Save(&reports);
         {
             std::ofstream said(out);
-            said << saved.written << " " << saved.failed << " " << reports.Count("editor/project.save_failed") << "\n";
-            for (const qvl_test::Report& r : reports.reports) said << r.Context() << ": " << r.rendered << "\n";
+            said << saved.written << " " << saved.failed << " "
+                 << reports.Count("editor/project.save_failed") << "\n";
+            for (const qvl_test::Report& r : reports.reports)
+                said << r.Context() << ": " << r.rendered << "\n";
         }
         _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_TRUE(WIFEXITED(status))
+        << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     ASSERT_EQ(WEXITSTATUS(status), 0);
     const std::string said = tree.Read("child.txt");
     EXPECT_EQ(said.substr(0, 6), "1 1 1\n") << said;
     EXPECT_NE(said.find("objects/a.qvl"), std::string::npos) << said;
     EXPECT_NE(said.find("File too large"), std::string::npos) << said;
     EXPECT_EQ(tree.Read("objects/a.qvl"), big) << "the old file is whole";
-    EXPECT_NE(tree.Read("objects/b.qvl").find("colour amber;"), std::string::npos) << "the next file is saved";
-    EXPECT_EQ(FilesIn(tree.At("objects")), (std::vector<std::string>{"a.qvl", "b.qvl"})) << "no temporary file left";
+    EXPECT_NE(tree.Read("objects/b.qvl").find("colour amber;"), std::string::npos)
+        << "the next file is saved";
+    EXPECT_EQ(FilesIn(tree.At("objects")), (std::vector<std::string>{"a.qvl", "b.qvl"}))
+        << "no temporary file left";
 }
 
 // The sample project opens cleanly, and every resource its objects name is there.

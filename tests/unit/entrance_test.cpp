@@ -61,7 +61,9 @@ private:
 // first entrance call does can be seen.
 class ModuleFresh : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(ModuleIsLoaded()) << "a test before left the module loaded"; }
+    void SetUp() override {
+        ASSERT_FALSE(ModuleIsLoaded()) << "a test before left the module loaded";
+    }
 };
 
 using EntranceTest = ModuleFresh;
@@ -120,8 +122,10 @@ TEST_F(EntranceTest, EachParameterIsFilledAsAsked) {
         }
         // The first call builds the cover, whatever it asks for.
         ASSERT_EQ(watch.Events().Count(true), 1);
-        if (c.passCover) EXPECT_EQ(cover, watch.Events().events[0].first);
-        else EXPECT_EQ(cover, nullptr);
+        if (c.passCover)
+            EXPECT_EQ(cover, watch.Events().events[0].first);
+        else
+            EXPECT_EQ(cover, nullptr);
         lib.Close();
         EXPECT_EQ(watch.Events().Count(false), 1);
     }

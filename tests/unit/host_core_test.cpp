@@ -143,8 +143,10 @@ TEST(UtilPtrArray, HoldsAReferencePerElement) {
 // ---- string conversions ----------------------------------------------------
 
 TEST(GuiInterfStr, NonAsciiTextRoundTrips) {
-    const char* texts[] = {"plain", "Gr\xc3\xbc\xc3\x9f" "e", "\xe6\x9d\xb1\xe4\xba\xac",
-                           "\xf0\x9f\x9a\x80 rocket", "tab\there"};
+    const char* texts[] = {"plain",
+                           "Gr\xc3\xbc\xc3\x9f"
+                           "e",
+                           "\xe6\x9d\xb1\xe4\xba\xac", "\xf0\x9f\x9a\x80 rocket", "tab\there"};
     for (const char* utf8 : texts) {
         SCOPED_TRACE(utf8);
         const qvl_CUtilStr eng(utf8);

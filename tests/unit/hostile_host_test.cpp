@@ -14,7 +14,9 @@ using namespace qvl_test;
 
 namespace {
 
-std::string Bytes(const qvl_CUtilStr& s) { return std::string(s.GetText(), std::size_t(s.GetLen())); }
+std::string Bytes(const qvl_CUtilStr& s) {
+    return std::string(s.GetText(), std::size_t(s.GetLen()));
+}
 
 std::string RoundTrip(const std::string& bytes) {
     const wxString shown = qvl_GuiInterfWxStrOfEngStr(qvl_CUtilStr(bytes.data(), bytes.size()));
@@ -43,7 +45,8 @@ TEST(HostileHostStrings, EveryByteValueSurvivesTheWayIntoAControlAndBack) {
 }
 
 TEST(HostileHostStrings, UTF8IsShownAsItsCharacters) {
-    const char* const cases[] = {"plain", "caf\xc3\xa9", "\xe5\xad\x97", "\xf0\x9f\x98\x80", "tab\there"};
+    const char* const cases[] = {"plain", "caf\xc3\xa9", "\xe5\xad\x97", "\xf0\x9f\x98\x80",
+                                 "tab\there"};
     for (const char* c : cases) {
         SCOPED_TRACE(c);
         EXPECT_EQ(qvl_GuiInterfWxStrOfEngStr(qvl_CUtilStr(c)), wxString::FromUTF8(c));
@@ -79,8 +82,8 @@ TEST(HostileHostPaths, APathDeeperThanTheReadersIsRefusedAndMakesNothing) {
         const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = ChunkBuilder().Str("name", {"lever"}).Build();
         const std::string path = Path(c.steps);
         const qvl_CUtilPtr<qvl_CUtilSnkField> field = qvl_CUtilSnkAccessTree::AccessFieldVal(
-            &handler, qvl_CUtilStr("desc.qvl:2:3"), data.Get(), qvl_CUtilStr(path.c_str()), c.required,
-            c.create);
+            &handler, qvl_CUtilStr("desc.qvl:2:3"), data.Get(), qvl_CUtilStr(path.c_str()),
+            c.required, c.create);
         EXPECT_EQ(bool(field), c.answered);
         if (field) {
             // Detached: what is written into it goes nowhere.
@@ -92,7 +95,8 @@ TEST(HostileHostPaths, APathDeeperThanTheReadersIsRefusedAndMakesNothing) {
         if (!c.reported) continue;
         EXPECT_EQ(handler.reports[0].id, "util/snk/access.too_deep");
         EXPECT_EQ(handler.reports[0].Context(), "desc.qvl:2:3");
-        EXPECT_NE(handler.reports[0].rendered.find(std::to_string(c.steps) + " steps"), std::string::npos)
+        EXPECT_NE(handler.reports[0].rendered.find(std::to_string(c.steps) + " steps"),
+                  std::string::npos)
             << handler.reports[0].rendered;
     }
 }
@@ -102,12 +106,12 @@ TEST(HostileHostPaths, APathAsDeepAsTheReadersIsMadeAndFoundAgain) {
     RecordingHandler handler;
     const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = ChunkBuilder().Build();
     const qvl_CUtilStr path(Path(limit).c_str());
-    const qvl_CUtilPtr<qvl_CUtilSnkField> made =
-        qvl_CUtilSnkAccessTree::AccessFieldVal(&handler, qvl_CUtilStr("i"), data.Get(), path, false, true);
+    const qvl_CUtilPtr<qvl_CUtilSnkField> made = qvl_CUtilSnkAccessTree::AccessFieldVal(
+        &handler, qvl_CUtilStr("i"), data.Get(), path, false, true);
     ASSERT_TRUE(made);
     qvl_CUtilSnkAccess::SetStr(made.Get(), qvl_CUtilStr("deep"));
-    const qvl_CUtilPtr<qvl_CUtilSnkField> found =
-        qvl_CUtilSnkAccessTree::AccessFieldVal(&handler, qvl_CUtilStr("i"), data.Get(), path, true, false);
+    const qvl_CUtilPtr<qvl_CUtilSnkField> found = qvl_CUtilSnkAccessTree::AccessFieldVal(
+        &handler, qvl_CUtilStr("i"), data.Get(), path, true, false);
     EXPECT_EQ(found.Get(), made.Get());
     EXPECT_TRUE(handler.reports.empty());
 }

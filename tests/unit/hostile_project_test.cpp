@@ -77,7 +77,8 @@ protected:
     }
     Strs Names() const {
         Strs names;
-        for (std::size_t i = 0; i < project.ObjectCount(); ++i) names.push_back(project.ObjectAt(i).name);
+        for (std::size_t i = 0; i < project.ObjectCount(); ++i)
+            names.push_back(project.ObjectAt(i).name);
         return names;
     }
     // Marks every object edited and saves: what the editor would write.
@@ -133,9 +134,8 @@ TEST_F(HostileProject, FilesThatLeaveTheFolderOrAreNoPlainFilesAreRefused) {
              Link("../pipe", "objects/b.qvl");
          },
          "objects/b.qvl", "no plain file"},
-        {"an object file that is a folder",
-         [&] { fs::create_directories(In("objects/b.qvl")); }, "objects/b.qvl",
-         "no plain file"},
+        {"an object file that is a folder", [&] { fs::create_directories(In("objects/b.qvl")); },
+         "objects/b.qvl", "no plain file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,7 +152,8 @@ TEST_F(HostileProject, FilesThatLeaveTheFolderOrAreNoPlainFilesAreRefused) {
         if (!handler.reports.empty()) {
             EXPECT_EQ(handler.reports[0].id, "editor/project.file_refused");
             EXPECT_EQ(handler.reports[0].Context(), c.context);
-            EXPECT_NE(handler.reports[0].rendered.find(c.why), std::string::npos) << handler.reports[0].rendered;
+            EXPECT_NE(handler.reports[0].rendered.find(c.why), std::string::npos)
+                << handler.reports[0].rendered;
         }
 
         SaveAll();
@@ -202,8 +203,8 @@ TEST_F(HostileProject, ASaveDoesNotWriteWhereAFileNowLeadsElsewhere) {
         int failed;  // of the two files
     };
     const SaveCase saveCases[] = {
-        {{"a link out", [&] { Link(tree.At("outside/x.qvl"), "objects/a.qvl"); },
-          "objects/a.qvl", "leads out of the project folder"},
+        {{"a link out", [&] { Link(tree.At("outside/x.qvl"), "objects/a.qvl"); }, "objects/a.qvl",
+          "leads out of the project folder"},
          1},
         {{"a FIFO", [&] { Fifo("objects/a.qvl"); }, "objects/a.qvl", "no plain file"}, 1},
         {{"the folder linked out", [&] { Link(tree.At("outside/objects"), "objects"); },
@@ -229,7 +230,8 @@ TEST_F(HostileProject, ASaveDoesNotWriteWhereAFileNowLeadsElsewhere) {
         EXPECT_EQ(saved.written, 2 - sc.failed);
         ASSERT_EQ(handler.Count("editor/project.save_failed"), sc.failed) << All();
         EXPECT_EQ(handler.reports[0].Context(), c.context);
-        EXPECT_NE(handler.reports[0].rendered.find(c.why), std::string::npos) << handler.reports[0].rendered;
+        EXPECT_NE(handler.reports[0].rendered.find(c.why), std::string::npos)
+            << handler.reports[0].rendered;
         EXPECT_TRUE(project.FileAt(project.ObjectAt(0).file).changed) << "its edits are kept";
         ExpectOutsideUntouched();
         EXPECT_EQ(tree.Read("outside/objects/a.qvl"), kOutside);
@@ -251,8 +253,10 @@ TEST_F(HostileProject, FilesOverTheSizeLimitAreRefusedUnread) {
     ASSERT_EQ(handler.reports.size(), 1u) << All();
     EXPECT_EQ(handler.reports[0].id, "editor/project.unreadable");
     EXPECT_EQ(handler.reports[0].Context(), "objects/big.qvl");
-    EXPECT_NE(handler.reports[0].rendered.find("2097152 bytes"), std::string::npos) << handler.reports[0].rendered;
-    EXPECT_NE(handler.reports[0].rendered.find("max_file_mib"), std::string::npos) << handler.reports[0].rendered;
+    EXPECT_NE(handler.reports[0].rendered.find("2097152 bytes"), std::string::npos)
+        << handler.reports[0].rendered;
+    EXPECT_NE(handler.reports[0].rendered.find("max_file_mib"), std::string::npos)
+        << handler.reports[0].rendered;
     SaveAll();
     EXPECT_EQ(fs::file_size(In("objects/big.qvl")), std::uintmax_t(2) << 20) << "never written";
 
@@ -278,7 +282,8 @@ TEST_F(HostileProject, TheDefaultLimitIs256MiB) {
     EXPECT_EQ(Names(), Strs{"lamp_1"});
     ASSERT_EQ(handler.reports.size(), 1u) << All();
     EXPECT_EQ(handler.reports[0].id, "editor/project.unreadable");
-    EXPECT_NE(handler.reports[0].rendered.find("256 MiB"), std::string::npos) << handler.reports[0].rendered;
+    EXPECT_NE(handler.reports[0].rendered.find("256 MiB"), std::string::npos)
+        << handler.reports[0].rendered;
 }
 
 TEST_F(HostileProject, ABadSizeLimitIsReportedAndTheDefaultUsed) {

@@ -133,8 +133,9 @@ TEST_F(HostileResName, NoNameOfAnyByteLeadsOutOfTheResources) {
         sink.handler.Clear();
         const qvl_CUtilStr host(name.data(), name.size());
         const std::string conv = Std(env.EnvResNameConv(host));
-        for (const std::string& file : {Std(env.EnvResFileLookup(qvl_CUtilStr(conv.data(), conv.size()))),
-                                        Std(env.EnvResFileDefault(host))}) {
+        for (const std::string& file :
+             {Std(env.EnvResFileLookup(qvl_CUtilStr(conv.data(), conv.size()))),
+              Std(env.EnvResFileDefault(host))}) {
             if (file.empty()) continue;
             EXPECT_TRUE(Below(file, resources)) << file;
         }

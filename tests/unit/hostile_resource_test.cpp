@@ -24,11 +24,16 @@ using Strs = std::vector<std::string>;
 
 // What the reader and the stream may say about a file; nothing else may be reported.
 const std::set<std::string> kFileReports = {
-    "util/snk/text.bad_escape",       "util/snk/text.control_char",
-    "util/snk/text.missing_semicolon", "util/snk/text.name_expected",
-    "util/snk/text.stray_close",      "util/snk/text.too_deep",
-    "util/snk/text.truncated",        "util/snk/text.unexpected_char",
-    "util/snk/text.not_utf8",         "util/snk/text.unterminated_string",
+    "util/snk/text.bad_escape",
+    "util/snk/text.control_char",
+    "util/snk/text.missing_semicolon",
+    "util/snk/text.name_expected",
+    "util/snk/text.stray_close",
+    "util/snk/text.too_deep",
+    "util/snk/text.truncated",
+    "util/snk/text.unexpected_char",
+    "util/snk/text.not_utf8",
+    "util/snk/text.unterminated_string",
     "util/stream/cached_file.cannot_read",
 };
 
@@ -125,9 +130,13 @@ TEST_F(HostileResource, MalformedFilesAreReportedOnceAndKeepWhatCameFirst) {
         {"empty file", "", {}, nullptr},
         {"only blanks and comments", "  \n\t# nothing here\n", {}, nullptr},
         {"unterminated string", "name a; name \"open", {"a"}, "util/snk/text.unterminated_string"},
-        {"unterminated string at a line end", "name a \"open\nname b;", {"a"},
+        {"unterminated string at a line end",
+         "name a \"open\nname b;",
+         {"a"},
          "util/snk/text.unterminated_string"},
-        {"unterminated huge string", "name a; name \"" + big, {"a"},
+        {"unterminated huge string",
+         "name a; name \"" + big,
+         {"a"},
          "util/snk/text.unterminated_string"},
         {"escape cut off", "name a; name \"x\\", {"a"}, "util/snk/text.bad_escape"},
         {"bad escape", "name a; name \"\\q\";", {"a"}, "util/snk/text.bad_escape"},
@@ -136,10 +145,17 @@ TEST_F(HostileResource, MalformedFilesAreReportedOnceAndKeepWhatCameFirst) {
         {"field never closed", "name a; g { name b;", {"a", "b"}, "util/snk/text.truncated"},
         {"stray close", "name a; }; name b;", {"a"}, "util/snk/text.stray_close"},
         // A word ends at the first byte that cannot be in it, and is whole as read.
-        {"raw control byte", std::string("name a; name b\x01;", 16), {"a", "b"},
+        {"raw control byte",
+         std::string("name a; name b\x01;", 16),
+         {"a", "b"},
          "util/snk/text.unexpected_char"},
-        {"NUL byte", std::string("name a; name b\0c;", 17), {"a", "b"}, "util/snk/text.unexpected_char"},
-        {"raw control byte in quotes", std::string("name a; name \"b\x01\";", 18), {"a"},
+        {"NUL byte",
+         std::string("name a; name b\0c;", 17),
+         {"a", "b"},
+         "util/snk/text.unexpected_char"},
+        {"raw control byte in quotes",
+         std::string("name a; name \"b\x01\";", 18),
+         {"a"},
          "util/snk/text.control_char"},
         {"lone continuation byte", "name a; name \x80;", {"a"}, "util/snk/text.not_utf8"},
         {"overlong encoding", "name a; name \xc0\xaf;", {"a"}, "util/snk/text.not_utf8"},
@@ -179,8 +195,8 @@ TEST_F(HostileResource, NestingIsBoundedWhereverItIsCutOff) {
         {"one past the limit", nest(limit + 1, true), std::size_t(limit), true},
         {"never closed", nest(5000, false), std::size_t(limit), true},
         {"a million open braces", "name a; c " + std::string(1000000, '{'), 1, true},
-        {"a million braces on one field", "c" + std::string(1000000, '{') + std::string(1000000, '}'), 0,
-         true},
+        {"a million braces on one field",
+         "c" + std::string(1000000, '{') + std::string(1000000, '}'), 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,7 +236,8 @@ TEST_F(HostileResource, BinaryNoiseIsRefusedWithoutDamagedValues) {
             ASSERT_FALSE(found.empty());
             EXPECT_EQ(found[0], "clean");
         }
-        for (const std::string& s : found) EXPECT_TRUE(IsUtf8(s)) << "offered bytes that are no UTF-8";
+        for (const std::string& s : found)
+            EXPECT_TRUE(IsUtf8(s)) << "offered bytes that are no UTF-8";
     }
 }
 

@@ -24,11 +24,13 @@ const char* const kScanNames[6] = {"SpaceEnd", "ValueRunEnd",   "WordEnd",
                                    "IdentEnd", "ShortIdentEnd", "PlainEnd"};
 
 // The scans of one namespace of qvl_snkscan, by name.
-#define QVL_SCAN_SET(ns)                                                                   \
-    ScanSet {                                                                              \
-        #ns, {qvl_snkscan::ns::SpaceEnd, qvl_snkscan::ns::ValueRunEnd,                     \
-              qvl_snkscan::ns::WordEnd,  qvl_snkscan::ns::IdentEnd,                        \
-              qvl_snkscan::ns::ShortIdentEnd, qvl_snkscan::ns::PlainEnd}                   \
+#define QVL_SCAN_SET(ns)                                                                       \
+    ScanSet {                                                                                  \
+#ns, {                                                                                 \
+            qvl_snkscan::ns::SpaceEnd, qvl_snkscan::ns::ValueRunEnd, qvl_snkscan::ns::WordEnd, \
+                qvl_snkscan::ns::IdentEnd, qvl_snkscan::ns::ShortIdentEnd,                     \
+                qvl_snkscan::ns::PlainEnd                                                      \
+        }                                                                                      \
     }
 
 const ScanSet kReference = QVL_SCAN_SET(bytes);
@@ -61,9 +63,23 @@ const char* EndByBytes(const char* p, const char* end, bool (*goesOn)(unsigned c
 // Long runs of each class, so that runs cross the sixteen-byte loads, with
 // the bytes that end them: quotes, escapes, controls, multi-byte text.
 std::string RandomText(std::mt19937& rng, std::size_t len) {
-    static const char* const kRuns[] = {"  ",   "\t",   "\r\n", "abc",  "XYZ_09", ".+-",
-                                        "\"",   "\\",   "#",    "{};",  "/@[`",   "\x01",
-                                        "\x7F", "\x80", "\xC3\xA9", "\xFF", "wwwwwwwwwwwwwwww"};
+    static const char* const kRuns[] = {"  ",
+                                        "\t",
+                                        "\r\n",
+                                        "abc",
+                                        "XYZ_09",
+                                        ".+-",
+                                        "\"",
+                                        "\\",
+                                        "#",
+                                        "{};",
+                                        "/@[`",
+                                        "\x01",
+                                        "\x7F",
+                                        "\x80",
+                                        "\xC3\xA9",
+                                        "\xFF",
+                                        "wwwwwwwwwwwwwwww"};
     std::string text;
     while (text.size() < len) text += kRuns[rng() % (sizeof(kRuns) / sizeof(kRuns[0]))];
     text.resize(len);
@@ -81,9 +97,8 @@ void CompareEverywhere(const std::string& text, const ScanSet& set, int scan,
         for (std::size_t to = from; to <= text.size(); ++to) {
             const char* got = set.scans[scan](base + from, base + to);
             const char* want = expected(base + from, base + to, scan);
-            ASSERT_EQ(got - base, want - base)
-                << set.name << "::" << kScanNames[scan] << " from " << from << " to " << to
-                << " in \"" << text << "\"";
+            ASSERT_EQ(got - base, want - base) << set.name << "::" << kScanNames[scan] << " from "
+                                               << from << " to " << to << " in \"" << text << "\"";
         }
     }
 }

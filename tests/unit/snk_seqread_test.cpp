@@ -309,8 +309,8 @@ TEST(SnkSeqRead, BlockBoundariesChangeNothing) {
         EXPECT_EQ(handler.reports[0].Context(), expected) << "step " << step;
         handler.Clear();
         const qvl_CUtilPtr<TrickleStream> skipped(new TrickleStream(bad, step));
-        SkipDump(qvl_CUtilSnkWork::CreateSeqReadStreamSimple(&handler, qvl_CUtilStr(), skipped.Get(),
-                                                             false)
+        SkipDump(qvl_CUtilSnkWork::CreateSeqReadStreamSimple(&handler, qvl_CUtilStr(),
+                                                             skipped.Get(), false)
                      .Get());
         ASSERT_EQ(handler.reports.size(), 1u);
         EXPECT_EQ(handler.reports[0].Context(), expected) << "passed over, step " << step;
@@ -351,8 +351,8 @@ std::string FirstReport(const RecordingHandler& handler) {
 }
 
 bool IsWordChar(int b) {
-    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-           b == '_' || b == '.' || b == '+' || b == '-';
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_' ||
+           b == '.' || b == '+' || b == '-';
 }
 bool IsSpaceChar(int b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; }
 bool IsNotation(int b) { return b == '"' || b == '#' || b == '{' || b == '}' || b == ';'; }
@@ -374,8 +374,8 @@ TEST(SnkSeqRead, EveryByteIsClassedAlikeWhetherReadOrPassedOver) {
             const std::string texts[] = {"f " + value + " z;\ng 1;\n",
                                          "n" + run + char(b) + "m v;\ng 1;\n"};
             for (const std::string& text : texts) {
-                SCOPED_TRACE("byte " + std::to_string(b) + ", offset " + std::to_string(k) +
-                             ": " + text);
+                SCOPED_TRACE("byte " + std::to_string(b) + ", offset " + std::to_string(k) + ": " +
+                             text);
                 RecordingHandler read, skipped, left;
                 const std::string dump = WalkDump(Reader(read, text).Get());
                 const std::string names = SkipDump(Reader(skipped, text).Get());
@@ -429,10 +429,10 @@ TEST(SnkSeqRead, AgreesWithTheTreeReader) {
     std::mt19937 rng(7);
     const std::string longName(70, 'n');
     const std::string blanks(61, ' ');
-    const std::string words[] = {"a",       "b",        "\"s p\"", "\"\\n\"",   "1.5",
-                                 "{",       "}",        ";",       "\"\"",       "n",
-                                 " ",       "\n",       "# \"\n",  "\"\\\"\"",   "\"\xC3\xA9\"",
-                                 longName,  blanks,     "\"#\"",   "x\"y\"",     "\"a\"b"};
+    const std::string words[] = {"a",      "b",    "\"s p\"", "\"\\n\"",  "1.5",
+                                 "{",      "}",    ";",       "\"\"",     "n",
+                                 " ",      "\n",   "# \"\n",  "\"\\\"\"", "\"\xC3\xA9\"",
+                                 longName, blanks, "\"#\"",   "x\"y\"",   "\"a\"b"};
     const std::size_t kinds = sizeof(words) / sizeof(words[0]);
     for (int round = 0; round < 3000; ++round) {
         std::string text;
@@ -517,9 +517,9 @@ TEST(UtilCachedFile, StreamsAFileAndReportsOneThatCannotBeRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         handler.Clear();
-        const qvl_CUtilPtr<qvl_CUtilCachedFile> none(new qvl_CUtilCachedFile(
-            &handler, info, qvl_CUtilStr(c.base.c_str()),
-            qvl_CUtilStr(c.name.data(), c.name.size()), c.mode, -1));
+        const qvl_CUtilPtr<qvl_CUtilCachedFile> none(
+            new qvl_CUtilCachedFile(&handler, info, qvl_CUtilStr(c.base.c_str()),
+                                    qvl_CUtilStr(c.name.data(), c.name.size()), c.mode, -1));
         EXPECT_FALSE(none->IsOpen());
         EXPECT_EQ(none->Read(buf, 10), 0);
         ASSERT_EQ(handler.reports.size(), 1u);

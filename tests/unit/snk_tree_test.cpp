@@ -32,7 +32,7 @@ const char kDesc[] =
     "t true; o 1; f false; z 0; yes yes; up TRUE;\n"  // 15
     "list a b c;\n"                                   // 16
     "listchunk a {x;};\n"                             // 17
-    "zint \"12\\u{0}3\"; zbool \"1\\u{0}\";\n";         // 18: zero bytes inside
+    "zint \"12\\u{0}3\"; zbool \"1\\u{0}\";\n";       // 18: zero bytes inside
 
 qvl_CUtilPtr<qvl_CUtilSnkChunk> Parse(const char* text) {
     RecordingHandler handler;
@@ -121,9 +121,9 @@ TEST(SnkExtract, BoolsAreTrueFalseOneOrZero) {
         bool value;
         bool reported;
     } const cases[] = {
-        {"t", false, true, false}, {"o", false, true, false},    {"f", true, false, false},
-        {"z", true, false, false}, {"yes", true, true, true},    {"up", false, false, true},
-        {"int", true, true, true}, {"list", false, false, true}, {"missing", true, true, false},
+        {"t", false, true, false},     {"o", false, true, false},    {"f", true, false, false},
+        {"z", true, false, false},     {"yes", true, true, true},    {"up", false, false, true},
+        {"int", true, true, true},     {"list", false, false, true}, {"missing", true, true, false},
         {"zbool", false, false, true},
     };
     for (const Case& c : cases) {
@@ -178,9 +178,9 @@ TEST(SnkExtract, StringArraysAndUnknownKeys) {
     // a key extracted with a value of the wrong kind is not reported again.
     handler.Clear();
     ex.ExtractInt("several", false, 0);
-    for (const char* key : {"s", "nothing", "withchunk", "onlychunk", "int", "neg", "max", "min",
-                            "big", "small", "hex", "spaced", "frac", "t", "o", "f", "z", "yes",
-                            "zint", "zbool"})
+    for (const char* key :
+         {"s",   "nothing", "withchunk", "onlychunk", "int", "neg", "max", "min", "big",  "small",
+          "hex", "spaced",  "frac",      "t",         "o",   "f",   "z",   "yes", "zint", "zbool"})
         ex.ExtractStr(key, false, "");
     handler.Clear();
     ex.CheckForUnknown();

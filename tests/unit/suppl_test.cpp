@@ -34,7 +34,8 @@ std::string TypeName() {
 
 class SupplTest : public ::testing::Test {
 protected:
-    qvl_CUtilPtr<qvl_CGuiInterfProp> Request(const char* ident, const char* version = qvl_test::kComponentTag) {
+    qvl_CUtilPtr<qvl_CGuiInterfProp> Request(const char* ident,
+                                             const char* version = qvl_test::kComponentTag) {
         return m_suppl->SupplCreate(&m_handler, qvl_CUtilStr("test:request"), qvl_CUtilStr(ident),
                                     qvl_CUtilStr(version));
     }
@@ -53,15 +54,15 @@ TEST_F(SupplTest, IdentsMakeTheirComponentsAndNothingElse) {
         {"prop_dispatch", TypeName<qvl_CGuiActorPropDispatch>()},
         {"prop_obj", TypeName<qvl_CGuiActorPropObj>()},
         {"prop_objarray", TypeName<qvl_CGuiActorPropObjArray>()},
-        {"prop_ob", ""},               // the first seven characters of "prop_obj"
-        {"prop_objarra", ""},          // a prefix of "prop_objarray"
-        {"prop_dispatc", ""},          // a prefix of "prop_dispatch"
+        {"prop_ob", ""},       // the first seven characters of "prop_obj"
+        {"prop_objarra", ""},  // a prefix of "prop_objarray"
+        {"prop_dispatc", ""},  // a prefix of "prop_dispatch"
         {"prop_", ""},
-        {"prop_objarrayx", ""},        // longer names
+        {"prop_objarrayx", ""},  // longer names
         {"prop_dispatch_ex", ""},
         {"prop_obj ", ""},
-        {"Prop_obj", ""},              // the comparison is exact
-        {"", ""},                      // the empty ident
+        {"Prop_obj", ""},  // the comparison is exact
+        {"", ""},          // the empty ident
         {"prop_obj\xc3\xa4", ""},
     };
     for (const Case& c : cases) {
@@ -82,7 +83,8 @@ TEST_F(SupplTest, IdentsMakeTheirComponentsAndNothingElse) {
         EXPECT_EQ(report.Context(), "test:request");
         ASSERT_EQ(report.infos.size(), 2u);
         EXPECT_EQ(report.infos[1], c.ident);
-        EXPECT_NE(report.rendered.find("\"" + c.ident + "\""), std::string::npos) << report.rendered;
+        EXPECT_NE(report.rendered.find("\"" + c.ident + "\""), std::string::npos)
+            << report.rendered;
     }
 }
 
@@ -189,7 +191,8 @@ TEST(ModuleAllocation, EveryObjectGoesThroughTheHooks) {
     qvl_test::RecordingHandler handler;
     qvl_test::AllocCounter counter;
     {
-        qvl_CUtilPtr<qvl_CCompSuppl> suppl = cover->CoverCreateSuppl(&handler, qvl_CUtilStr(), nullptr);
+        qvl_CUtilPtr<qvl_CCompSuppl> suppl =
+            cover->CoverCreateSuppl(&handler, qvl_CUtilStr(), nullptr);
         ASSERT_TRUE(suppl);
         EXPECT_TRUE(qvl_test::AllocCounter::IsLiveObject(dynamic_cast<void*>(suppl.Get())));
         const qvl_CUtilStr info("test:request"), version(qvl_test::kComponentTag);

@@ -39,7 +39,8 @@ std::vector<std::string> Items(const StrArray& a) {
 // Slots from count to capacity-1 hold the empty string (no body).
 void ExpectSlotsBeyondCountEmpty(const StrArray& a) {
     for (int32_t i = a.GetCount(); i < a.GetCapacity(); ++i) {
-        EXPECT_EQ(a.m_data[i].GetBody(), nullptr) << "slot " << i << " beyond count " << a.GetCount();
+        EXPECT_EQ(a.m_data[i].GetBody(), nullptr)
+            << "slot " << i << " beyond count " << a.GetCount();
     }
 }
 
@@ -61,7 +62,8 @@ TEST(UtilArray, LayoutIsDataCapacityCount) {
 
 std::vector<std::string> InfosOf(const qvl_CUtilMsg& msg) {
     std::vector<std::string> out;
-    for (int32_t i = 0; i < msg.m_infos.GetCount(); ++i) out.emplace_back(msg.m_infos.GetAt(i).GetText());
+    for (int32_t i = 0; i < msg.m_infos.GetCount(); ++i)
+        out.emplace_back(msg.m_infos.GetAt(i).GetText());
     return out;
 }
 
@@ -81,7 +83,8 @@ TEST(UtilArrayErrors, OutOfRangeCarriesItsInfosAndChangesNothing) {
         {"operator[](count)", [](StrArray& a, const StrArray&) { a[3]; }, "operator[]", 3},
         {"SetAt(count)", [&](StrArray& a, const StrArray&) { a.SetAt(3, v); }, "SetAt", 3},
         {"SetAt(-5)", [&](StrArray& a, const StrArray&) { a.SetAt(-5, v); }, "SetAt", -5},
-        {"InsertAt(count+1)", [&](StrArray& a, const StrArray&) { a.InsertAt(4, v); }, "InsertAt", 4},
+        {"InsertAt(count+1)", [&](StrArray& a, const StrArray&) { a.InsertAt(4, v); }, "InsertAt",
+         4},
         {"InsertAt(-1)", [&](StrArray& a, const StrArray&) { a.InsertAt(-1, v); }, "InsertAt", -1},
         {"InsertAtArray(count+1)", [](StrArray& a, const StrArray& o) { a.InsertAtArray(4, o); },
          "InsertAtArray", 4},
@@ -99,11 +102,13 @@ TEST(UtilArrayErrors, OutOfRangeCarriesItsInfosAndChangesNothing) {
             ADD_FAILURE() << "nothing thrown";
         } catch (const qvl_CUtilArrayOutOfRange& err) {
             EXPECT_STREQ(err.m_id.GetText(), "util/cont/util_array.idx_out_of_range");
-            EXPECT_STREQ(err.m_text.GetText(),
-                         "Array of element type \"[1]\". Function \"[2]\". Containing [3] elements. "
-                         "Index [4] is out of range.");
+            EXPECT_STREQ(
+                err.m_text.GetText(),
+                "Array of element type \"[1]\". Function \"[2]\". Containing [3] elements. "
+                "Index [4] is out of range.");
             EXPECT_EQ(InfosOf(err), (Strings{"", "?", c.opName, "3", std::to_string(c.index)}));
-            EXPECT_EQ(err.m_infos.GetAt(0).GetBody(), nullptr) << "the first info is the empty string";
+            EXPECT_EQ(err.m_infos.GetAt(0).GetBody(), nullptr)
+                << "the first info is the empty string";
         }
         // Checked before anything changed.
         EXPECT_EQ(Items(a), (Strings{"a", "b", "c"}));
@@ -122,9 +127,10 @@ TEST(UtilArrayErrors, ParamIsSelfComesBeforeTheIndexCheck) {
             ADD_FAILURE() << "nothing thrown";
         } catch (const qvl_CUtilArrayParamIsSelf& err) {
             EXPECT_STREQ(err.m_id.GetText(), "util/cont/util_array.param_is_self");
-            EXPECT_STREQ(err.m_text.GetText(),
-                         "Array of element type \"[1]\". Function \"[2]\". Containing [3] elements. "
-                         "Parameter is the array itself.");
+            EXPECT_STREQ(
+                err.m_text.GetText(),
+                "Array of element type \"[1]\". Function \"[2]\". Containing [3] elements. "
+                "Parameter is the array itself.");
             EXPECT_EQ(InfosOf(err), (Strings{"", "?", "InsertAtArray", "3"}));
         }
         EXPECT_EQ(Items(a), (Strings{"a", "b", "c"}));
@@ -147,9 +153,10 @@ TEST(UtilArrayErrors, BothAreCatchableAsMessageRecords) {
         ADD_FAILURE() << "nothing thrown";
     } catch (const qvl_CUtilMsg& msg) {
         EXPECT_NE(dynamic_cast<const qvl_CUtilArrayParamIsSelf*>(&msg), nullptr);
-        EXPECT_STREQ(qvl_UtilMsgRender(msg).GetText(),
-                     "Array of element type \"?\". Function \"InsertAtArray\". Containing 2 elements. "
-                     "Parameter is the array itself.");
+        EXPECT_STREQ(
+            qvl_UtilMsgRender(msg).GetText(),
+            "Array of element type \"?\". Function \"InsertAtArray\". Containing 2 elements. "
+            "Parameter is the array itself.");
     }
 }
 
@@ -187,9 +194,15 @@ TEST(UtilArray, RemoveAtClampsAndCuts) {
 
 TEST(UtilArray, InsertEmptyAtClamps) {
     RunEditCases({
-        {"InsertEmptyAt(-4, 2)", [](StrArray& a) { a.InsertEmptyAt(-4, 2); }, {"", "", "a", "b", "c"}},
-        {"InsertEmptyAt(count+7, 2)", [](StrArray& a) { a.InsertEmptyAt(10, 2); }, {"a", "b", "c", "", ""}},
-        {"InsertEmptyAt(1, 2)", [](StrArray& a) { a.InsertEmptyAt(1, 2); }, {"a", "", "", "b", "c"}},
+        {"InsertEmptyAt(-4, 2)",
+         [](StrArray& a) { a.InsertEmptyAt(-4, 2); },
+         {"", "", "a", "b", "c"}},
+        {"InsertEmptyAt(count+7, 2)",
+         [](StrArray& a) { a.InsertEmptyAt(10, 2); },
+         {"a", "b", "c", "", ""}},
+        {"InsertEmptyAt(1, 2)",
+         [](StrArray& a) { a.InsertEmptyAt(1, 2); },
+         {"a", "", "", "b", "c"}},
         {"InsertEmptyAt(1, 0)", [](StrArray& a) { a.InsertEmptyAt(1, 0); }, {"a", "b", "c"}},
         {"InsertEmptyAt(1, -3)", [](StrArray& a) { a.InsertEmptyAt(1, -3); }, {"a", "b", "c"}},
     });
@@ -216,8 +229,11 @@ TEST(UtilArray, InsertAtArray) {
         {"at count", [&](StrArray& a) { a.InsertAtArray(3, xy); }, {"a", "b", "c", "x", "y"}},
         {"an empty array at 0", [&](StrArray& a) { a.InsertAtArray(0, none); }, {"a", "b", "c"}},
         {"an empty array at 2", [&](StrArray& a) { a.InsertAtArray(2, none); }, {"a", "b", "c"}},
-        {"an empty array at count", [&](StrArray& a) { a.InsertAtArray(3, none); }, {"a", "b", "c"}},
-        {"a copy of itself", [](StrArray& a) { a.InsertAtArray(1, StrArray(a)); },
+        {"an empty array at count",
+         [&](StrArray& a) { a.InsertAtArray(3, none); },
+         {"a", "b", "c"}},
+        {"a copy of itself",
+         [](StrArray& a) { a.InsertAtArray(1, StrArray(a)); },
          {"a", "a", "b", "c", "b", "c"}},
     });
     // Inserted elements share the other array's bodies.
@@ -270,7 +286,8 @@ TEST(UtilArrayGrowth, AppendingDoublesTheCapacity) {
     std::vector<int32_t> capacities;
     for (int i = 0; i < 9; ++i) {
         a.InsertBack(qvl_CUtilStr(std::to_string(i).c_str()));
-        if (capacities.empty() || capacities.back() != a.GetCapacity()) capacities.push_back(a.GetCapacity());
+        if (capacities.empty() || capacities.back() != a.GetCapacity())
+            capacities.push_back(a.GetCapacity());
     }
     EXPECT_EQ(capacities, (std::vector<int32_t>{1, 2, 4, 8, 16}));
     EXPECT_EQ(a.GetCount(), 9);
@@ -312,13 +329,45 @@ TEST(UtilArrayGrowth, CapacityCases) {
     };
     const Case cases[] = {
         {"5 empty into an empty array", [](StrArray& a) { a.InsertEmptyAt(0, 5); }, 5, 5},
-        {"InsertAt into an empty array", [](StrArray& a) { a.InsertAt(0, qvl_CUtilStr("x")); }, 1, 1},
-        {"3 then 1 more", [](StrArray& a) { a.InsertEmptyAt(0, 3); a.InsertBack(qvl_CUtilStr("x")); }, 6, 4},
-        {"3 then 10 more", [](StrArray& a) { a.InsertEmptyAt(0, 3); a.InsertEmptyAt(0, 10); }, 13, 13},
-        {"SetCapacity(0) with 3 of 8", [](StrArray& a) { a.InsertEmptyAt(0, 3); a.SetCapacity(8); a.SetCapacity(0); }, 3, 3},
-        {"SetCapacity(0) when empty", [](StrArray& a) { a.SetCapacity(4); a.SetCapacity(0); }, 0, 0},
-        {"removing keeps the storage", [](StrArray& a) { a.InsertEmptyAt(0, 4); a.RemoveAt(0, 4); }, 4, 0},
-        {"SetCapacity larger", [](StrArray& a) { a.InsertEmptyAt(0, 2); a.SetCapacity(7); }, 7, 2},
+        {"InsertAt into an empty array", [](StrArray& a) { a.InsertAt(0, qvl_CUtilStr("x")); }, 1,
+         1},
+        {"3 then 1 more",
+         [](StrArray& a) {
+             a.InsertEmptyAt(0, 3);
+             a.InsertBack(qvl_CUtilStr("x"));
+         },
+         6, 4},
+        {"3 then 10 more",
+         [](StrArray& a) {
+             a.InsertEmptyAt(0, 3);
+             a.InsertEmptyAt(0, 10);
+         },
+         13, 13},
+        {"SetCapacity(0) with 3 of 8",
+         [](StrArray& a) {
+             a.InsertEmptyAt(0, 3);
+             a.SetCapacity(8);
+             a.SetCapacity(0);
+         },
+         3, 3},
+        {"SetCapacity(0) when empty",
+         [](StrArray& a) {
+             a.SetCapacity(4);
+             a.SetCapacity(0);
+         },
+         0, 0},
+        {"removing keeps the storage",
+         [](StrArray& a) {
+             a.InsertEmptyAt(0, 4);
+             a.RemoveAt(0, 4);
+         },
+         4, 0},
+        {"SetCapacity larger",
+         [](StrArray& a) {
+             a.InsertEmptyAt(0, 2);
+             a.SetCapacity(7);
+         },
+         7, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -522,12 +571,15 @@ TEST(UtilArrayWx, StringArrayForTheChoiceEditor) {
     {
         qvl_CUtilArray<wxString> a;
         a.SetCapacity(2);
-        a.InsertBack(wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e"));
+        a.InsertBack(
+            wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f"
+                               "e"));
         a.InsertBack(wxString("b"));
         a.InsertBack(wxString("c"));
         EXPECT_EQ(a.GetCount(), 3);
         EXPECT_EQ(a.GetCapacity(), 4);
-        EXPECT_EQ(a.GetAt(0), wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e"));
+        EXPECT_EQ(a.GetAt(0), wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f"
+                                                 "e"));
         const qvl_CUtilArray<wxString> copy(a);
         EXPECT_EQ(copy.GetCapacity(), 3);
         // Storage of capacity 2, then 4, then the copy's 3, all from the hook.
@@ -546,9 +598,9 @@ TEST(UtilArrayWx, AcceleratorsFilledByTheHostAreFreedHere) {
         qvl_CUtilArray<wxAcceleratorEntry> entries;
         qvl_CGuiUtilAccel::AppendStdAccel(entries);
         ASSERT_GT(entries.GetCount(), 0);
-        const int known[] = {CtxCmdEdit, CtxCmdCopy, CtxCmdCut, CtxCmdPasteBefore,
+        const int known[] = {CtxCmdEdit,       CtxCmdCopy,      CtxCmdCut,      CtxCmdPasteBefore,
                              CtxCmdPasteAfter, CtxCmdNewBefore, CtxCmdNewAfter, CtxCmdDelete,
-                             CtxCmdClipClear, CtxCmdPopup};
+                             CtxCmdClipClear,  CtxCmdPopup};
         for (int32_t i = 0; i < entries.GetCount(); ++i) {
             const int cmd = entries.GetData()[i].GetCommand();
             EXPECT_NE(std::find(std::begin(known), std::end(known), cmd), std::end(known)) << cmd;

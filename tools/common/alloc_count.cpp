@@ -31,12 +31,16 @@ void Give(void* p, Kind kind) {
     const auto it = g_live->find(p);
     if (it == g_live->end()) {
         ++g_tally.foreign;
-        if (kind == Kind::Object) ++g_tally.foreignObjDelete;
-        else ++g_tally.foreignArrDelete;
+        if (kind == Kind::Object)
+            ++g_tally.foreignObjDelete;
+        else
+            ++g_tally.foreignArrDelete;
     } else {
         if (it->second != kind) ++g_tally.wrongHook;
-        if (it->second == Kind::Object) ++g_tally.objDelete;
-        else ++g_tally.arrDelete;
+        if (it->second == Kind::Object)
+            ++g_tally.objDelete;
+        else
+            ++g_tally.arrDelete;
         g_live->erase(it);
     }
     std::free(p);

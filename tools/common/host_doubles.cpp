@@ -12,7 +12,8 @@ void Handler::MsgReport(const qvl_CUtilMsg& msg) {
     r.id = Std(msg.m_id);
     r.text = Std(msg.m_text);
     r.rendered = Std(qvl_UtilMsgRender(msg));
-    for (int32_t i = 0; i < msg.m_infos.GetCount(); ++i) r.infos.push_back(Std(msg.m_infos.RefAt(i)));
+    for (int32_t i = 0; i < msg.m_infos.GetCount(); ++i)
+        r.infos.push_back(Std(msg.m_infos.RefAt(i)));
     reports.push_back(r);
 }
 
@@ -119,7 +120,9 @@ qvl_CUtilStr Env::EnvResFileLookup(const qvl_CUtilStr& convName) {
     return it == lookup.end() ? qvl_CUtilStr() : Host(it->second);
 }
 
-qvl_CUtilStr Env::EnvResNameConv(const qvl_CUtilStr& resName) { return Host("conv:" + Std(resName)); }
+qvl_CUtilStr Env::EnvResNameConv(const qvl_CUtilStr& resName) {
+    return Host("conv:" + Std(resName));
+}
 
 // ---- owner -----------------------------------------------------------------
 

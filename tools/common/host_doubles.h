@@ -45,7 +45,8 @@ public:
     qvl_CUtilMsgHandler* EnvGetMsgHandler() override { return &handler; }
     qvl_CUtilStr EnvGetText(qvl_CUtilCoStr first, qvl_CUtilCoStr key) override;
     void EnvPrepareHelp(qvl_CUtilStr& helpText, qvl_CUtilStr& helpInfo) override;
-    void EnvShowHelp(wxWindow* parent, const qvl_CUtilStr& helpText, const qvl_CUtilStr& helpInfo) override;
+    void EnvShowHelp(wxWindow* parent, const qvl_CUtilStr& helpText,
+                     const qvl_CUtilStr& helpInfo) override;
     void EnvClipClear() override;
     void EnvClipAppendStr(qvl_CGuiInterfDataStr* obj) override;
     void EnvClipAppend(qvl_CUtilSnkChunk* chunk) override;
@@ -81,7 +82,8 @@ public:
     ~Owner() override;
     void OwnDepModified(qvl_CGuiInterfDep* dep) override;
     void OwnDepUpdated(qvl_CGuiInterfDep* dep) override;
-    void OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>& refs, qvl_CGuiInterfDep* dep, bool all) override;
+    void OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>& refs, qvl_CGuiInterfDep* dep,
+                       bool all) override;
     qvl_CUtilPtr<qvl_CUtilSnkChunk> OwnGetDepChunk(qvl_CUtilStr name) override;
 
     int modified = 0;

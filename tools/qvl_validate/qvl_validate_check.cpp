@@ -57,9 +57,11 @@ void CheckStepMemory() {
     const long long grown = ResidentKiB() - b.baseKiB;
     if (grown <= b.boundKiB) return;
     b.failed = true;
-    b.log->Fail("memory bound of a step passed during: %s (resident %lld MiB more than when the check's first step "
-                "began; the bound is %lld MiB, --step-memory raises it)",
-                g_activity, grown / 1024, b.boundKiB / 1024);
+    b.log->Fail(
+        "memory bound of a step passed during: %s (resident %lld MiB more than when the check's "
+        "first step "
+        "began; the bound is %lld MiB, --step-memory raises it)",
+        g_activity, grown / 1024, b.boundKiB / 1024);
 }
 
 void WriteAll(const char* text) {
@@ -103,11 +105,14 @@ void CheckLog::SetActivity(const std::string& what) {
     g_activity[0] = what[0];
 }
 
-std::string CheckLog::Activity() { return std::string(g_activity, strnlen(g_activity, kActivitySize)); }
+std::string CheckLog::Activity() {
+    return std::string(g_activity, strnlen(g_activity, kActivitySize));
+}
 
 void CheckLog::ResetActivity() {
     if (g_activity == g_ownActivity) {
-        void* shared = mmap(nullptr, kActivitySize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        void* shared =
+            mmap(nullptr, kActivitySize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (shared != MAP_FAILED) g_activity = static_cast<char*>(shared);
     }
     memset(g_activity, 0, kActivitySize);
@@ -159,12 +164,14 @@ void CheckLog::Note(const char* fmt, ...) {
 
 int CheckLog::Finish() const {
     if (m_failures > kMaxShown)
-        std::printf("  %s: ... and %d further failures not shown\n", m_check, m_failures - kMaxShown);
+        std::printf("  %s: ... and %d further failures not shown\n", m_check,
+                    m_failures - kMaxShown);
     std::fflush(stdout);
     return m_failures == 0 ? 0 : 1;
 }
 
-bool CheckLog::ExpectBalanced(const AllocTally& base, const AllocTally& now, const std::string& what) {
+bool CheckLog::ExpectBalanced(const AllocTally& base, const AllocTally& now,
+                              const std::string& what) {
     const int64_t objects = now.LiveObjects() - base.LiveObjects();
     const int64_t arrays = now.LiveArrays() - base.LiveArrays();
     if (objects == 0 && arrays == 0) return true;

@@ -10,16 +10,17 @@
 namespace qvl_validate {
 
 struct Options {
-    std::string module;         // path of the module under test
-    uint64_t seed = 20250909;   // base of every pseudo-random sequence
-    int loadCycles = 100;       // dlopen/dlclose cycles
-    int lifeRounds = 1000;      // make/init/windows/chunk/release rounds per ident
-    int descRounds = 400;       // random descriptions per ident
-    int steps = 10000;          // random command steps per editor
-    int timeoutSec = 120;       // per check: six times the slowest under the sanitizers on 2 cores
-    int memoryMiB = 2048;       // data a check may map (RLIMIT_DATA); 0: no bound
-    int stepMemoryMiB = 1024;   // resident growth over the check's first step after any step; 0: no bound
-    bool wide = true;           // the dispatch model also loads a table too wide and values too long to show
+    std::string module;        // path of the module under test
+    uint64_t seed = 20250909;  // base of every pseudo-random sequence
+    int loadCycles = 100;      // dlopen/dlclose cycles
+    int lifeRounds = 1000;     // make/init/windows/chunk/release rounds per ident
+    int descRounds = 400;      // random descriptions per ident
+    int steps = 10000;         // random command steps per editor
+    int timeoutSec = 120;      // per check: six times the slowest under the sanitizers on 2 cores
+    int memoryMiB = 2048;      // data a check may map (RLIMIT_DATA); 0: no bound
+    int stepMemoryMiB =
+        1024;          // resident growth over the check's first step after any step; 0: no bound
+    bool wide = true;  // the dispatch model also loads a table too wide and values too long to show
 };
 
 class CheckLog {

@@ -10,7 +10,8 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> NewChunk(const std::string& info) {
     return qvl_CUtilPtr<qvl_CUtilSnkChunk>(new qvl_CUtilSnkChunk(Host(info)));
 }
 
-qvl_CUtilSnkField* AddField(qvl_CUtilSnkChunk* chunk, const std::string& name, const std::vector<std::string>& strs,
+qvl_CUtilSnkField* AddField(qvl_CUtilSnkChunk* chunk, const std::string& name,
+                            const std::vector<std::string>& strs,
                             const std::vector<qvl_CUtilSnkChunk*>& chunks) {
     const qvl_CUtilPtr<qvl_CUtilSnkField> field(new qvl_CUtilSnkField(Host(name)));
     field->m_info = Host(Std(chunk->m_info) + "/" + name);

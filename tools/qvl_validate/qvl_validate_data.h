@@ -25,9 +25,9 @@ std::string DumpField(const qvl_CUtilSnkField* field);
 // The traits of each editor kind (ident, description keys, data shape) are
 // the host's list in qvl_kinds.h; the checks iterate it.
 using qvl_kinds::DataShape;
-using qvl_kinds::Kind;
 using qvl_kinds::KeyKind;
 using qvl_kinds::KeySpec;
+using qvl_kinds::Kind;
 using qvl_kinds::Kinds;
 
 // The description keys a component of ident reads, in its reading order;
@@ -36,7 +36,7 @@ const std::vector<KeySpec>& DescriptionKeys(const std::string& ident);
 
 // A description of ident with every key present and sound, the given values
 // replacing the defaults (label, paths, ...). Each field's info names it.
-qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeDescription(const std::string& ident,
-                                                const std::map<std::string, std::string>& values = {});
+qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeDescription(
+    const std::string& ident, const std::map<std::string, std::string>& values = {});
 
 }  // namespace qvl_validate

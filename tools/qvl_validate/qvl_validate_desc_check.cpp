@@ -31,14 +31,26 @@ struct FieldPlan {
 };
 
 struct Case {
-    std::vector<FieldPlan> fields;  // in the description's order
+    std::vector<FieldPlan> fields;   // in the description's order
     std::vector<FieldPlan> missing;  // keys left out
     std::string shape;               // for failure messages
 };
 
 std::string RandomText(Rng& rng, std::size_t len) {
-    static const std::vector<std::string> pieces = {"a", "z", "Q", "0", "_", "/", " ", "\"", "\\", "\t",
-                                                    "\xc3\xa9", "\xe5\xad\x97", "\xf0\x9f\x98\x80", "\n"};
+    static const std::vector<std::string> pieces = {"a",
+                                                    "z",
+                                                    "Q",
+                                                    "0",
+                                                    "_",
+                                                    "/",
+                                                    " ",
+                                                    "\"",
+                                                    "\\",
+                                                    "\t",
+                                                    "\xc3\xa9",
+                                                    "\xe5\xad\x97",
+                                                    "\xf0\x9f\x98\x80",
+                                                    "\n"};
     std::string s;
     while (s.size() < len) s += rng.Pick(pieces);
     return s;
@@ -72,9 +84,12 @@ void MakeWrongKind(Rng& rng, const KeySpec& k, FieldPlan& f) {
         case 2: f.strs = {SoundText(rng, k)}, f.withChunk = true; return;
         default: break;
     }
-    if (k.kind == KeyKind::Int) f.strs = {rng.Pick(std::vector<std::string>{"abc", "12x", "4.5", "99999999999", ""})};
-    else if (k.kind == KeyKind::Bool) f.strs = {rng.Pick(std::vector<std::string>{"maybe", "2", "truth", ""})};
-    else f.strs = {}, f.withChunk = true;
+    if (k.kind == KeyKind::Int)
+        f.strs = {rng.Pick(std::vector<std::string>{"abc", "12x", "4.5", "99999999999", ""})};
+    else if (k.kind == KeyKind::Bool)
+        f.strs = {rng.Pick(std::vector<std::string>{"maybe", "2", "truth", ""})};
+    else
+        f.strs = {}, f.withChunk = true;
 }
 
 // Keys whose text is never laid out on screen while the windows are hidden.
@@ -88,9 +103,13 @@ bool IsUnshown(const std::string& key) {
 // layout of a longer single label takes seconds and proves nothing about
 // the module.
 void MakeHuge(Rng& rng, const KeySpec& k, FieldPlan& f) {
-    if (k.kind == KeyKind::Int) f.strs = {rng.Pick(std::vector<std::string>{"2147483647", "-2147483648", "100000"})};
-    else if (k.kind == KeyKind::Bool) f.strs = {"true"}, f.quiet = true;
-    else f.strs = {RandomText(rng, IsUnshown(k.key) ? 65536 + rng.Below(196608) : 1024 + rng.Below(3072))};
+    if (k.kind == KeyKind::Int)
+        f.strs = {rng.Pick(std::vector<std::string>{"2147483647", "-2147483648", "100000"})};
+    else if (k.kind == KeyKind::Bool)
+        f.strs = {"true"}, f.quiet = true;
+    else
+        f.strs = {
+            RandomText(rng, IsUnshown(k.key) ? 65536 + rng.Below(196608) : 1024 + rng.Below(3072))};
 }
 
 Case MakeCase(Rng& rng, const std::string& ident) {
@@ -121,14 +140,17 @@ Case MakeCase(Rng& rng, const std::string& ident) {
     for (uint32_t n = rng.Below(4); n > 0; --n) {
         FieldPlan f;
         f.key = "x_" + std::to_string(rng.Below(1000000));
-        if (std::any_of(c.fields.begin(), c.fields.end(), [&](const FieldPlan& o) { return o.key == f.key; })) continue;
+        if (std::any_of(c.fields.begin(), c.fields.end(),
+                        [&](const FieldPlan& o) { return o.key == f.key; }))
+            continue;
         f.strs = {SoundText(rng, KeySpec{"", KeyKind::Str, false})};
         f.withChunk = rng.Chance(30);
         f.expectId = kUnknown;
         c.shape += " +" + f.key;
         c.fields.push_back(f);
     }
-    for (std::size_t i = c.fields.size(); i > 1; --i) std::swap(c.fields[i - 1], c.fields[rng.Below(uint32_t(i))]);
+    for (std::size_t i = c.fields.size(); i > 1; --i)
+        std::swap(c.fields[i - 1], c.fields[rng.Below(uint32_t(i))]);
     return c;
 }
 
@@ -137,8 +159,9 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> BuildDescription(const Case& c, const std::strin
     for (const FieldPlan& f : c.fields) {
         const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub = NewChunk("validate:random:sub");
         if (f.withChunk) AddField(sub.Get(), "inner", {"x"});
-        AddField(desc.Get(), f.key, f.strs, f.withChunk ? std::vector<qvl_CUtilSnkChunk*>{sub.Get()}
-                                                        : std::vector<qvl_CUtilSnkChunk*>{});
+        AddField(desc.Get(), f.key, f.strs,
+                 f.withChunk ? std::vector<qvl_CUtilSnkChunk*>{sub.Get()}
+                             : std::vector<qvl_CUtilSnkChunk*>{});
     }
     return desc;
 }
@@ -147,12 +170,14 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> BuildDescription(const Case& c, const std::strin
 void ExpectReports(CheckLog& log, const Handler& handler, const Case& c, const std::string& where) {
     auto expect = [&](const FieldPlan& f) {
         if (f.expectId && handler.CountNaming(f.expectId, f.key) != 1)
-            log.Fail("%s: key \"%s\" needs one report %s; got %s", where.c_str(), f.key.c_str(), f.expectId,
-                     handler.Summary().c_str());
+            log.Fail("%s: key \"%s\" needs one report %s; got %s", where.c_str(), f.key.c_str(),
+                     f.expectId, handler.Summary().c_str());
         if (!f.quiet) return;
         for (const Report& r : handler.reports)
-            if (r.id.rfind(kExtract, 0) == 0 && r.rendered.find("\"" + f.key + "\"") != std::string::npos)
-                log.Fail("%s: sound key \"%s\" was reported: %s", where.c_str(), f.key.c_str(), r.rendered.c_str());
+            if (r.id.rfind(kExtract, 0) == 0 &&
+                r.rendered.find("\"" + f.key + "\"") != std::string::npos)
+                log.Fail("%s: sound key \"%s\" was reported: %s", where.c_str(), f.key.c_str(),
+                         r.rendered.c_str());
     };
     for (const FieldPlan& f : c.fields) expect(f);
     for (const FieldPlan& f : c.missing) expect(f);
@@ -167,14 +192,15 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeData(Rng& rng) {
     if (roll == 1) return data;
     const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub = NewChunk("validate:random:data:sub");
     AddField(sub.Get(), "cmds", {"c"});
-    AddField(data.Get(), "edited", roll == 2 ? std::vector<std::string>{"v", "w"} : std::vector<std::string>{},
+    AddField(data.Get(), "edited",
+             roll == 2 ? std::vector<std::string>{"v", "w"} : std::vector<std::string>{},
              {sub.Get()});
     return data;
 }
 
 // Builds, loads and drops one component of ident from case c.
-void RunCase(const Module& module, const std::string& ident, const Case& c, const std::string& where, Rng& rng,
-             Env& env, Owner& owner, CheckLog& log) {
+void RunCase(const Module& module, const std::string& ident, const Case& c,
+             const std::string& where, Rng& rng, Env& env, Owner& owner, CheckLog& log) {
     const qvl_CUtilPtr<qvl_CUtilSnkChunk> desc = BuildDescription(c, ident);
     const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = MakeData(rng);
     env.handler.Clear();
@@ -216,7 +242,8 @@ int CheckDescriptions(const Options& options, CheckLog& log) {
         const char* ident = kind.ident;
         for (int round = 1; round <= options.descRounds; ++round) {
             const Case c = MakeCase(rng, ident);
-            const std::string where = std::string(ident) + " case " + std::to_string(round) + " [" + c.shape + " ]";
+            const std::string where =
+                std::string(ident) + " case " + std::to_string(round) + " [" + c.shape + " ]";
             // A description is data: nothing in it may make the component
             // throw. After a throw the windows are in no known state, so the
             // run stops there.
@@ -224,7 +251,8 @@ int CheckDescriptions(const Options& options, CheckLog& log) {
             try {
                 RunCase(module, ident, c, where, rng, env, owner, log);
             } catch (const std::bad_alloc&) {
-                log.Fail("%s: out of memory (std::bad_alloc) building the component", where.c_str());
+                log.Fail("%s: out of memory (std::bad_alloc) building the component",
+                         where.c_str());
                 return log.Finish();
             } catch (const std::exception& e) {
                 log.Fail("%s: exception building the component: %s", where.c_str(), e.what());

@@ -14,7 +14,8 @@ namespace qvl_validate {
 
 // ---- bench -----------------------------------------------------------------
 
-bool Bench::Build(const Module& module, const std::string& ident, qvl_CUtilSnkChunk* desc, CheckLog& log) {
+bool Bench::Build(const Module& module, const std::string& ident, qvl_CUtilSnkChunk* desc,
+                  CheckLog& log) {
     comp = module.Make(ident.c_str(), &env.handler);
     if (!comp) {
         log.Fail("the supplier made no %s", ident.c_str());
@@ -52,7 +53,8 @@ int AnswerPopup(qvl_CGuiUtilCtxMenu& menu, wxWindow*, const wxPoint&) {
     for (const wxMenuItem* item : menu.GetMenuItems())
         if (!item->IsSeparator()) call.items.emplace_back(item->GetId(), item->IsEnabled());
     if (g_answers->onPopup) g_answers->onPopup();
-    call.answer = g_answers->pickPopup ? g_answers->pickPopup(call) : qvl_CGuiUtilCtxMenu::kDismissed;
+    call.answer =
+        g_answers->pickPopup ? g_answers->pickPopup(call) : qvl_CGuiUtilCtxMenu::kDismissed;
     g_answers->popups.push_back(call);
     return call.answer;
 }
@@ -105,7 +107,8 @@ void Collect(const qvl_CUtilSnkChunk* chunk, std::vector<std::string>& out) {
 }
 
 void Fill(Rng& rng, qvl_CUtilSnkChunk* chunk, int depth) {
-    static const std::vector<std::string> names = {"door", "lamp", "crate", "Gate", "gate", "lamp_2", "a", "zz"};
+    static const std::vector<std::string> names = {"door", "lamp",   "crate", "Gate",
+                                                   "gate", "lamp_2", "a",     "zz"};
     for (uint32_t n = 1 + rng.Below(4); n > 0; --n) {
         const bool match = rng.Chance(45);
         std::vector<std::string> strs;
@@ -173,7 +176,8 @@ void StepLog::Diverged(const char* fmt, ...) {
     va_start(args, fmt);
     std::vsnprintf(text, sizeof text, fmt, args);
     va_end(args);
-    m_log.Fail("%s, seed %llu, step %d: %s", m_run.c_str(), (unsigned long long)m_seed, m_step, text);
+    m_log.Fail("%s, seed %llu, step %d: %s", m_run.c_str(), (unsigned long long)m_seed, m_step,
+               text);
     std::printf("    steps that led there:\n");
     for (const std::string& h : m_history) std::printf("      %s\n", h.c_str());
     std::fflush(stdout);
@@ -185,7 +189,8 @@ const qvl_CUtilSnkField* FindPath(const qvl_CUtilSnkChunk* chunk, const std::str
     std::size_t at = 0;
     while (chunk) {
         const std::size_t slash = path.find('/', at);
-        const std::string step = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        const std::string step =
+            path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
         const qvl_CUtilSnkField* f = chunk->FindField(step.c_str());
         if (!f || slash == std::string::npos) return f;
         chunk = f->ChunkAt(0);
@@ -195,9 +200,19 @@ const qvl_CUtilSnkField* FindPath(const qvl_CUtilSnkChunk* chunk, const std::str
 }
 
 std::string RandomName(Rng& rng) {
-    static const std::vector<std::string> names = {"door", "lamp", "crate", "gate", "", " ", "a b",
-                                                   "\xc3\xa9t\xc3\xa9", "\xe5\xad\x97", "q\"uote", "back\\slash",
-                                                   "newstr", "default"};
+    static const std::vector<std::string> names = {"door",
+                                                   "lamp",
+                                                   "crate",
+                                                   "gate",
+                                                   "",
+                                                   " ",
+                                                   "a b",
+                                                   "\xc3\xa9t\xc3\xa9",
+                                                   "\xe5\xad\x97",
+                                                   "q\"uote",
+                                                   "back\\slash",
+                                                   "newstr",
+                                                   "default"};
     if (rng.Chance(70)) return rng.Pick(names);
     std::string s = "n";
     for (uint32_t k = rng.Below(8); k > 0; --k) s += char('a' + rng.Below(26));
@@ -214,7 +229,8 @@ std::string LongValue(const std::string& head, std::size_t bytes) {
     return out;
 }
 
-bool ShownShortened(const std::string& shown, const std::string& value, std::size_t minCut, std::size_t maxCut) {
+bool ShownShortened(const std::string& shown, const std::string& value, std::size_t minCut,
+                    std::size_t maxCut) {
     static const std::string ellipsis = "\xE2\x80\xA6";
     const std::size_t e = ellipsis.size();
     if (shown.size() < e || shown.compare(shown.size() - e, e, ellipsis) != 0) return false;

@@ -26,7 +26,8 @@ struct Bench {
     bool ownerAttached = false;
 
     // Makes the component, initialises it with desc and builds its windows.
-    bool Build(const Module& module, const std::string& ident, qvl_CUtilSnkChunk* desc, CheckLog& log);
+    bool Build(const Module& module, const std::string& ident, qvl_CUtilSnkChunk* desc,
+               CheckLog& log);
     void AttachOwner(bool attach);
     int Notified() const { return owner.modified + owner.updated; }
     // Drops the component and its windows.
@@ -83,7 +84,8 @@ struct Candidates {
 // the step and the steps that led to it, and then stops the run.
 class StepLog {
 public:
-    StepLog(CheckLog& log, std::string run, uint64_t seed) : m_log(log), m_run(std::move(run)), m_seed(seed) {}
+    StepLog(CheckLog& log, std::string run, uint64_t seed)
+        : m_log(log), m_run(std::move(run)), m_seed(seed) {}
     void Begin(int step, const std::string& what);
     void Diverged(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     bool Broken() const { return m_broken; }
@@ -111,7 +113,8 @@ std::string RandomName(Rng& rng);
 std::string LongValue(const std::string& head, std::size_t bytes);
 // Whether shown is value shortened: a prefix of it cut at a character
 // boundary, at least minCut and at most maxCut bytes long, then an ellipsis.
-bool ShownShortened(const std::string& shown, const std::string& value, std::size_t minCut, std::size_t maxCut);
+bool ShownShortened(const std::string& shown, const std::string& value, std::size_t minCut,
+                    std::size_t maxCut);
 // A text for messages: a long value by its length and first bytes.
 std::string Brief(const std::string& value);
 

@@ -41,7 +41,8 @@ bool ReadHeader(const ElfImage& img, Elf64_Ehdr& eh, std::string& error) {
     if (eh.e_ident[EI_CLASS] != ELFCLASS64) return error = "not a 64-bit ELF file", false;
     if (eh.e_ident[EI_DATA] != ELFDATA2LSB) return error = "not a little-endian ELF file", false;
     if (eh.e_shoff == 0) return error = "no section headers", false;
-    if (eh.e_shentsize != sizeof(Elf64_Shdr)) return error = "unexpected section header size", false;
+    if (eh.e_shentsize != sizeof(Elf64_Shdr))
+        return error = "unexpected section header size", false;
     return true;
 }
 
@@ -50,13 +51,16 @@ bool ReadSections(const ElfImage& img, const Elf64_Ehdr& eh, std::vector<Elf64_S
     uint64_t count = eh.e_shnum;
     // With many sections the count lives in the first header's size field.
     if (count == 0) {
-        if (!img.Holds(eh.e_shoff, sizeof(Elf64_Shdr))) return error = "section headers outside the file", false;
+        if (!img.Holds(eh.e_shoff, sizeof(Elf64_Shdr)))
+            return error = "section headers outside the file", false;
         count = img.At<Elf64_Shdr>(eh.e_shoff).sh_size;
     }
-    if (count > img.Size() / sizeof(Elf64_Shdr) || !img.Holds(eh.e_shoff, count * sizeof(Elf64_Shdr)))
+    if (count > img.Size() / sizeof(Elf64_Shdr) ||
+        !img.Holds(eh.e_shoff, count * sizeof(Elf64_Shdr)))
         return error = "section headers outside the file", false;
     sections.resize(count);
-    for (uint64_t i = 0; i < count; ++i) sections[i] = img.At<Elf64_Shdr>(eh.e_shoff + i * sizeof(Elf64_Shdr));
+    for (uint64_t i = 0; i < count; ++i)
+        sections[i] = img.At<Elf64_Shdr>(eh.e_shoff + i * sizeof(Elf64_Shdr));
     return true;
 }
 
@@ -64,14 +68,18 @@ bool IsExportBinding(unsigned bind) {
     return bind == STB_GLOBAL || bind == STB_WEAK || bind == STB_GNU_UNIQUE;
 }
 
-bool ReadSymbols(const ElfImage& img, const std::vector<Elf64_Shdr>& sections, const Elf64_Shdr& dynsym,
-                 std::vector<ElfSymbol>& out, std::string& error) {
-    if (dynsym.sh_entsize != sizeof(Elf64_Sym)) return error = "unexpected symbol entry size", false;
-    if (!img.Holds(dynsym.sh_offset, dynsym.sh_size)) return error = ".dynsym outside the file", false;
+bool ReadSymbols(const ElfImage& img, const std::vector<Elf64_Shdr>& sections,
+                 const Elf64_Shdr& dynsym, std::vector<ElfSymbol>& out, std::string& error) {
+    if (dynsym.sh_entsize != sizeof(Elf64_Sym))
+        return error = "unexpected symbol entry size", false;
+    if (!img.Holds(dynsym.sh_offset, dynsym.sh_size))
+        return error = ".dynsym outside the file", false;
     if (dynsym.sh_link >= sections.size()) return error = ".dynsym links to no section", false;
     const Elf64_Shdr& strtab = sections[dynsym.sh_link];
-    if (strtab.sh_type != SHT_STRTAB) return error = ".dynsym links to a section that is no string table", false;
-    if (!img.Holds(strtab.sh_offset, strtab.sh_size)) return error = ".dynstr outside the file", false;
+    if (strtab.sh_type != SHT_STRTAB)
+        return error = ".dynsym links to a section that is no string table", false;
+    if (!img.Holds(strtab.sh_offset, strtab.sh_size))
+        return error = ".dynstr outside the file", false;
 
     const uint64_t count = dynsym.sh_size / sizeof(Elf64_Sym);
     // Entry 0 is the reserved null symbol.
@@ -84,7 +92,8 @@ bool ReadSymbols(const ElfImage& img, const std::vector<Elf64_Shdr>& sections, c
         const std::size_t room = std::size_t(strtab.sh_size - sym.st_name);
         const std::size_t len = strnlen(name, room);
         if (len == room) return error = "unterminated symbol name in .dynstr", false;
-        out.push_back(ElfSymbol{std::string(name, len), bind, unsigned(ELF64_ST_TYPE(sym.st_info))});
+        out.push_back(
+            ElfSymbol{std::string(name, len), bind, unsigned(ELF64_ST_TYPE(sym.st_info))});
     }
     return true;
 }

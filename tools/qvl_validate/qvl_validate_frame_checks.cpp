@@ -63,11 +63,12 @@ int CheckLoad(const Options& options, CheckLog& log) {
         return log.Finish();
     }
     if (g_seen.checkLocations.size() != 1) {
-        log.Fail("the load-time version check ran %zu times, not once", g_seen.checkLocations.size());
+        log.Fail("the load-time version check ran %zu times, not once",
+                 g_seen.checkLocations.size());
     } else {
         if (g_seen.checkLocations[0] != kVersionCheckLocation)
-            log.Fail("version check location \"%s\", expected \"%s\"", g_seen.checkLocations[0].c_str(),
-                     kVersionCheckLocation);
+            log.Fail("version check location \"%s\", expected \"%s\"",
+                     g_seen.checkLocations[0].c_str(), kVersionCheckLocation);
         if (g_seen.checkTags[0] != qvl_SysInterfaceTag())
             log.Fail("version check tag \"%s\", the host's is \"%s\"", g_seen.checkTags[0].c_str(),
                      qvl_SysInterfaceTag());
@@ -94,7 +95,9 @@ int CheckExports(const Options& options, CheckLog& log) {
             if (s.bind != STB_GLOBAL) log.Fail("Quorvel_Module_Entrance is not of global binding");
             continue;
         }
-        const char* kind = s.bind == STB_WEAK ? "weak" : s.bind == STB_GNU_UNIQUE ? "unique" : "global";
+        const char* kind = s.bind == STB_WEAK         ? "weak"
+                           : s.bind == STB_GNU_UNIQUE ? "unique"
+                                                      : "global";
         log.Fail("exports %s symbol %s besides the entrance", kind, s.name.c_str());
     }
     if (!entrance) log.Fail("Quorvel_Module_Entrance is not exported");
@@ -122,8 +125,8 @@ void ExpectStrncpy(CheckLog& log, const EntranceCall& call, int32_t bufSize) {
     for (int32_t i = 0; i < kBuf; ++i) {
         const char want = i >= written ? kUntouched : i < len ? tag[i] : '\0';
         if (call.buf[i] == want) continue;
-        log.Fail("bufSize %d: byte %d is 0x%02x, expected 0x%02x", bufSize, i, unsigned(uint8_t(call.buf[i])),
-                 unsigned(uint8_t(want)));
+        log.Fail("bufSize %d: byte %d is 0x%02x, expected 0x%02x", bufSize, i,
+                 unsigned(uint8_t(call.buf[i])), unsigned(uint8_t(want)));
         return;
     }
 }
@@ -135,7 +138,8 @@ int CheckEntrance(const Options& options, CheckLog& log) {
     Module module;
     if (!module.OpenOrFail(options.module, log)) return log.Finish();
     const qvl_CompModuleEntrance entrance = module.Entrance();
-    if (std::strlen(qvl_SysInterfaceTag()) != 35) log.Fail("the host's interface tag is not 35 characters");
+    if (std::strlen(qvl_SysInterfaceTag()) != 35)
+        log.Fail("the host's interface tag is not 35 characters");
 
     entrance(nullptr, 0, nullptr, nullptr);  // builds the cover only
     EntranceCall full;
@@ -155,21 +159,26 @@ int CheckEntrance(const Options& options, CheckLog& log) {
     }
     for (int i = 0; i < 3; ++i)
         if (module.Cover() != full.cover) log.Fail("call %d gave a different cover address", i);
-    if (g_seen.built.size() != 1) log.Fail("the cover was built %zu times, expected once", g_seen.built.size());
+    if (g_seen.built.size() != 1)
+        log.Fail("the cover was built %zu times, expected once", g_seen.built.size());
 
     if (full.cover) {
         const std::string name1 = Std(full.cover->CoverGetName());
         const std::string name2 = Std(full.cover->CoverGetName());
         if (name1 != "gui_actor" || name2 != "gui_actor")
-            log.Fail("CoverGetName gave \"%s\" and \"%s\", expected \"gui_actor\"", name1.c_str(), name2.c_str());
+            log.Fail("CoverGetName gave \"%s\" and \"%s\", expected \"gui_actor\"", name1.c_str(),
+                     name2.c_str());
         const std::string version = Std(full.cover->CoverGetVersion());
         if (version.empty()) log.Fail("CoverGetVersion gave an empty build tag");
         log.Note("build tag \"%s\"", version.c_str());
         const qvl_CUtilPtr<qvl_CCompSuppl> a = module.Suppl();
         const qvl_CUtilPtr<qvl_CCompSuppl> b = module.Suppl();
-        if (!a || !b) log.Fail("CoverCreateSuppl gave no supplier");
-        else if (a.Get() == b.Get()) log.Fail("two CoverCreateSuppl calls gave the same supplier");
-        else if (a->RefGetCount() != 1) log.Fail("a new supplier holds %d references, expected 1", a->RefGetCount());
+        if (!a || !b)
+            log.Fail("CoverCreateSuppl gave no supplier");
+        else if (a.Get() == b.Get())
+            log.Fail("two CoverCreateSuppl calls gave the same supplier");
+        else if (a->RefGetCount() != 1)
+            log.Fail("a new supplier holds %d references, expected 1", a->RefGetCount());
     }
     if (const int rc = module.Close(); rc != 0) log.Fail("dlclose answered %d", rc);
     if (g_seen.destroyed.size() != 1 || (full.cover && g_seen.destroyed[0] != full.cover))
@@ -209,47 +218,55 @@ int CheckReload(const Options& options, CheckLog& log) {
             }
             qvl_CCompModuleCover* cover = module.Cover();
             if (!cover || module.Cover() != cover) log.Fail("cycle %d: no stable cover", cycle);
-            if (cover && Std(cover->CoverGetName()) != "gui_actor") log.Fail("cycle %d: wrong module name", cycle);
+            if (cover && Std(cover->CoverGetName()) != "gui_actor")
+                log.Fail("cycle %d: wrong module name", cycle);
             {
                 Handler handler;
                 for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds())
                     if (!module.Make(kind.ident, &handler))
                         log.Fail("cycle %d: no %s component", cycle, kind.ident);
             }
-            if (const int rc = module.Close(); rc != 0) log.Fail("cycle %d: dlclose answered %d", cycle, rc);
+            if (const int rc = module.Close(); rc != 0)
+                log.Fail("cycle %d: dlclose answered %d", cycle, rc);
         }
-        if (Module::IsLoaded(options.module)) log.Fail("cycle %d: the module stays mapped after dlclose", cycle);
+        if (Module::IsLoaded(options.module))
+            log.Fail("cycle %d: the module stays mapped after dlclose", cycle);
         if (g_seen.built.size() != 1) log.Fail("cycle %d: the cover was not built once", cycle);
-        if (g_seen.destroyed.size() != 1 || g_seen.built.size() != 1 || g_seen.destroyed[0] != g_seen.built[0])
+        if (g_seen.destroyed.size() != 1 || g_seen.built.size() != 1 ||
+            g_seen.destroyed[0] != g_seen.built[0])
             log.Fail("cycle %d: unloading did not destroy the cover", cycle);
         log.ExpectBalanced(base, AllocHooks::Tally(), "after cycle " + std::to_string(cycle));
         if (cycle > kReloadWarmupCycles) heap.Expect(log, "after cycle " + std::to_string(cycle));
     }
     log.ExpectNoWrongHook(base, AllocHooks::Tally());
     const AllocTally end = AllocHooks::Tally();
-    const std::string grown = heap.Started() ? std::to_string(heap.Growth()) + " bytes after the " +
-                                                   std::to_string(kReloadWarmupCycles) + " warm-up cycles"
-                                             : std::string("left to LeakSanitizer");
-    log.Note("%d load/unload cycles, %lld objects and %lld arrays allocated through the hooks; the heap %s, "
-             "%zu KiB resident",
-             options.loadCycles, (long long)(end.objNew - base.objNew), (long long)(end.arrNew - base.arrNew),
-             grown.c_str(), Resident() / 1024);
+    const std::string grown = heap.Started()
+                                  ? std::to_string(heap.Growth()) + " bytes after the " +
+                                        std::to_string(kReloadWarmupCycles) + " warm-up cycles"
+                                  : std::string("left to LeakSanitizer");
+    log.Note(
+        "%d load/unload cycles, %lld objects and %lld arrays allocated through the hooks; the heap "
+        "%s, "
+        "%zu KiB resident",
+        options.loadCycles, (long long)(end.objNew - base.objNew),
+        (long long)(end.arrNew - base.arrNew), grown.c_str(), Resident() / 1024);
     return log.Finish();
 }
 
 namespace {
 
 // Asks for ident in version and expects null and exactly one report of id.
-void ExpectRefused(CheckLog& log, qvl_CCompSuppl& suppl, const std::string& ident, const std::string& version,
-                   const char* id) {
+void ExpectRefused(CheckLog& log, qvl_CCompSuppl& suppl, const std::string& ident,
+                   const std::string& version, const char* id) {
     CheckLog::SetActivity("SupplCreate of \"" + ident + "\" in version \"" + version + "\"");
     Handler handler;
-    const qvl_CUtilPtr<qvl_CGuiInterfProp> made =
-        suppl.SupplCreate(&handler, qvl_CUtilStr("qvl_validate:refusal"), Host(ident), Host(version));
-    if (made) log.Fail("ident \"%s\" version \"%s\" gave a component", ident.c_str(), version.c_str());
+    const qvl_CUtilPtr<qvl_CGuiInterfProp> made = suppl.SupplCreate(
+        &handler, qvl_CUtilStr("qvl_validate:refusal"), Host(ident), Host(version));
+    if (made)
+        log.Fail("ident \"%s\" version \"%s\" gave a component", ident.c_str(), version.c_str());
     if (handler.reports.size() != 1 || handler.Count(id) != 1)
-        log.Fail("ident \"%s\" version \"%s\": expected one report %s, got %s", ident.c_str(), version.c_str(), id,
-                 handler.Summary().c_str());
+        log.Fail("ident \"%s\" version \"%s\": expected one report %s, got %s", ident.c_str(),
+                 version.c_str(), id, handler.Summary().c_str());
 }
 
 }  // namespace
@@ -266,7 +283,8 @@ int CheckIdents(const Options& options, CheckLog& log) {
     const char* unknown = "comp/suppl.unknown_ident";
     const char* mismatch = "comp/suppl.version_mismatch";
     int refusals = 0;
-    for (const char* ident : {"", "prop_ob", "prop_objarrayx", "PROP_OBJ", "prop_dispatch ", "prop_obj\n"}) {
+    for (const char* ident :
+         {"", "prop_ob", "prop_objarrayx", "PROP_OBJ", "prop_dispatch ", "prop_obj\n"}) {
         ExpectRefused(log, *suppl, ident, kComponentTag, unknown);
         ++refusals;
     }
@@ -282,9 +300,9 @@ int CheckIdents(const Options& options, CheckLog& log) {
     const std::string fullTag = qvl_SysInterfaceTag();
     for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) {
         const char* ident = kind.ident;
-        for (const std::string& version : {std::string(), std::string("quorvel_c164x12"),
-                                           std::string("quorvel_c164x12v"), std::string("QUORVEL_C164X12U"),
-                                           fullTag}) {
+        for (const std::string& version :
+             {std::string(), std::string("quorvel_c164x12"), std::string("quorvel_c164x12v"),
+              std::string("QUORVEL_C164X12U"), fullTag}) {
             ExpectRefused(log, *suppl, ident, version, mismatch);
             ++refusals;
         }
@@ -298,9 +316,12 @@ int CheckIdents(const Options& options, CheckLog& log) {
         Handler handler;
         const qvl_CUtilPtr<qvl_CGuiInterfProp> a = module.Make(ident, &handler);
         const qvl_CUtilPtr<qvl_CGuiInterfProp> b = module.Make(ident, &handler);
-        if (!a || !b) log.Fail("%s in the right version gave no component", ident);
-        else if (a.Get() == b.Get()) log.Fail("two %s requests gave the same component", ident);
-        if (!handler.reports.empty()) log.Fail("%s in the right version was reported: %s", ident, handler.Summary().c_str());
+        if (!a || !b)
+            log.Fail("%s in the right version gave no component", ident);
+        else if (a.Get() == b.Get())
+            log.Fail("two %s requests gave the same component", ident);
+        if (!handler.reports.empty())
+            log.Fail("%s in the right version was reported: %s", ident, handler.Summary().c_str());
     }
     log.Note("%d requests refused as expected", refusals);
     return log.Finish();

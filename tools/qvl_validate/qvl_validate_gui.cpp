@@ -18,14 +18,17 @@ CheckLog* g_log = nullptr;
 
 // An assertion inside the toolkit means it was misused, by the module or by
 // the way the validator drives it: either way the check must not pass.
-void OnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+void OnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+              const wxString& msg) {
     if (!g_log) return;
     // The toolkit's longer explanations follow the first line.
     const wxString first = msg.BeforeFirst('\n');
     const std::string during = CheckLog::Activity();
-    g_log->Fail("toolkit assertion %s in %s (%s:%d): %s%s%s", static_cast<const char*>(cond.utf8_str()),
-                static_cast<const char*>(func.utf8_str()), static_cast<const char*>(file.utf8_str()), line,
-                static_cast<const char*>(first.utf8_str()), during.empty() ? "" : ", during: ", during.c_str());
+    g_log->Fail(
+        "toolkit assertion %s in %s (%s:%d): %s%s%s", static_cast<const char*>(cond.utf8_str()),
+        static_cast<const char*>(func.utf8_str()), static_cast<const char*>(file.utf8_str()), line,
+        static_cast<const char*>(first.utf8_str()),
+        during.empty() ? "" : ", during: ", during.c_str());
 }
 
 }  // namespace
@@ -117,13 +120,17 @@ wxWindow* FindControl(const Stage& stage, const std::string& ident) {
 std::string DescribeWrongWindows(const Stage& stage, const std::string& ident) {
     const std::vector<wxWindow*> kids = stage.Children();
     if (kids.size() != 3) return "built " + std::to_string(kids.size()) + " windows, expected 3";
-    if (!dynamic_cast<qvl_CGuiUtilHelpButton*>(kids[0])) return "the first window is not the help button";
-    if (!dynamic_cast<wxStaticText*>(kids[1])) return "the second window is not a wxStaticText label";
+    if (!dynamic_cast<qvl_CGuiUtilHelpButton*>(kids[0]))
+        return "the first window is not the help button";
+    if (!dynamic_cast<wxStaticText*>(kids[1]))
+        return "the second window is not a wxStaticText label";
     if (!IsControl(kids[2], ident)) return "the third window is not the editing control";
     wxSizer* sizer = stage.Sizer();
-    if (sizer->GetItemCount() != 3) return "the sizer holds " + std::to_string(sizer->GetItemCount()) + " items";
+    if (sizer->GetItemCount() != 3)
+        return "the sizer holds " + std::to_string(sizer->GetItemCount()) + " items";
     for (std::size_t i = 0; i < 3; ++i)
-        if (sizer->GetItem(i)->GetWindow() != kids[i]) return "sizer item " + std::to_string(i) + " is out of order";
+        if (sizer->GetItem(i)->GetWindow() != kids[i])
+            return "sizer item " + std::to_string(i) + " is out of order";
     return std::string();
 }
 

@@ -74,4 +74,3 @@ wxWindow* FindControl(const Stage& stage, const std::string& ident);
 std::string DescribeWrongWindows(const Stage& stage, const std::string& ident);
 
 }  // namespace qvl_validate
-

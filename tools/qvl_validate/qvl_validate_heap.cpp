@@ -31,7 +31,9 @@ std::size_t Resident() {
     return got == 2 ? std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
-bool LeaksFound() { return __lsan_do_recoverable_leak_check && __lsan_do_recoverable_leak_check() != 0; }
+bool LeaksFound() {
+    return __lsan_do_recoverable_leak_check && __lsan_do_recoverable_leak_check() != 0;
+}
 
 bool HeapWatch::Expect(CheckLog& log, const std::string& what) {
     if (m_failed) return false;
@@ -39,7 +41,8 @@ bool HeapWatch::Expect(CheckLog& log, const std::string& what) {
     const int64_t growth = Growth();
     if (growth <= int64_t(m_tolerance)) return true;
     m_failed = true;
-    log.Fail("the process's heap grew by %" PRId64 " bytes since the warm-up, past the tolerance of %zu, %s: "
+    log.Fail("the process's heap grew by %" PRId64
+             " bytes since the warm-up, past the tolerance of %zu, %s: "
              "memory taken outside the allocation hooks is not given back",
              growth, m_tolerance, what.c_str());
     return false;

@@ -32,12 +32,8 @@ constexpr std::size_t kLifeHeapTolerance = 256 * 1024;
 qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeData(const Kind& kind) {
     qvl_CUtilPtr<qvl_CUtilSnkChunk> data = NewChunk(std::string("validate:data:") + kind.ident);
     switch (kind.shape) {
-        case DataShape::String:
-            AddField(data.Get(), "edited", {"target_a"});
-            break;
-        case DataShape::StringList:
-            AddField(data.Get(), "edited", {"a", "b", "c"});
-            break;
+        case DataShape::String: AddField(data.Get(), "edited", {"target_a"}); break;
+        case DataShape::StringList: AddField(data.Get(), "edited", {"a", "b", "c"}); break;
         case DataShape::DispatchTable: {
             const qvl_CUtilPtr<qvl_CUtilSnkChunk> e1 = NewChunk("validate:entry1");
             AddField(e1.Get(), "cmds", {"A"});
@@ -64,7 +60,8 @@ struct Round {
 
 // One round; answers false when something was wrong (and logged).
 bool RunRound(const Round& r, int number, CheckLog& log) {
-    CheckLog::SetActivity(r.ident + (number < 0 ? " warm-up round " : " round ") + std::to_string(std::abs(number)));
+    CheckLog::SetActivity(r.ident + (number < 0 ? " warm-up round " : " round ") +
+                          std::to_string(std::abs(number)));
     const std::string before = Dump(r.data);
     const int notified = r.owner.modified + r.owner.updated;
     r.env.handler.Clear();
@@ -87,13 +84,13 @@ bool RunRound(const Round& r, int number, CheckLog& log) {
         ok = false;
     }
     if (!r.env.handler.reports.empty()) {
-        log.Fail("%s round %d: a sound description and data were reported: %s", r.ident.c_str(), number,
-                 r.env.handler.Summary().c_str());
+        log.Fail("%s round %d: a sound description and data were reported: %s", r.ident.c_str(),
+                 number, r.env.handler.Summary().c_str());
         ok = false;
     }
     if (Dump(r.data) != before || r.owner.modified + r.owner.updated != notified) {
-        log.Fail("%s round %d: loading changed the data or told the owner (%s -> %s)", r.ident.c_str(), number,
-                 before.c_str(), Dump(r.data).c_str());
+        log.Fail("%s round %d: loading changed the data or told the owner (%s -> %s)",
+                 r.ident.c_str(), number, before.c_str(), Dump(r.data).c_str());
         ok = false;
     }
     // Both orders happen in an editor: a page closed with its windows first,
@@ -131,14 +128,17 @@ int CheckLifecycle(const Options& options, CheckLog& log) {
         heap.Start();
         for (int i = 1; i <= options.lifeRounds && ok; ++i) {
             ok = RunRound(round, i, log);
-            ok = ok && log.ExpectBalanced(base, AllocHooks::Tally(), std::string(ident) + " round " + std::to_string(i));
+            ok = ok && log.ExpectBalanced(base, AllocHooks::Tally(),
+                                          std::string(ident) + " round " + std::to_string(i));
             ok = ok && heap.Expect(log, std::string(ident) + " after round " + std::to_string(i));
         }
         const AllocTally end = AllocHooks::Tally();
         log.ExpectNoWrongHook(base, end);
-        log.Note("%s: %d rounds after %d warm-up rounds, %lld objects through the hooks, the heap %+lld bytes",
-                 ident, options.lifeRounds, kWarmupRounds, (long long)(end.objNew - base.objNew),
-                 (long long)heap.Growth());
+        log.Note(
+            "%s: %d rounds after %d warm-up rounds, %lld objects through the hooks, the heap %+lld "
+            "bytes",
+            ident, options.lifeRounds, kWarmupRounds, (long long)(end.objNew - base.objNew),
+            (long long)heap.Growth());
     }
     return log.Finish();
 }

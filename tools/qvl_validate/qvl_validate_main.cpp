@@ -17,15 +17,21 @@ namespace {
 const CheckSpec kChecks[] = {
     {"load", "loads with RTLD_NOW | RTLD_LOCAL; the load-time check runs once; unloads", CheckLoad},
     {"exports", "the dynamic symbol table exports Quorvel_Module_Entrance only", CheckExports},
-    {"entrance", "the entrance's tag, size and stable cover; name, build tag, suppliers", CheckEntrance},
-    {"reload", "repeated dlopen/dlclose: the cover destroyed each time, hooks balanced", CheckReload},
+    {"entrance", "the entrance's tag, size and stable cover; name, build tag, suppliers",
+     CheckEntrance},
+    {"reload", "repeated dlopen/dlclose: the cover destroyed each time, hooks balanced",
+     CheckReload},
     {"idents", "unknown idents and wrong versions refused with one report each", CheckIdents},
-    {"lifecycle", "every ident made, initialised, given windows and a chunk, released; hooks balanced",
+    {"lifecycle",
+     "every ident made, initialised, given windows and a chunk, released; hooks balanced",
      CheckLifecycle},
     {"descriptions", "random descriptions reported key by key, without a crash", CheckDescriptions},
-    {"model_obj", "random edits and chunk switches on prop_obj against a reference model", CheckModelObj},
-    {"model_objarray", "random commands on prop_objarray against a reference model", CheckModelObjArray},
-    {"model_dispatch", "random commands on prop_dispatch against a reference model", CheckModelDispatch},
+    {"model_obj", "random edits and chunk switches on prop_obj against a reference model",
+     CheckModelObj},
+    {"model_objarray", "random commands on prop_objarray against a reference model",
+     CheckModelObjArray},
+    {"model_dispatch", "random commands on prop_dispatch against a reference model",
+     CheckModelDispatch},
 };
 
 void Usage() {
@@ -44,8 +50,8 @@ void Usage() {
         "                    to show whole (default %d)\n"
         "  --only A,B        run only the named checks\n"
         "  --list            list the checks\n",
-        (unsigned long long)Options().seed, Options().loadCycles, Options().lifeRounds, Options().descRounds,
-        Options().steps, Options().timeoutSec, Options().memoryMiB,
+        (unsigned long long)Options().seed, Options().loadCycles, Options().lifeRounds,
+        Options().descRounds, Options().steps, Options().timeoutSec, Options().memoryMiB,
         Options().stepMemoryMiB, int(Options().wide));
 }
 
@@ -85,7 +91,8 @@ int ParseArgs(int argc, char** argv, Options& options, std::string& only) {
         }
         const char* value = argv[++i];
         long long n = 0;
-        const bool zeroAllowed = arg == "--seed" || arg == "--memory" || arg == "--step-memory" || arg == "--wide";
+        const bool zeroAllowed =
+            arg == "--seed" || arg == "--memory" || arg == "--step-memory" || arg == "--wide";
         const bool seed = arg == "--seed";
         if (arg == "--only") {
             only = value;
@@ -135,7 +142,8 @@ int main(int argc, char** argv) {
     std::string only;
     if (const int rc = ParseArgs(argc, argv, options, only); rc != 0) return rc < 0 ? 0 : rc;
 
-    std::printf("qvl_validate %s (seed %llu)\n", options.module.c_str(), (unsigned long long)options.seed);
+    std::printf("qvl_validate %s (seed %llu)\n", options.module.c_str(),
+                (unsigned long long)options.seed);
     int passed = 0, failed = 0;
     for (const CheckSpec& check : kChecks) {
         if (!Selected(only, check.name)) continue;
@@ -143,11 +151,12 @@ int main(int argc, char** argv) {
         const Outcome out = RunInChild(check, options);
         if (out.passed) {
             ++passed;
-            std::printf("[  OK  ] %s (%.2f s, %ld MiB)\n", check.name, out.seconds, out.peakKiB / 1024);
+            std::printf("[  OK  ] %s (%.2f s, %ld MiB)\n", check.name, out.seconds,
+                        out.peakKiB / 1024);
         } else {
             ++failed;
-            std::printf("[ FAIL ] %s: %s (%.2f s, %ld MiB)\n", check.name, out.detail.c_str(), out.seconds,
-                        out.peakKiB / 1024);
+            std::printf("[ FAIL ] %s: %s (%.2f s, %ld MiB)\n", check.name, out.detail.c_str(),
+                        out.seconds, out.peakKiB / 1024);
         }
         std::fflush(stdout);
     }

@@ -30,13 +30,16 @@ namespace qvl_validate {
 namespace {
 
 const char kPath[] = "disp/table";
-const std::vector<int> kCommands = {CtxCmdClipClear, CtxCmdCopy,     CtxCmdCut,      CtxCmdPasteBefore,
-                                    CtxCmdPasteAfter, CtxCmdNewBefore, CtxCmdNewAfter, CtxCmdDelete};
+const std::vector<int> kCommands = {CtxCmdClipClear,   CtxCmdCopy,       CtxCmdCut,
+                                    CtxCmdPasteBefore, CtxCmdPasteAfter, CtxCmdNewBefore,
+                                    CtxCmdNewAfter,    CtxCmdDelete};
 // The grid acts on none of these from a menu event: 1 and 9 only through
 // a press, the others never.
-const std::vector<int> kOtherIds = {CtxCmdPopup, CtxCmdEdit, 0, 13, 15, 16, 19, 23, 99, qvl_CGuiUtilCtxMenu::kDismissed};
+const std::vector<int> kOtherIds = {
+    CtxCmdPopup, CtxCmdEdit, 0, 13, 15, 16, 19, 23, 99, qvl_CGuiUtilCtxMenu::kDismissed};
 // Disabled in the context menu of an empty table.
-const std::vector<int> kNeedRows = {CtxCmdEdit, CtxCmdCopy, CtxCmdCut, CtxCmdPasteAfter, CtxCmdNewAfter, CtxCmdDelete};
+const std::vector<int> kNeedRows = {CtxCmdEdit,       CtxCmdCopy,     CtxCmdCut,
+                                    CtxCmdPasteAfter, CtxCmdNewAfter, CtxCmdDelete};
 
 // The most rows the grid shows of one table, and the most bytes of a value
 // it shows whole.
@@ -64,7 +67,8 @@ using Rows = std::vector<Row>;
 
 std::string Show(const Rows& rows) {
     std::string out;
-    for (const Row& r : rows) out += "(" + Brief(r.cmd) + "," + Brief(r.target) + "," + Brief(r.newcmd) + ")";
+    for (const Row& r : rows)
+        out += "(" + Brief(r.cmd) + "," + Brief(r.target) + "," + Brief(r.newcmd) + ")";
     return out.empty() ? "no rows" : out;
 }
 
@@ -77,11 +81,13 @@ void LoadEntry(const qvl_CUtilSnkChunk* e, Rows& out, std::size_t pos) {
     const qvl_CUtilSnkField* cmds = e->FindField("cmds");
     const qvl_CUtilSnkField* targets = e->FindField("targets");
     const qvl_CUtilSnkField* newcmd = e->FindField("newcmd");
-    const std::string nc = newcmd && newcmd->m_strs.GetCount() == 1 && newcmd->m_chunks.GetCount() == 0
-                               ? Std(newcmd->m_strs.RefAt(0))
-                               : std::string();
+    const std::string nc =
+        newcmd && newcmd->m_strs.GetCount() == 1 && newcmd->m_chunks.GetCount() == 0
+            ? Std(newcmd->m_strs.RefAt(0))
+            : std::string();
     const std::vector<std::string> cs = cmds ? Strings(cmds->m_strs) : std::vector<std::string>();
-    const std::vector<std::string> ts = targets ? Strings(targets->m_strs) : std::vector<std::string>();
+    const std::vector<std::string> ts =
+        targets ? Strings(targets->m_strs) : std::vector<std::string>();
     Rows rows;
     for (const std::string& c : cs) {
         if (ts.empty()) rows.push_back(Row{c, "", nc});
@@ -94,7 +100,8 @@ Rows LoadTable(const qvl_CUtilSnkField* table) {
     Rows rows;
     if (!table) return rows;
     for (int32_t i = 0; i < table->m_chunks.GetCount(); ++i)
-        LoadEntry(static_cast<const qvl_CUtilSnkChunk*>(table->m_chunks.FetchAt(i)), rows, rows.size());
+        LoadEntry(static_cast<const qvl_CUtilSnkChunk*>(table->m_chunks.FetchAt(i)), rows,
+                  rows.size());
     return rows;
 }
 
@@ -103,7 +110,8 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> RowEntry(const Row& r) {
     if (r.cmd.empty()) return {};
     qvl_CUtilPtr<qvl_CUtilSnkChunk> e = NewChunk("validate:model");
     AddField(e.Get(), "cmds", {r.cmd});
-    AddField(e.Get(), "targets", r.target.empty() ? std::vector<std::string>() : std::vector<std::string>{r.target});
+    AddField(e.Get(), "targets",
+             r.target.empty() ? std::vector<std::string>() : std::vector<std::string>{r.target});
     if (!r.newcmd.empty()) AddField(e.Get(), "newcmd", {r.newcmd});
     return e;
 }
@@ -121,7 +129,8 @@ std::vector<Entry> Merge(const Rows& rows) {
     std::vector<Entry> entries;
     for (const Row& r : rows) {
         if (r.cmd.empty()) continue;
-        const std::vector<std::string> ts = r.target.empty() ? std::vector<std::string>() : std::vector<std::string>{r.target};
+        const std::vector<std::string> ts =
+            r.target.empty() ? std::vector<std::string>() : std::vector<std::string>{r.target};
         if (!entries.empty() && entries.back().newcmd == r.newcmd) {
             Entry& prev = entries.back();
             if (prev.cmds == std::vector<std::string>{r.cmd}) {
@@ -164,7 +173,8 @@ struct ClipItem {
 
 std::string DumpClip(const std::vector<ClipItem>& clip) {
     std::string out;
-    for (const ClipItem& c : clip) out += c.isStr ? "[str " + c.str + "]" : "{" + Dump(c.chunk.Get()) + "}";
+    for (const ClipItem& c : clip)
+        out += c.isStr ? "[str " + c.str + "]" : "{" + Dump(c.chunk.Get()) + "}";
     return out.empty() ? "empty" : out;
 }
 
@@ -173,8 +183,13 @@ std::string DumpClip(const std::vector<ClipItem>& clip) {
 class DispatchRun {
 public:
     DispatchRun(const Module& module, CheckLog& log, int rows, uint64_t seed, int steps, bool wide)
-        : m_module(module), m_log(log), m_descRows(rows), m_rng(seed), m_steps(steps),
-          m_step(log, "prop_dispatch rows=" + std::to_string(rows), seed), m_wideOn(wide),
+        : m_module(module),
+          m_log(log),
+          m_descRows(rows),
+          m_rng(seed),
+          m_steps(steps),
+          m_step(log, "prop_dispatch rows=" + std::to_string(rows), seed),
+          m_wideOn(wide),
           m_wideRng(seed ^ 0x5749444544415441ull) {}
     int Run();
 
@@ -220,7 +235,9 @@ private:
     std::string TableDump(int index) const;
     Row RandomRow();
 
-    qvl_CUtilSnkChunk* Current() const { return m_cur < 0 ? nullptr : m_pool[std::size_t(m_cur)].Get(); }
+    qvl_CUtilSnkChunk* Current() const {
+        return m_cur < 0 ? nullptr : m_pool[std::size_t(m_cur)].Get();
+    }
 
     const Module& m_module;
     CheckLog& m_log;
@@ -232,8 +249,8 @@ private:
     ModalAnswers m_answers;
     wxGrid* m_grid = nullptr;
     std::vector<qvl_CUtilPtr<qvl_CUtilSnkChunk>> m_pool;
-    std::vector<std::string> m_model;       // each chunk's table, as DumpField shows it
-    std::vector<std::string> m_infos;       // each chunk's original table info ("" without one)
+    std::vector<std::string> m_model;  // each chunk's table, as DumpField shows it
+    std::vector<std::string> m_infos;  // each chunk's original table info ("" without one)
     std::vector<std::vector<std::string>> m_tableStrs;
     int m_cur = -1;
     Rows m_rows;
@@ -244,7 +261,7 @@ private:
     // what it is without it.
     const bool m_wideOn;
     Rng m_wideRng;
-    std::size_t m_basePool = 0;     // the chunks of the base run; the wide and long ones follow
+    std::size_t m_basePool = 0;  // the chunks of the base run; the wide and long ones follow
     int m_widePool = -1, m_longPool = -1;
     std::vector<std::string> m_wideCmds, m_wideTargets;
     bool m_partial = false;         // the wide table is shown, in part
@@ -252,7 +269,8 @@ private:
     std::vector<int> m_wideVisits;  // the steps at which it is shown
 };
 
-qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const std::vector<std::string>& cmds, const std::vector<std::string>* targets,
+qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const std::vector<std::string>& cmds,
+                                          const std::vector<std::string>* targets,
                                           const char* newcmd, const char* extra = nullptr) {
     qvl_CUtilPtr<qvl_CUtilSnkChunk> e = NewChunk("validate:entry");
     if (!cmds.empty()) AddField(e.Get(), "cmds", cmds);
@@ -265,11 +283,12 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const std::vector<std::string>& cmds, 
 void DispatchRun::MakePool() {
     const std::vector<std::string> t12 = {"t1", "t2"}, t1 = {"t1"}, none = {}, t3 = {"t3"};
     const std::vector<std::vector<qvl_CUtilPtr<qvl_CUtilSnkChunk>>> tables = {
-        {MakeEntry({"A"}, &t12, nullptr), MakeEntry({"B", "C"}, &t1, "X"), MakeEntry({"D"}, &none, nullptr)},
+        {MakeEntry({"A"}, &t12, nullptr), MakeEntry({"B", "C"}, &t1, "X"),
+         MakeEntry({"D"}, &none, nullptr)},
         {},
         // Entries the grid reports but still shows as far as they go.
-        {MakeEntry({"E"}, &t3, nullptr, "junk"), MakeEntry({}, &t1, nullptr), MakeEntry({"F"}, nullptr, "Y"),
-         MakeEntry({"A", "B"}, &t12, "X")},
+        {MakeEntry({"E"}, &t3, nullptr, "junk"), MakeEntry({}, &t1, nullptr),
+         MakeEntry({"F"}, nullptr, "Y"), MakeEntry({"A", "B"}, &t12, "X")},
         {},
     };
     for (std::size_t i = 0; i < tables.size(); ++i) {
@@ -279,7 +298,8 @@ void DispatchRun::MakePool() {
         if (i != 1) {
             std::vector<qvl_CUtilSnkChunk*> entries;
             for (const auto& e : tables[i]) entries.push_back(e.Get());
-            const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub = NewChunk("validate:pool" + std::to_string(i) + ":disp");
+            const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub =
+                NewChunk("validate:pool" + std::to_string(i) + ":disp");
             info = Std(AddField(sub.Get(), "table", {}, entries)->m_info);
             AddField(c.Get(), "disp", {}, {sub.Get()});
         }
@@ -305,7 +325,8 @@ void DispatchRun::MakeWidePool() {
     const std::string longNew = LongValue("L3:", longBytes());
     const std::vector<std::vector<qvl_CUtilPtr<qvl_CUtilSnkChunk>>> tables = {
         {wide},
-        {MakeEntry({"A"}, &longTarget, nullptr), MakeEntry({LongValue("L2:", longBytes())}, &shortTarget, nullptr),
+        {MakeEntry({"A"}, &longTarget, nullptr),
+         MakeEntry({LongValue("L2:", longBytes())}, &shortTarget, nullptr),
          MakeEntry({"B"}, &t3, longNew.c_str())},
     };
     for (std::size_t k = 0; k < tables.size(); ++k) {
@@ -314,7 +335,8 @@ void DispatchRun::MakeWidePool() {
         AddField(c.Get(), "keep", {"me"});
         std::vector<qvl_CUtilSnkChunk*> entries;
         for (const auto& e : tables[k]) entries.push_back(e.Get());
-        const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub = NewChunk("validate:pool" + std::to_string(i) + ":disp");
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub =
+            NewChunk("validate:pool" + std::to_string(i) + ":disp");
         m_infos.push_back(Std(AddField(sub.Get(), "table", {}, entries)->m_info));
         AddField(c.Get(), "disp", {}, {sub.Get()});
         m_pool.push_back(c);
@@ -333,8 +355,8 @@ Row DispatchRun::WideRow(std::size_t r) const {
 }
 
 bool DispatchRun::Setup() {
-    const qvl_CUtilPtr<qvl_CUtilSnkChunk> desc =
-        MakeDescription("prop_dispatch", {{"field_path", kPath}, {"rows", std::to_string(m_descRows)}});
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> desc = MakeDescription(
+        "prop_dispatch", {{"field_path", kPath}, {"rows", std::to_string(m_descRows)}});
     m_bench.owner.refList = {"t2", "t1", "t3"};
     if (!m_bench.Build(m_module, "prop_dispatch", desc.Get(), m_log)) return false;
     m_grid = dynamic_cast<wxGrid*>(FindControl(m_bench.stage, "prop_dispatch"));
@@ -423,7 +445,8 @@ int DispatchRun::Apply(int id, const std::vector<int>& sel) {
 void DispatchRun::Verify(const char* after, int notifiedBefore, int stores) {
     if (m_step.Broken()) return;
     Rows shown;
-    if (m_grid->GetNumberCols() != 3) m_step.Diverged("after %s the grid has %d columns", after, m_grid->GetNumberCols());
+    if (m_grid->GetNumberCols() != 3)
+        m_step.Diverged("after %s the grid has %d columns", after, m_grid->GetNumberCols());
     bool same = std::size_t(m_grid->GetNumberRows()) == m_rows.size();
     for (int r = 0; r < m_grid->GetNumberRows(); ++r) {
         Row row;
@@ -434,7 +457,8 @@ void DispatchRun::Verify(const char* after, int notifiedBefore, int stores) {
         shown.push_back(row);
     }
     if (!same)
-        m_step.Diverged("after %s the grid shows %s, the model %s", after, Show(shown).c_str(), Show(m_rows).c_str());
+        m_step.Diverged("after %s the grid shows %s, the model %s", after, Show(shown).c_str(),
+                        Show(m_rows).c_str());
     VerifyStored(after);
     VerifyClip(after);
     const int told = m_bench.Notified() - notifiedBefore;
@@ -452,10 +476,11 @@ void DispatchRun::VerifyStored(const char* after) {
     for (std::size_t i = 0; i < m_pool.size() && !m_step.Broken(); ++i) {
         const std::string got = TableDump(int(i));
         if (got != m_model[i])
-            m_step.Diverged("after %s chunk %zu holds %s, the model %s (rows %s)", after, i, got.c_str(),
-                            m_model[i].c_str(), Show(m_rows).c_str());
+            m_step.Diverged("after %s chunk %zu holds %s, the model %s (rows %s)", after, i,
+                            got.c_str(), m_model[i].c_str(), Show(m_rows).c_str());
         const qvl_CUtilSnkField* keep = m_pool[i]->FindField("keep");
-        if (!keep || DumpField(keep) != "keep=[me]") m_step.Diverged("after %s chunk %zu lost its other field", after, i);
+        if (!keep || DumpField(keep) != "keep=[me]")
+            m_step.Diverged("after %s chunk %zu lost its other field", after, i);
     }
 }
 
@@ -470,7 +495,8 @@ void DispatchRun::VerifyClip(const char* after) {
         got.push_back(c);
     }
     if (DumpClip(got) != DumpClip(m_clip))
-        m_step.Diverged("after %s the clipboard holds %s, the model %s", after, DumpClip(got).c_str(), DumpClip(m_clip).c_str());
+        m_step.Diverged("after %s the clipboard holds %s, the model %s", after,
+                        DumpClip(got).c_str(), DumpClip(m_clip).c_str());
 }
 
 // A cell editor left open by a new row or the edit command is closed as a
@@ -521,15 +547,17 @@ void DispatchRun::EditCell(bool intoOpen) {
     const int row = open ? m_grid->GetGridCursorRow() : int(m_rng.Below(uint32_t(m_rows.size())));
     const int col = open ? m_grid->GetGridCursorCol() : int(m_rng.Below(3));
     const std::string text = RandomRow().Cell(col);
-    m_step.Begin(m_step.Steps() + 1, std::string(open ? "type into the open editor" : "edit") + " cell (" +
-                                         std::to_string(row) + "," + std::to_string(col) + ") to \"" + text + "\"");
+    m_step.Begin(m_step.Steps() + 1, std::string(open ? "type into the open editor" : "edit") +
+                                         " cell (" + std::to_string(row) + "," +
+                                         std::to_string(col) + ") to \"" + text + "\"");
     const int before = m_bench.Notified();
     if (TooLong(m_rows[std::size_t(row)].Cell(col))) return EditLong(row, col, text);
     const bool changed = m_rows[std::size_t(row)].Cell(col) != text;
     bool refused = false;
     if (!TypeIntoEditor(row, col, text, &refused)) {
         if (refused) {
-            m_step.Diverged("the grid takes no edit of cell (%d,%d), whose value is shown whole", row, col);
+            m_step.Diverged("the grid takes no edit of cell (%d,%d), whose value is shown whole",
+                            row, col);
             return;
         }
         // A cell outside the window cannot show its editor: set the value
@@ -552,7 +580,8 @@ void DispatchRun::EditCell(bool intoOpen) {
 void DispatchRun::EditLong(int row, int col, const std::string& text) {
     const int before = m_bench.Notified();
     ++m_tally.longEdits;
-    if (TypeIntoEditor(row, col, text)) m_step.Diverged("a cell editor opened on a value too long to show");
+    if (TypeIntoEditor(row, col, text))
+        m_step.Diverged("a cell editor opened on a value too long to show");
     CloseEditor();
     Pump();
     Verify("an edit of a value too long to show", before, 0);
@@ -581,8 +610,9 @@ void DispatchRun::Select() {
 void DispatchRun::Command(int id) {
     CloseEditor();
     const std::vector<int> sel = Selection();
-    m_step.Begin(m_step.Steps() + 1, "menu id " + std::to_string(id) + " on " + std::to_string(sel.size()) +
-                                         " selected of " + std::to_string(m_rows.size()) + " rows");
+    m_step.Begin(m_step.Steps() + 1, "menu id " + std::to_string(id) + " on " +
+                                         std::to_string(sel.size()) + " selected of " +
+                                         std::to_string(m_rows.size()) + " rows");
     const int before = m_bench.Notified();
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(m_grid);
@@ -606,12 +636,14 @@ void DispatchRun::Press() {
     wxPoint at(5, 5);
     if (row >= 0) at = CellMiddle(row, col);
     const std::vector<int> prior = Selection();
-    m_step.Begin(m_step.Steps() + 1, "right press at (" + std::to_string(at.x) + "," + std::to_string(at.y) + ") on row " +
-                                         std::to_string(row) + " of " + std::to_string(n));
+    m_step.Begin(m_step.Steps() + 1, "right press at (" + std::to_string(at.x) + "," +
+                                         std::to_string(at.y) + ") on row " + std::to_string(row) +
+                                         " of " + std::to_string(n));
     const int before = m_bench.Notified();
     RightPressAt(at);
     if (m_answers.popups.size() != 1) {
-        m_step.Diverged("a right press showed %zu context menus, expected one", m_answers.popups.size());
+        m_step.Diverged("a right press showed %zu context menus, expected one",
+                        m_answers.popups.size());
         return;
     }
     const PopupCall call = m_answers.popups.back();
@@ -620,13 +652,14 @@ void DispatchRun::Press() {
     for (const auto& [id, enabled] : call.items) {
         const bool needsRows = std::find(kNeedRows.begin(), kNeedRows.end(), id) != kNeedRows.end();
         if (enabled == (n == 0 && needsRows))
-            m_step.Diverged("with %d rows the menu item %d is %s", n, id, enabled ? "enabled" : "disabled");
+            m_step.Diverged("with %d rows the menu item %d is %s", n, id,
+                            enabled ? "enabled" : "disabled");
     }
     const std::vector<int> single = row >= 0 ? std::vector<int>{row} : std::vector<int>();
     const bool keep = row >= 0 && std::find(prior.begin(), prior.end(), row) != prior.end();
     if (row >= 0 && m_popupSel != (keep ? prior : single))
-        m_step.Diverged("the menu opened on row %d with %zu rows selected; expected %s", row, m_popupSel.size(),
-                        keep ? "the selection as it was" : "that row alone");
+        m_step.Diverged("the menu opened on row %d with %zu rows selected; expected %s", row,
+                        m_popupSel.size(), keep ? "the selection as it was" : "that row alone");
     m_step.Begin(m_step.Steps(), "  chose " + std::to_string(call.answer));
     // The edit command opens the pressed cell's editor and changes nothing.
     const int stores = call.answer == CtxCmdEdit ? 0 : Apply(call.answer, m_popupSel);
@@ -653,10 +686,14 @@ void DispatchRun::PutClip() {
             m_bench.env.ClipPutChunk(nullptr);
         } else {
             qvl_CUtilPtr<qvl_CUtilSnkChunk> e;
-            if (roll < 55) e = RowEntry(RandomRow());
-            else if (roll < 70) e = MakeEntry({"A", "C"}, &t12, m_rng.Chance(50) ? "X" : nullptr);
-            else if (roll < 80) e = MakeEntry({"B"}, nullptr, nullptr, "junk");
-            else if (roll < 90) e = MakeEntry({}, &t3, nullptr);
+            if (roll < 55)
+                e = RowEntry(RandomRow());
+            else if (roll < 70)
+                e = MakeEntry({"A", "C"}, &t12, m_rng.Chance(50) ? "X" : nullptr);
+            else if (roll < 80)
+                e = MakeEntry({"B"}, nullptr, nullptr, "junk");
+            else if (roll < 90)
+                e = MakeEntry({}, &t3, nullptr);
             else {
                 e = MakeEntry({"D"}, &none, nullptr);
                 const qvl_CUtilPtr<qvl_CUtilSnkChunk> inner = NewChunk("validate:clip:inner");
@@ -673,7 +710,9 @@ void DispatchRun::PutClip() {
 
 void DispatchRun::Switch(int index) {
     CloseEditor();
-    m_step.Begin(m_step.Steps() + 1, "DepSetChunk(" + (index < 0 ? std::string("null") : "chunk " + std::to_string(index)) + ")");
+    m_step.Begin(m_step.Steps() + 1,
+                 "DepSetChunk(" +
+                     (index < 0 ? std::string("null") : "chunk " + std::to_string(index)) + ")");
     const int before = m_bench.Notified();
     m_cur = index;
     m_partial = false;
@@ -682,7 +721,8 @@ void DispatchRun::Switch(int index) {
     m_bench.comp->DepSetChunk(Current());
     Pump();
     // A non-empty table is written back in the grid's form, silently.
-    if (!m_rows.empty()) m_model[std::size_t(m_cur)] = StoredDump(m_rows, m_tableStrs[std::size_t(m_cur)]);
+    if (!m_rows.empty())
+        m_model[std::size_t(m_cur)] = StoredDump(m_rows, m_tableStrs[std::size_t(m_cur)]);
     // Values too long to show are reported with the load, at most once each.
     int longCells = 0;
     for (const Row& r : m_rows)
@@ -690,8 +730,10 @@ void DispatchRun::Switch(int index) {
     m_tally.longLoads += longCells > 0;
     const int told = m_bench.env.handler.Count("gui/actor/value_too_long");
     if (longCells > 0 ? told < 1 || told > longCells : told != 0)
-        m_step.Diverged("loading a table with %d values too long to show gave %d reports gui/actor/value_too_long",
-                        longCells, told);
+        m_step.Diverged(
+            "loading a table with %d values too long to show gave %d reports "
+            "gui/actor/value_too_long",
+            longCells, told);
     if (m_bench.env.handler.Count("gui/actor/dispatch.table_partial") != 0)
         m_step.Diverged("a table of %zu rows was reported as shown in part", m_rows.size());
     Verify("a chunk switch", before, 0);
@@ -716,7 +758,8 @@ bool DispatchRun::WideTurn() {
             if (TooLong(m_rows[r].Cell(c))) cells.emplace_back(int(r), c);
     if (cells.empty() || m_step.Broken()) return true;
     const auto [row, col] = m_wideRng.Pick(cells);
-    m_step.Begin(m_step.Steps() + 1, "edit cell (" + std::to_string(row) + "," + std::to_string(col) +
+    m_step.Begin(m_step.Steps() + 1, "edit cell (" + std::to_string(row) + "," +
+                                         std::to_string(col) +
                                          "), a value too long to show, to \"X\"");
     EditLong(row, col, "X");
     return true;
@@ -724,8 +767,9 @@ bool DispatchRun::WideTurn() {
 
 void DispatchRun::SwitchWide() {
     CloseEditor();
-    m_step.Begin(m_step.Steps() + 1, "DepSetChunk(chunk " + std::to_string(m_widePool) + ", one entry of " +
-                                         std::to_string(kWideCmds) + " commands and " + std::to_string(kWideTargets) +
+    m_step.Begin(m_step.Steps() + 1, "DepSetChunk(chunk " + std::to_string(m_widePool) +
+                                         ", one entry of " + std::to_string(kWideCmds) +
+                                         " commands and " + std::to_string(kWideTargets) +
                                          " targets)");
     const int before = m_bench.Notified();
     m_cur = m_widePool;
@@ -738,8 +782,9 @@ void DispatchRun::SwitchWide() {
     ++m_tally.wideLoads;
     const int told = m_bench.env.handler.Count("gui/actor/dispatch.table_partial");
     if (told != 1)
-        m_step.Diverged("a table of %zu rows gave %d reports gui/actor/dispatch.table_partial, expected one",
-                        std::size_t(kWideCmds) * kWideTargets, told);
+        m_step.Diverged(
+            "a table of %zu rows gave %d reports gui/actor/dispatch.table_partial, expected one",
+            std::size_t(kWideCmds) * kWideTargets, told);
     VerifyWide("loading a table too wide to show whole", before);
 }
 
@@ -748,19 +793,21 @@ void DispatchRun::SwitchWide() {
 void DispatchRun::VerifyWide(const char* after, int notifiedBefore) {
     if (m_step.Broken()) return;
     if (std::size_t(m_grid->GetNumberRows()) != kMaxRows) {
-        m_step.Diverged("after %s the grid has %d rows, expected the first %zu of %zu", after, m_grid->GetNumberRows(),
-                        kMaxRows, std::size_t(kWideCmds) * kWideTargets);
+        m_step.Diverged("after %s the grid has %d rows, expected the first %zu of %zu", after,
+                        m_grid->GetNumberRows(), kMaxRows, std::size_t(kWideCmds) * kWideTargets);
         return;
     }
-    std::vector<std::size_t> sample = {0, 1, kWideTargets - 1, kWideTargets, kMaxRows - 2, kMaxRows - 1};
+    std::vector<std::size_t> sample = {0,           1, kWideTargets - 1, kWideTargets, kMaxRows - 2,
+                                       kMaxRows - 1};
     for (int k = 0; k < 24; ++k) sample.push_back(m_wideRng.Below(uint32_t(kMaxRows)));
     for (const std::size_t r : sample) {
         const Row want = WideRow(r);
         for (int c = 0; c < 3; ++c) {
-            const std::string got = Std(qvl_GuiInterfEngStrOfWxStr(m_grid->GetCellValue(int(r), c)));
+            const std::string got =
+                Std(qvl_GuiInterfEngStrOfWxStr(m_grid->GetCellValue(int(r), c)));
             if (got != want.Cell(c)) {
-                m_step.Diverged("after %s cell (%zu,%d) shows \"%s\", expected \"%s\"", after, r, c, got.c_str(),
-                                want.Cell(c).c_str());
+                m_step.Diverged("after %s cell (%zu,%d) shows \"%s\", expected \"%s\"", after, r, c,
+                                got.c_str(), want.Cell(c).c_str());
                 return;
             }
         }
@@ -768,7 +815,8 @@ void DispatchRun::VerifyWide(const char* after, int notifiedBefore) {
     VerifyStored(after);
     VerifyClip(after);
     const int told = m_bench.Notified() - notifiedBefore;
-    if (told != 0) m_step.Diverged("after %s the owner was told %d times, expected never", after, told);
+    if (told != 0)
+        m_step.Diverged("after %s the owner was told %d times, expected never", after, told);
 }
 
 // What a command does to a table shown in part: copying and clearing the
@@ -811,7 +859,8 @@ void DispatchRun::WideStep() {
         ids.push_back(CtxCmdEdit);
         const int id = m_wideRng.Pick(ids);
         const std::vector<int> sel = Selection();
-        m_step.Begin(m_step.Steps() + 1, "menu id " + std::to_string(id) + " on " + std::to_string(sel.size()) +
+        m_step.Begin(m_step.Steps() + 1, "menu id " + std::to_string(id) + " on " +
+                                             std::to_string(sel.size()) +
                                              " selected rows of the wide table");
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(m_grid);
@@ -820,12 +869,13 @@ void DispatchRun::WideStep() {
         WideCommand(id, sel, "a command on the wide table");
     } else if (roll == 2) {
         const int row = int(m_wideRng.Below(uint32_t(kMaxRows))), col = int(m_wideRng.Below(3));
-        m_step.Begin(m_step.Steps() + 1, "open the cell editor at (" + std::to_string(row) + "," + std::to_string(col) +
-                                             ") of the wide table");
+        m_step.Begin(m_step.Steps() + 1, "open the cell editor at (" + std::to_string(row) + "," +
+                                             std::to_string(col) + ") of the wide table");
         m_grid->MakeCellVisible(row, col);
         m_grid->SetGridCursor(row, col);
         // As F2, a double click or typing would find before opening it.
-        if (m_grid->CanEnableCellControl()) m_step.Diverged("a cell of a table shown in part can be edited");
+        if (m_grid->CanEnableCellControl())
+            m_step.Diverged("a cell of a table shown in part can be edited");
         CloseEditor();
         Pump();
         VerifyWide("an attempt to edit", before);
@@ -834,12 +884,14 @@ void DispatchRun::WideStep() {
         // selection it was opened with.
         const int row = int(m_wideRng.Below(uint32_t(kMaxRows))), col = int(m_wideRng.Below(3));
         const wxPoint at = CellMiddle(row, col);
-        m_step.Begin(m_step.Steps() + 1, "right press on row " + std::to_string(row) + " of the wide table");
+        m_step.Begin(m_step.Steps() + 1,
+                     "right press on row " + std::to_string(row) + " of the wide table");
         m_answers.Clear();
         RightPressAt(at);
         if (m_answers.popups.size() != 1) {
-            m_step.Diverged("a right press on the wide table showed %zu context menus, expected one",
-                            m_answers.popups.size());
+            m_step.Diverged(
+                "a right press on the wide table showed %zu context menus, expected one",
+                m_answers.popups.size());
             return;
         }
         const int answer = m_answers.popups.back().answer;
@@ -852,7 +904,8 @@ void DispatchRun::WideStep() {
 wxPoint DispatchRun::CellMiddle(int row, int col) {
     m_grid->MakeCellVisible(row, col);
     const wxRect rect = m_grid->CellToRect(row, col);
-    return m_grid->CalcScrolledPosition(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    return m_grid->CalcScrolledPosition(rect.GetPosition() +
+                                        wxPoint(rect.width / 2, rect.height / 2));
 }
 
 void DispatchRun::RightPressAt(const wxPoint& at) {
@@ -873,11 +926,14 @@ void DispatchRun::Jump() {
     CloseEditor();
     const std::string info = m_cur >= 0 ? m_infos[std::size_t(m_cur)] : std::string();
     const bool own = !info.empty() && m_rng.Chance(60);
-    m_step.Begin(m_step.Steps() + 1, own ? "DepJumpToInfo(the table's info)" : "DepJumpToInfo(another info)");
+    m_step.Begin(m_step.Steps() + 1,
+                 own ? "DepJumpToInfo(the table's info)" : "DepJumpToInfo(another info)");
     const int before = m_bench.Notified();
     const bool got = m_bench.comp->DepJumpToInfo(Host(own ? info : "validate:elsewhere"));
     Pump();
-    if (got != own) m_step.Diverged("DepJumpToInfo answered %s, expected %s", got ? "true" : "false", own ? "true" : "false");
+    if (got != own)
+        m_step.Diverged("DepJumpToInfo answered %s, expected %s", got ? "true" : "false",
+                        own ? "true" : "false");
     if (!m_bench.comp->DepFlush()) m_step.Diverged("DepFlush answered false");
     Verify("a jump", before, 0);
 }
@@ -890,8 +946,10 @@ void DispatchRun::Step() {
     if (roll < 14) {
         Select();
     } else if (roll < 44 || crowded) {
-        if (crowded) Command(m_rng.Chance(50) ? CtxCmdDelete : CtxCmdCut);
-        else Command(m_rng.Chance(10) ? m_rng.Pick(kOtherIds) : m_rng.Pick(kCommands));
+        if (crowded)
+            Command(m_rng.Chance(50) ? CtxCmdDelete : CtxCmdCut);
+        else
+            Command(m_rng.Chance(10) ? m_rng.Pick(kOtherIds) : m_rng.Pick(kCommands));
     } else if (roll < 66) {
         EditCell(m_rng.Chance(60));
     } else if (roll < 74) {
@@ -942,13 +1000,18 @@ int CheckModelDispatch(const Options& options, CheckLog& log) {
         all.longLoads += run.m_tally.longLoads;
         all.longEdits += run.m_tally.longEdits;
     }
-    log.Note("%d steps in 2 configurations (run seed %llu): %d stores, %d cell edits (%d without the cell's editor), "
-             "%d context menus, %d pastes",
-             made, (unsigned long long)options.seed, all.stores, all.edits, all.fallbacks, all.menus, all.pastes);
+    log.Note(
+        "%d steps in 2 configurations (run seed %llu): %d stores, %d cell edits (%d without the "
+        "cell's editor), "
+        "%d context menus, %d pastes",
+        made, (unsigned long long)options.seed, all.stores, all.edits, all.fallbacks, all.menus,
+        all.pastes);
     if (options.wide)
-        log.Note("wide data: %d loads of a table of %d rows shown in part, %d steps on it; %d loads of values too "
-                 "long to show, %d edits of them refused",
-                 all.wideLoads, kWideCmds * kWideTargets, all.wideSteps, all.longLoads, all.longEdits);
+        log.Note(
+            "wide data: %d loads of a table of %d rows shown in part, %d steps on it; %d loads of "
+            "values too "
+            "long to show, %d edits of them refused",
+            all.wideLoads, kWideCmds * kWideTargets, all.wideSteps, all.longLoads, all.longEdits);
     return log.Finish();
 }
 

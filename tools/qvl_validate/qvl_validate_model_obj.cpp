@@ -43,11 +43,19 @@ struct FieldState {
 
 class ObjRun {
 public:
-    ObjRun(const Module& module, CheckLog& log, const Config& config, uint64_t seed, int steps, bool wide)
-        : m_module(module), m_log(log), m_config(config), m_rng(seed), m_steps(steps),
-          m_step(log, "prop_obj req=" + std::string(config.req ? "true" : "false") + " default=\"" + config.def + "\"",
+    ObjRun(const Module& module, CheckLog& log, const Config& config, uint64_t seed, int steps,
+           bool wide)
+        : m_module(module),
+          m_log(log),
+          m_config(config),
+          m_rng(seed),
+          m_steps(steps),
+          m_step(log,
+                 "prop_obj req=" + std::string(config.req ? "true" : "false") + " default=\"" +
+                     config.def + "\"",
                  seed),
-          m_wide(wide), m_wideRng(seed ^ 0x5749444544415441ull) {}
+          m_wide(wide),
+          m_wideRng(seed ^ 0x5749444544415441ull) {}
 
     // Answers the number of steps made.
     int Run();
@@ -63,7 +71,9 @@ private:
     void Verify(const char* after, int notifiedBefore, int expectNotify);
     FieldState Commit(const FieldState& was, const std::string& text) const;
     FieldState Read(int index) const;
-    qvl_CUtilSnkChunk* Current() const { return m_cur < 0 ? nullptr : m_pool[std::size_t(m_cur)].Get(); }
+    qvl_CUtilSnkChunk* Current() const {
+        return m_cur < 0 ? nullptr : m_pool[std::size_t(m_cur)].Get();
+    }
     std::string Shown() const { return Std(qvl_GuiInterfEngStrOfWxStr(m_combo->GetValue())); }
 
     const Module& m_module;
@@ -80,9 +90,9 @@ private:
     int m_cur = -1;
     std::string m_value;  // what the combo must show and would commit
     const bool m_wide;
-    Rng m_wideRng;        // the long chunk's visits: the base sequence stays as it is
-    int m_longAt = -1;    // the step at which the long chunk is shown
-    int m_longLeft = 0;   // steps left on it
+    Rng m_wideRng;       // the long chunk's visits: the base sequence stays as it is
+    int m_longAt = -1;   // the step at which the long chunk is shown
+    int m_longLeft = 0;  // steps left on it
     void LongStep();
 
     bool Shortened() const { return TooLong(m_value); }
@@ -101,7 +111,8 @@ void ObjRun::MakePool() {
         if (i != 2) AddField(c.Get(), "actor", {"actor1"});
         FieldState s;
         if (values[i]) {
-            const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub = NewChunk("validate:pool" + std::to_string(i) + ":obj");
+            const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub =
+                NewChunk("validate:pool" + std::to_string(i) + ":obj");
             qvl_CUtilSnkField* f = AddField(sub.Get(), "ref", {values[i]});
             AddField(c.Get(), "obj", {}, {sub.Get()});
             s = FieldState{true, values[i], Std(f->m_info)};
@@ -131,7 +142,8 @@ void ObjRun::LongStep() {
             return Type(text);
         }
         case 3:
-            m_step.Begin(m_step.Steps() + 1, "type the shown text again over a value too long to show");
+            m_step.Begin(m_step.Steps() + 1,
+                         "type the shown text again over a value too long to show");
             return Type(Shown());
         case 2:
             m_step.Begin(m_step.Steps() + 1, "focus on a value too long to show");
@@ -145,8 +157,10 @@ void ObjRun::LongStep() {
 }
 
 bool ObjRun::Setup() {
-    const qvl_CUtilPtr<qvl_CUtilSnkChunk> desc = MakeDescription(
-        "prop_obj", {{"field_path", kPath}, {"req", m_config.req ? "true" : "false"}, {"default", m_config.def}});
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> desc =
+        MakeDescription("prop_obj", {{"field_path", kPath},
+                                     {"req", m_config.req ? "true" : "false"},
+                                     {"default", m_config.def}});
     if (!m_candidates.Make(m_rng, m_bench.env, m_bench.owner, m_log)) return false;
     if (!m_bench.Build(m_module, "prop_obj", desc.Get(), m_log)) return false;
     m_combo = dynamic_cast<wxComboBox*>(FindControl(m_bench.stage, "prop_obj"));
@@ -170,7 +184,8 @@ FieldState ObjRun::Read(int index) const {
     const qvl_CUtilSnkField* f = FindPath(m_pool[std::size_t(index)].Get(), kPath);
     if (!f) return s;
     s.present = true;
-    s.value = f->m_strs.GetCount() == 1 ? Std(f->m_strs.RefAt(0)) : "<" + std::to_string(f->m_strs.GetCount()) + " strings>";
+    s.value = f->m_strs.GetCount() == 1 ? Std(f->m_strs.RefAt(0))
+                                        : "<" + std::to_string(f->m_strs.GetCount()) + " strings>";
     s.info = Std(f->m_info);
     return s;
 }
@@ -186,19 +201,24 @@ void ObjRun::Verify(const char* after, int notifiedBefore, int expectNotify) {
                             got.present ? ("\"" + got.value + "\"").c_str() : "no field",
                             want.present ? ("\"" + want.value + "\"").c_str() : "no field");
         const qvl_CUtilSnkField* actor = FindPath(m_pool[i].Get(), "actor");
-        if ((i != 2) != (actor != nullptr)) m_step.Diverged("after %s chunk %zu lost or gained its actor", after, i);
+        if ((i != 2) != (actor != nullptr))
+            m_step.Diverged("after %s chunk %zu lost or gained its actor", after, i);
     }
     const std::string shown = Shown();
-    const bool right = Shortened() ? ShownShortened(shown, m_value, kEntryCutMin, kEntryCutMax) : shown == m_value;
+    const bool right =
+        Shortened() ? ShownShortened(shown, m_value, kEntryCutMin, kEntryCutMax) : shown == m_value;
     if (!right)
-        m_step.Diverged("after %s the combo shows \"%s\", expected \"%s\"%s", after, Brief(shown).c_str(),
-                        Brief(m_value).c_str(), Shortened() ? " shortened" : "");
+        m_step.Diverged("after %s the combo shows \"%s\", expected \"%s\"%s", after,
+                        Brief(shown).c_str(), Brief(m_value).c_str(),
+                        Shortened() ? " shortened" : "");
     const int told = m_bench.Notified() - notifiedBefore;
-    const bool even = told % 2 == 0 && m_bench.owner.order.size() >= std::size_t(told) &&
-                      (told == 0 || m_bench.owner.order.compare(m_bench.owner.order.size() - 2, 2, "MU") == 0);
+    const bool even =
+        told % 2 == 0 && m_bench.owner.order.size() >= std::size_t(told) &&
+        (told == 0 || m_bench.owner.order.compare(m_bench.owner.order.size() - 2, 2, "MU") == 0);
     if (expectNotify >= 0 ? told != expectNotify : (told < 2 || !even))
-        m_step.Diverged("after %s the owner was told %d times, expected %s", after, told,
-                        expectNotify >= 0 ? std::to_string(expectNotify).c_str() : "an even number from 2");
+        m_step.Diverged(
+            "after %s the owner was told %d times, expected %s", after, told,
+            expectNotify >= 0 ? std::to_string(expectNotify).c_str() : "an even number from 2");
 }
 
 void ObjRun::Type(const std::string& text) {
@@ -233,7 +253,8 @@ void ObjRun::Switch(int index) {
     m_tally.longLoads += Shortened();
     const int told = m_bench.env.handler.Count("gui/actor/value_too_long");
     if (told != (Shortened() ? 1 : 0))
-        m_step.Diverged("loading a value of %zu bytes gave %d reports gui/actor/value_too_long", m_value.size(), told);
+        m_step.Diverged("loading a value of %zu bytes gave %d reports gui/actor/value_too_long",
+                        m_value.size(), told);
     Verify("a chunk switch", before, 0);
 }
 
@@ -248,15 +269,19 @@ void ObjRun::Focus() {
     Pump();
     // A value shown shortened takes no pick from the list either: none is offered.
     const bool reached = m_bench.ownerAttached && m_cur >= 0 && m_cur != 2 && !Shortened();
-    const std::vector<std::string> want = reached ? m_candidates.sorted : std::vector<std::string>();
+    const std::vector<std::string> want =
+        reached ? m_candidates.sorted : std::vector<std::string>();
     m_tally.offers += reached;
     std::vector<std::string> got;
-    for (unsigned i = 0; i < m_combo->GetCount(); ++i) got.push_back(Std(qvl_GuiInterfEngStrOfWxStr(m_combo->GetString(i))));
+    for (unsigned i = 0; i < m_combo->GetCount(); ++i)
+        got.push_back(Std(qvl_GuiInterfEngStrOfWxStr(m_combo->GetString(i))));
     if (got != want)
-        m_step.Diverged("after a focus gain the list holds %zu items, the resource file offers %zu (sorted)", got.size(),
-                        want.size());
+        m_step.Diverged(
+            "after a focus gain the list holds %zu items, the resource file offers %zu (sorted)",
+            got.size(), want.size());
     const bool rewrote = m_bench.Notified() != before;
-    if (rewrote && m_cur >= 0) m_model[std::size_t(m_cur)] = Commit(m_model[std::size_t(m_cur)], m_value);
+    if (rewrote && m_cur >= 0)
+        m_model[std::size_t(m_cur)] = Commit(m_model[std::size_t(m_cur)], m_value);
     Verify("a focus gain", before, rewrote ? -1 : 0);
 }
 
@@ -267,7 +292,9 @@ void ObjRun::Jump() {
     const bool got = m_bench.comp->DepJumpToInfo(Host(own ? s.info : "validate:elsewhere"));
     Pump();
     m_tally.jumps += got;
-    if (got != own) m_step.Diverged("DepJumpToInfo answered %s, expected %s", got ? "true" : "false", own ? "true" : "false");
+    if (got != own)
+        m_step.Diverged("DepJumpToInfo answered %s, expected %s", got ? "true" : "false",
+                        own ? "true" : "false");
     Verify("a jump", before, 0);
 }
 
@@ -285,7 +312,10 @@ void ObjRun::Step() {
         Type(text);
     } else if (roll < 62) {
         const int index = m_rng.Chance(8) ? -1 : int(m_rng.Below(3));
-        m_step.Begin(m_step.Steps() + 1, "DepSetChunk(" + (index < 0 ? std::string("null") : "chunk " + std::to_string(index)) + ")");
+        m_step.Begin(m_step.Steps() + 1,
+                     "DepSetChunk(" +
+                         (index < 0 ? std::string("null") : "chunk " + std::to_string(index)) +
+                         ")");
         Switch(index);
     } else if (roll < 75) {
         m_step.Begin(m_step.Steps() + 1, "focus");
@@ -324,7 +354,8 @@ int CheckModelObj(const Options& options, CheckLog& log) {
     int made = 0;
     ObjRun::Tally all;
     for (const Config& config : configs) {
-        const uint64_t seed = DeriveSeed(options.seed, std::string("model_obj:") + (config.req ? "req:" : "") + config.def);
+        const uint64_t seed = DeriveSeed(
+            options.seed, std::string("model_obj:") + (config.req ? "req:" : "") + config.def);
         ObjRun run(module, log, config, seed, steps, options.wide);
         made += run.Run();
         all.edits += run.m_tally.edits;
@@ -334,12 +365,14 @@ int CheckModelObj(const Options& options, CheckLog& log) {
         all.longLoads += run.m_tally.longLoads;
         all.longEdits += run.m_tally.longEdits;
     }
-    log.Note("%d steps in 3 configurations (run seed %llu): %d edits (%d removing the field), %d focus gains "
-             "offering names, %d jumps to the field",
-             made, (unsigned long long)options.seed, all.edits, all.removals, all.offers, all.jumps);
+    log.Note(
+        "%d steps in 3 configurations (run seed %llu): %d edits (%d removing the field), %d focus "
+        "gains "
+        "offering names, %d jumps to the field",
+        made, (unsigned long long)options.seed, all.edits, all.removals, all.offers, all.jumps);
     if (options.wide)
-        log.Note("wide data: %d loads of a value too long to show, %d edits of it refused", all.longLoads,
-                 all.longEdits);
+        log.Note("wide data: %d loads of a value too long to show, %d edits of it refused",
+                 all.longLoads, all.longEdits);
     return log.Finish();
 }
 

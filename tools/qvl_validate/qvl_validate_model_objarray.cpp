@@ -29,11 +29,13 @@ namespace {
 const char kPath[] = "grp/list";
 const char kNewStr[] = "newname";
 const char kEmptyStr[] = "(empty)";
-const std::vector<int> kCommands = {CtxCmdEdit,        CtxCmdClipClear,  CtxCmdCopy,      CtxCmdCut, CtxCmdPasteBefore,
-                                    CtxCmdPasteAfter,  CtxCmdNewBefore,  CtxCmdNewAfter,  CtxCmdDelete};
+const std::vector<int> kCommands = {CtxCmdEdit,      CtxCmdClipClear,   CtxCmdCopy,
+                                    CtxCmdCut,       CtxCmdPasteBefore, CtxCmdPasteAfter,
+                                    CtxCmdNewBefore, CtxCmdNewAfter,    CtxCmdDelete};
 // Ids no command has: the popup's own, the gaps between the commands, a
 // dismissed menu's and some beyond.
-const std::vector<int> kOtherIds = {0, 2, 10, 13, 15, 16, 19, 23, 99, qvl_CGuiUtilCtxMenu::kDismissed};
+const std::vector<int> kOtherIds = {0,  2,  10, 13, 15,
+                                    16, 19, 23, 99, qvl_CGuiUtilCtxMenu::kDismissed};
 // The dialog's entry is a GTK entry, which keeps at most 65,534 bytes: the
 // list's bound lies a few bytes below 64 KiB. Values past both are made.
 constexpr std::size_t kEntryCutMin = 65528, kEntryCutMax = 65536;
@@ -60,8 +62,13 @@ std::string Quote(const std::string& s) { return Std(qvl_CUtilStrLit::Quote(Host
 class ObjArrayRun {
 public:
     ObjArrayRun(const Module& module, CheckLog& log, bool req, uint64_t seed, int steps, bool wide)
-        : m_module(module), m_log(log), m_req(req), m_rng(seed), m_steps(steps),
-          m_step(log, std::string("prop_objarray req=") + (req ? "true" : "false"), seed), m_wide(wide),
+        : m_module(module),
+          m_log(log),
+          m_req(req),
+          m_rng(seed),
+          m_steps(steps),
+          m_step(log, std::string("prop_objarray req=") + (req ? "true" : "false"), seed),
+          m_wide(wide),
           m_wideRng(seed ^ 0x5749444544415441ull) {}
     int Run();
 
@@ -85,11 +92,14 @@ private:
     // Applies id to the model as the command table says, with the selection
     // as the command sees it; answers whether the entries were notified.
     bool Apply(int id, const std::vector<int>& sel);
-    bool ExpectDialog(const std::string& start, const char* titleKey, const char* promptKey, std::string& answer);
+    bool ExpectDialog(const std::string& start, const char* titleKey, const char* promptKey,
+                      std::string& answer);
     void Notify();
     void Verify(const char* after, int notifiedBefore, int notifies);
 
-    qvl_CUtilSnkChunk* Current() const { return m_cur < 0 ? nullptr : m_pool[std::size_t(m_cur)].Get(); }
+    qvl_CUtilSnkChunk* Current() const {
+        return m_cur < 0 ? nullptr : m_pool[std::size_t(m_cur)].Get();
+    }
     bool Offers() const { return m_bench.ownerAttached && m_cur >= 0 && m_cur != 2; }
 
     const Module& m_module;
@@ -122,13 +132,15 @@ public:
 };
 
 void ObjArrayRun::MakePool() {
-    const std::vector<std::vector<std::string>> lists = {{"lamp", "door", ""}, {}, {"a", "b", "c", "d", "e"}};
+    const std::vector<std::vector<std::string>> lists = {
+        {"lamp", "door", ""}, {}, {"a", "b", "c", "d", "e"}};
     for (int i = 0; i < 3; ++i) {
         qvl_CUtilPtr<qvl_CUtilSnkChunk> c = NewChunk("validate:pool" + std::to_string(i));
         if (i != 2) AddField(c.Get(), "actor", {"actor1"});
         ListState s;
         if (i != 1) {
-            const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub = NewChunk("validate:pool" + std::to_string(i) + ":grp");
+            const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub =
+                NewChunk("validate:pool" + std::to_string(i) + ":grp");
             AddField(sub.Get(), "list", lists[std::size_t(i)]);
             AddField(c.Get(), "grp", {}, {sub.Get()});
             s = ListState{true, lists[std::size_t(i)]};
@@ -137,7 +149,8 @@ void ObjArrayRun::MakePool() {
         m_model.push_back(s);
     }
     if (!m_wide) return;
-    const std::vector<std::string> list = {"a", LongValue("L:", kEntryCutMax + 1 + m_wideRng.Below(16)), "b"};
+    const std::vector<std::string> list = {
+        "a", LongValue("L:", kEntryCutMax + 1 + m_wideRng.Below(16)), "b"};
     qvl_CUtilPtr<qvl_CUtilSnkChunk> c = NewChunk("validate:pool3");
     AddField(c.Get(), "actor", {"actor1"});
     const qvl_CUtilPtr<qvl_CUtilSnkChunk> sub = NewChunk("validate:pool3:grp");
@@ -168,13 +181,15 @@ void ObjArrayRun::LongStep() {
     if (left == 5) {
         for (long i = 0; i < m_list->GetItemCount(); ++i)
             m_list->SetItemState(i, i == line ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
-        m_step.Begin(m_step.Steps() + 1, "select the line too long to show, " + std::to_string(line));
+        m_step.Begin(m_step.Steps() + 1,
+                     "select the line too long to show, " + std::to_string(line));
         Pump();
         return Verify("a selection", m_bench.Notified(), 0);
     }
     if (left == 4) return Command(CtxCmdEdit, "menu id");
     if (left == 3) return LabelEdit(line);
-    return Command(m_wideRng.Pick(std::vector<int>{CtxCmdCopy, CtxCmdCut, CtxCmdNewBefore}), "menu id");
+    return Command(m_wideRng.Pick(std::vector<int>{CtxCmdCopy, CtxCmdCut, CtxCmdNewBefore}),
+                   "menu id");
 }
 
 bool ObjArrayRun::Setup() {
@@ -213,22 +228,26 @@ std::vector<int> ObjArrayRun::Selection() const {
 
 // The next dialog must start from start, with the environment's texts and
 // the sorted candidates (none without the owner's way to the actor).
-bool ObjArrayRun::ExpectDialog(const std::string& start, const char* titleKey, const char* promptKey,
-                               std::string& answer) {
+bool ObjArrayRun::ExpectDialog(const std::string& start, const char* titleKey,
+                               const char* promptKey, std::string& answer) {
     if (m_answers.dialogs.size() <= m_dialogsSeen) {
         m_step.Diverged("no dialog was shown, expected one starting from \"%s\"", start.c_str());
         return false;
     }
     const DialogCall& d = m_answers.dialogs[m_dialogsSeen++];
-    const std::vector<std::string> offers = Offers() ? m_candidates.sorted : std::vector<std::string>();
+    const std::vector<std::string> offers =
+        Offers() ? m_candidates.sorted : std::vector<std::string>();
     ++m_tally.dialogs;
     m_tally.offered += !offers.empty();
-    if (d.start != start) m_step.Diverged("the dialog started from \"%s\", expected \"%s\"", d.start.c_str(), start.c_str());
+    if (d.start != start)
+        m_step.Diverged("the dialog started from \"%s\", expected \"%s\"", d.start.c_str(),
+                        start.c_str());
     if (d.title != std::string("text:") + titleKey || d.prompt != std::string("text:") + promptKey)
-        m_step.Diverged("the dialog's title \"%s\" and prompt \"%s\" are not those of %s and %s", d.title.c_str(),
-                        d.prompt.c_str(), titleKey, promptKey);
+        m_step.Diverged("the dialog's title \"%s\" and prompt \"%s\" are not those of %s and %s",
+                        d.title.c_str(), d.prompt.c_str(), titleKey, promptKey);
     if (d.choices != offers)
-        m_step.Diverged("the dialog offered %s, expected %s", Join(d.choices).c_str(), Join(offers).c_str());
+        m_step.Diverged("the dialog offered %s, expected %s", Join(d.choices).c_str(),
+                        Join(offers).c_str());
     answer = d.answer;
     return d.confirmed;
 }
@@ -240,7 +259,8 @@ bool ObjArrayRun::Apply(int id, const std::vector<int>& sel) {
     const int after = n == 0 ? 0 : single + 1;
     std::string answer;
     auto removeSelected = [&] {
-        for (auto it = sel.rbegin(); it != sel.rend(); ++it) m_entries.erase(m_entries.begin() + *it);
+        for (auto it = sel.rbegin(); it != sel.rend(); ++it)
+            m_entries.erase(m_entries.begin() + *it);
     };
     auto paste = [&](int pos) {
         if (m_clip.strs.empty()) return false;
@@ -249,8 +269,9 @@ bool ObjArrayRun::Apply(int id, const std::vector<int>& sel) {
     };
     auto newEntry = [&](int pos) {
         // A selected entry too long for the dialog's entry is no start for it.
-        const std::string start =
-            sel.size() == 1 && !TooLong(m_entries[std::size_t(sel[0])]) ? m_entries[std::size_t(sel[0])] : kNewStr;
+        const std::string start = sel.size() == 1 && !TooLong(m_entries[std::size_t(sel[0])])
+                                      ? m_entries[std::size_t(sel[0])]
+                                      : kNewStr;
         if (!ExpectDialog(start, "dlg_newname_title", "dlg_newname_text", answer)) return false;
         m_entries.insert(m_entries.begin() + pos, answer);
         return true;
@@ -262,7 +283,8 @@ bool ObjArrayRun::Apply(int id, const std::vector<int>& sel) {
                 ++m_tally.longRefused;
                 return false;
             }
-            if (single < 0 || !ExpectDialog(m_entries[std::size_t(single)], "dlg_edit_title", "dlg_edit_text", answer))
+            if (single < 0 || !ExpectDialog(m_entries[std::size_t(single)], "dlg_edit_title",
+                                            "dlg_edit_text", answer))
                 return false;
             m_entries[std::size_t(single)] = answer;
             return true;
@@ -298,7 +320,8 @@ void ObjArrayRun::Verify(const char* after, int notifiedBefore, int notifies) {
     if (m_answers.dialogs.size() != m_dialogsSeen)
         m_step.Diverged("after %s a dialog was shown that the command does not ask", after);
     std::vector<std::string> shown;
-    for (long i = 0; i < m_list->GetItemCount(); ++i) shown.push_back(Std(qvl_GuiInterfEngStrOfWxStr(m_list->GetItemText(i))));
+    for (long i = 0; i < m_list->GetItemCount(); ++i)
+        shown.push_back(Std(qvl_GuiInterfEngStrOfWxStr(m_list->GetItemText(i))));
     std::vector<std::string> want;
     for (const std::string& e : m_entries) want.push_back(e.empty() ? kEmptyStr : e);
     // A line too long to show is drawn shortened.
@@ -307,13 +330,16 @@ void ObjArrayRun::Verify(const char* after, int notifiedBefore, int notifies) {
             shown[i] = ShownShortened(shown[i], want[i], kEntryCutMin, kEntryCutMax)
                            ? want[i]
                            : "not shortened: " + Brief(shown[i]);
-    if (shown != want) m_step.Diverged("after %s the list shows %s, the model %s", after, Join(shown).c_str(), Join(want).c_str());
+    if (shown != want)
+        m_step.Diverged("after %s the list shows %s, the model %s", after, Join(shown).c_str(),
+                        Join(want).c_str());
     for (std::size_t i = 0; i < m_pool.size(); ++i) {
         const qvl_CUtilSnkField* f = FindPath(m_pool[i].Get(), kPath);
         const ListState& m = m_model[i];
         if ((f != nullptr) != m.present || (f && Strings(f->m_strs) != m.values))
             m_step.Diverged("after %s chunk %zu holds %s, the model %s", after, i,
-                            f ? Join(Strings(f->m_strs)).c_str() : "no field", m.present ? Join(m.values).c_str() : "no field");
+                            f ? Join(Strings(f->m_strs)).c_str() : "no field",
+                            m.present ? Join(m.values).c_str() : "no field");
         if ((i != 2) != (FindPath(m_pool[i].Get(), "actor") != nullptr))
             m_step.Diverged("after %s chunk %zu lost or gained its actor", after, i);
     }
@@ -321,7 +347,8 @@ void ObjArrayRun::Verify(const char* after, int notifiedBefore, int notifies) {
     for (const Env::ClipItem& item : m_bench.env.clip) chunks += !item.isStr;
     if (m_bench.env.ClipStrings() != m_clip.strs || chunks != m_clip.chunks)
         m_step.Diverged("after %s the clipboard holds %s and %d chunks, the model %s and %d", after,
-                        Join(m_bench.env.ClipStrings()).c_str(), chunks, Join(m_clip.strs).c_str(), m_clip.chunks);
+                        Join(m_bench.env.ClipStrings()).c_str(), chunks, Join(m_clip.strs).c_str(),
+                        m_clip.chunks);
     const int told = m_bench.Notified() - notifiedBefore;
     // With no chunk set, whether a change is still reported is the editor's
     // choice: nothing can be written.
@@ -336,12 +363,16 @@ void ObjArrayRun::Select() {
     const int n = m_list->GetItemCount();
     std::vector<bool> pick(std::size_t(n), false);
     const uint32_t roll = m_rng.Below(100);
-    if (n > 0 && roll < 45) pick[m_rng.Below(uint32_t(n))] = true;
-    else if (roll < 60) std::fill(pick.begin(), pick.end(), true);
-    else if (roll < 85) for (int i = 0; i < n; ++i) pick[std::size_t(i)] = m_rng.Chance(35);
+    if (n > 0 && roll < 45)
+        pick[m_rng.Below(uint32_t(n))] = true;
+    else if (roll < 60)
+        std::fill(pick.begin(), pick.end(), true);
+    else if (roll < 85)
+        for (int i = 0; i < n; ++i) pick[std::size_t(i)] = m_rng.Chance(35);
     std::string what = "select";
     for (int i = 0; i < n; ++i) {
-        m_list->SetItemState(i, pick[std::size_t(i)] ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+        m_list->SetItemState(i, pick[std::size_t(i)] ? wxLIST_STATE_SELECTED : 0,
+                             wxLIST_STATE_SELECTED);
         if (pick[std::size_t(i)]) what += " " + std::to_string(i);
     }
     m_step.Begin(m_step.Steps() + 1, what);
@@ -354,8 +385,9 @@ void ObjArrayRun::Select() {
 
 void ObjArrayRun::Command(int id, const char* how) {
     const std::vector<int> sel = Selection();
-    m_step.Begin(m_step.Steps() + 1, std::string(how) + " " + std::to_string(id) + " on " + std::to_string(sel.size()) +
-                                         " selected of " + std::to_string(m_entries.size()));
+    m_step.Begin(m_step.Steps() + 1, std::string(how) + " " + std::to_string(id) + " on " +
+                                         std::to_string(sel.size()) + " selected of " +
+                                         std::to_string(m_entries.size()));
     const int before = m_bench.Notified();
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(m_list);
@@ -383,7 +415,8 @@ void ObjArrayRun::Popup(const char* how, wxEventType type) {
     const int n = m_list->GetItemCount();
     wxListEvent event(type, m_list->GetId());
     event.SetEventObject(m_list);
-    event.SetIndex(type == wxEVT_LIST_ITEM_RIGHT_CLICK && n > 0 ? long(m_rng.Below(uint32_t(n))) : -1);
+    event.SetIndex(type == wxEVT_LIST_ITEM_RIGHT_CLICK && n > 0 ? long(m_rng.Below(uint32_t(n)))
+                                                                : -1);
     event.SetPoint(wxPoint(4, 4));
     m_list->GetEventHandler()->ProcessEvent(event);
     Pump();
@@ -404,7 +437,8 @@ void ObjArrayRun::Popup(const char* how, wxEventType type) {
 // On an empty list a right press asks for a first entry at once; on a list
 // with entries it goes on to the native control.
 void ObjArrayRun::RightDown() {
-    m_step.Begin(m_step.Steps() + 1, "right button down on " + std::to_string(m_entries.size()) + " entries");
+    m_step.Begin(m_step.Steps() + 1,
+                 "right button down on " + std::to_string(m_entries.size()) + " entries");
     const int before = m_bench.Notified();
     const std::vector<int> sel = Selection();
     wxMouseEvent event(wxEVT_RIGHT_DOWN);
@@ -420,7 +454,7 @@ void ObjArrayRun::RightDown() {
 
 void ObjArrayRun::LabelEdit(int line) {
     const int n = int(m_entries.size());
-    const int index = line >= -1 ? line
+    const int index = line >= -1         ? line
                       : m_rng.Chance(10) ? (m_rng.Chance(50) ? -1 : n)
                                          : (n > 0 ? int(m_rng.Below(uint32_t(n))) : 0);
     Rng& rng = line >= -1 ? m_wideRng : m_rng;
@@ -442,7 +476,8 @@ void ObjArrayRun::LabelEdit(int line) {
     const bool refused = inside && TooLong(m_entries[std::size_t(index)]);
     if (refused) {
         ++m_tally.longRefused;
-        if (event.IsAllowed()) m_step.Diverged("the label edit of a line too long to show was taken");
+        if (event.IsAllowed())
+            m_step.Diverged("the label edit of a line too long to show was taken");
         return Verify("a label edit of a line too long to show", before, 0);
     }
     if (inside) {
@@ -477,11 +512,14 @@ void ObjArrayRun::PutClip() {
             m_bench.env.ClipPutStr(m_clip.strs.back());
         }
     }
-    m_step.Begin(m_step.Steps() + 1, "clipboard now " + Join(m_clip.strs) + " and " + std::to_string(m_clip.chunks) + " chunks");
+    m_step.Begin(m_step.Steps() + 1, "clipboard now " + Join(m_clip.strs) + " and " +
+                                         std::to_string(m_clip.chunks) + " chunks");
 }
 
 void ObjArrayRun::Switch(int index) {
-    m_step.Begin(m_step.Steps() + 1, "DepSetChunk(" + (index < 0 ? std::string("null") : "chunk " + std::to_string(index)) + ")");
+    m_step.Begin(m_step.Steps() + 1,
+                 "DepSetChunk(" +
+                     (index < 0 ? std::string("null") : "chunk " + std::to_string(index)) + ")");
     const int before = m_bench.Notified();
     m_cur = index;
     m_bench.env.handler.Clear();
@@ -493,7 +531,9 @@ void ObjArrayRun::Switch(int index) {
     m_tally.longLoads += longs > 0;
     const int told = m_bench.env.handler.Count("gui/actor/value_too_long");
     if (told != longs)
-        m_step.Diverged("loading %d entries too long to show gave %d reports gui/actor/value_too_long", longs, told);
+        m_step.Diverged(
+            "loading %d entries too long to show gave %d reports gui/actor/value_too_long", longs,
+            told);
     Verify("a chunk switch", before, 0);
 }
 
@@ -511,7 +551,9 @@ void ObjArrayRun::Step() {
         Select();
     } else if (roll < 55 || crowded) {
         const bool other = !crowded && m_rng.Chance(12);
-        Command(crowded ? (m_rng.Chance(50) ? CtxCmdDelete : CtxCmdCut) : other ? m_rng.Pick(kOtherIds) : m_rng.Pick(kCommands),
+        Command(crowded ? (m_rng.Chance(50) ? CtxCmdDelete : CtxCmdCut)
+                : other ? m_rng.Pick(kOtherIds)
+                        : m_rng.Pick(kCommands),
                 "menu id");
     } else if (roll < 62) {
         Command(CtxCmdPopup, "menu id");
@@ -555,7 +597,8 @@ int CheckModelObjArray(const Options& options, CheckLog& log) {
     int made = 0;
     ObjArrayRun::Tally all;
     for (const bool req : {false, true}) {
-        const uint64_t seed = DeriveSeed(options.seed, req ? "model_objarray:req" : "model_objarray");
+        const uint64_t seed =
+            DeriveSeed(options.seed, req ? "model_objarray:req" : "model_objarray");
         ObjArrayRun run(module, log, req, seed, steps, options.wide);
         made += run.Run();
         all.dialogs += run.m_tally.dialogs;
@@ -565,11 +608,13 @@ int CheckModelObjArray(const Options& options, CheckLog& log) {
         all.longLoads += run.m_tally.longLoads;
         all.longRefused += run.m_tally.longRefused;
     }
-    log.Note("%d steps in 2 configurations (run seed %llu): %d changes, %d context menus, %d dialogs (%d offering names)",
-             made, (unsigned long long)options.seed, all.changes, all.menus, all.dialogs, all.offered);
+    log.Note(
+        "%d steps in 2 configurations (run seed %llu): %d changes, %d context menus, %d dialogs "
+        "(%d offering names)",
+        made, (unsigned long long)options.seed, all.changes, all.menus, all.dialogs, all.offered);
     if (options.wide)
-        log.Note("wide data: %d loads of an entry too long to show, %d edits of it refused", all.longLoads,
-                 all.longRefused);
+        log.Note("wide data: %d loads of an entry too long to show, %d edits of it refused",
+                 all.longLoads, all.longRefused);
     return log.Finish();
 }
 

@@ -20,7 +20,8 @@ bool Module::Open(const std::string& path, std::string& error) {
         error = why ? why : "dlopen failed";
         return false;
     }
-    m_entrance = reinterpret_cast<qvl_CompModuleEntrance>(dlsym(m_handle, "Quorvel_Module_Entrance"));
+    m_entrance =
+        reinterpret_cast<qvl_CompModuleEntrance>(dlsym(m_handle, "Quorvel_Module_Entrance"));
     if (!m_entrance) {
         error = "no symbol Quorvel_Module_Entrance";
         Close();
@@ -45,8 +46,9 @@ int Module::Close() {
     if (const std::vector<std::string> live = LiveObjects(); !live.empty()) {
         std::string list;
         for (const std::string& what : live) list += (list.empty() ? "" : ", ") + what;
-        const char* fmt = "unload with %zu live objects of the module (%s): a host must release every component "
-                          "and destroy its windows first; the module is left loaded";
+        const char* fmt =
+            "unload with %zu live objects of the module (%s): a host must release every component "
+            "and destroy its windows first; the module is left loaded";
         if (m_log) {
             m_log->Fail(fmt, live.size(), list.c_str());
         } else {
@@ -81,16 +83,19 @@ void Module::Track(const char* what, qvl_CUtilEyeBase* made) const {
 qvl_CUtilPtr<qvl_CCompSuppl> Module::Suppl() const {
     qvl_CCompModuleCover* cover = Cover();
     if (!cover) return {};
-    qvl_CUtilPtr<qvl_CCompSuppl> suppl = cover->CoverCreateSuppl(nullptr, qvl_CUtilStr("qvl_validate"), nullptr);
+    qvl_CUtilPtr<qvl_CCompSuppl> suppl =
+        cover->CoverCreateSuppl(nullptr, qvl_CUtilStr("qvl_validate"), nullptr);
     if (suppl) Track("a supplier", suppl.Get());
     return suppl;
 }
 
-qvl_CUtilPtr<qvl_CGuiInterfProp> Module::Make(const char* ident, qvl_CUtilMsgHandler* handler) const {
+qvl_CUtilPtr<qvl_CGuiInterfProp> Module::Make(const char* ident,
+                                              qvl_CUtilMsgHandler* handler) const {
     const qvl_CUtilPtr<qvl_CCompSuppl> suppl = Suppl();
     if (!suppl) return {};
-    qvl_CUtilPtr<qvl_CGuiInterfProp> made = suppl->SupplCreate(handler, qvl_CUtilStr("qvl_validate:request"),
-                                                               qvl_CUtilStr(ident), qvl_CUtilStr(kComponentTag));
+    qvl_CUtilPtr<qvl_CGuiInterfProp> made =
+        suppl->SupplCreate(handler, qvl_CUtilStr("qvl_validate:request"), qvl_CUtilStr(ident),
+                           qvl_CUtilStr(kComponentTag));
     if (made) Track(ident, made.Get());
     return made;
 }
@@ -107,7 +112,9 @@ bool OfLibrary(const void* object, const void* base) {
 }
 
 void CollectWindows(wxWindow* w, const void* base, std::vector<std::string>& out) {
-    if (OfLibrary(w, base)) out.push_back("a window (" + wxString(w->GetClassInfo()->GetClassName()).utf8_string() + ")");
+    if (OfLibrary(w, base))
+        out.push_back("a window (" + wxString(w->GetClassInfo()->GetClassName()).utf8_string() +
+                      ")");
     for (wxWindow* child : w->GetChildren()) CollectWindows(child, base, out);
 }
 
@@ -116,14 +123,16 @@ void CollectWindows(wxWindow* w, const void* base, std::vector<std::string>& out
 std::vector<std::string> Module::LiveObjects() const {
     std::vector<std::string> out;
     for (const Made& m : m_made)
-        if (m.eye.Get()) out.push_back(m.what == std::string("a supplier") ? m.what : "a component " + m.what);
+        if (m.eye.Get())
+            out.push_back(m.what == std::string("a supplier") ? m.what : "a component " + m.what);
     Dl_info info{};
     if (!m_entrance || !dladdr(reinterpret_cast<const void*>(m_entrance), &info)) return out;
     // Every window descends from a top-level one; those whose deletion is
     // only scheduled (Destroy) are still alive too.
     for (wxWindow* top : wxTopLevelWindows) CollectWindows(top, info.dli_fbase, out);
     for (wxObject* pending : wxPendingDelete)
-        if (auto* w = dynamic_cast<wxWindow*>(pending); w && !w->GetParent() && !wxTopLevelWindows.Find(w))
+        if (auto* w = dynamic_cast<wxWindow*>(pending);
+            w && !w->GetParent() && !wxTopLevelWindows.Find(w))
             CollectWindows(w, info.dli_fbase, out);
     return out;
 }

@@ -51,7 +51,8 @@ void BoundMemory(const Options& options, CheckLog& log) {
     if (options.memoryMiB <= 0) return;
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = MappedData() + (rlim_t(options.memoryMiB) << 20);
-    if (setrlimit(RLIMIT_DATA, &limit) != 0) log.Note("cannot bound the check's memory: %s", strerror(errno));
+    if (setrlimit(RLIMIT_DATA, &limit) != 0)
+        log.Note("cannot bound the check's memory: %s", strerror(errno));
 }
 
 [[noreturn]] void RunChild(const CheckSpec& check, const Options& options) {
@@ -65,13 +66,14 @@ void BoundMemory(const Options& options, CheckLog& log) {
         CheckLog::EndActivity();
         // The child ends with _exit, which a leak check at exit never sees;
         // under LeakSanitizer the check's leaks are looked for here.
-        if (LeaksFound()) log.Fail("LeakSanitizer found memory that nothing points to any more (reported above)");
+        if (LeaksFound())
+            log.Fail("LeakSanitizer found memory that nothing points to any more (reported above)");
         // The last step's memory bound may fail a check that passed.
         if (status == 0 && log.Failed()) status = log.Finish();
     } catch (const std::bad_alloc& e) {
         const std::string during = CheckLog::Activity();
-        log.Fail("out of memory (more than %d MiB of data; --memory raises the bound)%s%s: %s", options.memoryMiB,
-                 during.empty() ? "" : " during: ", during.c_str(), e.what());
+        log.Fail("out of memory (more than %d MiB of data; --memory raises the bound)%s%s: %s",
+                 options.memoryMiB, during.empty() ? "" : " during: ", during.c_str(), e.what());
         status = log.Finish();
     } catch (const std::exception& e) {
         log.Fail("uncaught exception: %s", e.what());
@@ -140,7 +142,8 @@ Outcome RunInChild(const CheckSpec& check, const Options& options) {
     // out-of-memory killer) could not say what it was doing; the activity it
     // left behind does.
     const std::string during = CheckLog::Activity();
-    if (!out.passed && !during.empty() && out.detail.rfind("exit status", 0) != 0) out.detail += " during: " + during;
+    if (!out.passed && !during.empty() && out.detail.rfind("exit status", 0) != 0)
+        out.detail += " during: " + during;
     return out;
 }
 

@@ -18,7 +18,7 @@ struct Outcome {
     bool passed = false;
     std::string detail;  // why it failed: exit status, signal, timeout
     double seconds = 0;
-    long peakKiB = 0;    // the child's largest resident size
+    long peakKiB = 0;  // the child's largest resident size
 };
 
 Outcome RunInChild(const CheckSpec& check, const Options& options);

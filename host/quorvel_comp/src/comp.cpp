@@ -27,9 +27,10 @@ bool qvl_CompSupplCheckVersion(qvl_CUtilMsgHandler* handler, const qvl_CUtilStr&
                                const qvl_CUtilStr& version) {
     if (version.Compare(tag) == 0) return true;
     const qvl_CUtilStr args[] = {ident, version, tag};
-    qvl_UtilMsgReport(handler, "comp/suppl.version_mismatch",
-                      "Component \"[1]\" was asked for in version \"[2]\"; the module offers \"[3]\".",
-                      info, args, 3);
+    qvl_UtilMsgReport(
+        handler, "comp/suppl.version_mismatch",
+        "Component \"[1]\" was asked for in version \"[2]\"; the module offers \"[3]\".", info,
+        args, 3);
     return false;
 }
 

@@ -55,7 +55,8 @@ const char* qvl_CGuiInterfProp::RttiTypeName() const { return "qvl_CGuiInterfPro
 void* qvl_CGuiInterfProp::RttiCast(const char* typeName) {
     if (!typeName) return nullptr;
     if (std::strcmp(typeName, "qvl_CGuiInterfProp") == 0) return this;
-    if (std::strcmp(typeName, "qvl_CGuiInterfDep") == 0) return static_cast<qvl_CGuiInterfDep*>(this);
+    if (std::strcmp(typeName, "qvl_CGuiInterfDep") == 0)
+        return static_cast<qvl_CGuiInterfDep*>(this);
     return nullptr;
 }
 

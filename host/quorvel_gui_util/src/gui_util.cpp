@@ -79,8 +79,7 @@ bool qvl_CGuiUtilStdDlg::DoComboBoxDlg(wxWindow* parent, qvl_CUtilStr& value,
     combo->Bind(wxEVT_TEXT_ENTER, [&dlg](wxCommandEvent&) { dlg.EndModal(wxID_OK); });
 
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(&dlg, wxID_ANY, qvl_GuiInterfWxStrOfEngStr(prompt)), 0,
-             wxALL, 8);
+    top->Add(new wxStaticText(&dlg, wxID_ANY, qvl_GuiInterfWxStrOfEngStr(prompt)), 0, wxALL, 8);
     top->Add(combo, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
     top->Add(dlg.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 8);
     dlg.SetSizerAndFit(top);

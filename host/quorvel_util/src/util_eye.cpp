@@ -36,8 +36,10 @@ void qvl_CUtilEyeRef::EyeAttachTo(qvl_CUtilEyeBase* target) {
 
 void qvl_CUtilEyeRef::Unlink() noexcept {
     if (!m_target) return;
-    if (m_prev) m_prev->m_next = m_next;
-    else m_target->m_firstRef = m_next;
+    if (m_prev)
+        m_prev->m_next = m_next;
+    else
+        m_target->m_firstRef = m_next;
     if (m_next) m_next->m_prev = m_prev;
     m_target = nullptr;
     m_prev = m_next = nullptr;

@@ -52,7 +52,8 @@ void qvl_CUtilPtrArrayBase::SetCapacity(int32_t size) {
     if (capacity == m_capacity) return;
     qvl_CUtilPtrBase** data = nullptr;
     if (capacity > 0) {
-        data = static_cast<qvl_CUtilPtrBase**>(qvl_SysNewArrayFunc(sizeof(void*) * std::size_t(capacity)));
+        data = static_cast<qvl_CUtilPtrBase**>(
+            qvl_SysNewArrayFunc(sizeof(void*) * std::size_t(capacity)));
         if (m_count) std::memcpy(data, m_data, sizeof(void*) * std::size_t(m_count));
     }
     if (m_data) qvl_SysDeleteArrayFunc(m_data);
@@ -80,7 +81,8 @@ qvl_CUtilPtrBase* qvl_CUtilPtrArrayBase::FetchAt(int32_t index) const noexcept {
 void qvl_CUtilPtrArrayBase::RemoveAt(int32_t index) {
     if (index < 0 || index >= m_count) return;
     qvl_CUtilPtrBase* obj = m_data[index];
-    std::memmove(m_data + index, m_data + index + 1, sizeof(void*) * std::size_t(m_count - index - 1));
+    std::memmove(m_data + index, m_data + index + 1,
+                 sizeof(void*) * std::size_t(m_count - index - 1));
     --m_count;
     RefReleaseOf(obj);
 }

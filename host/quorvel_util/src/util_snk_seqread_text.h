@@ -12,7 +12,8 @@
 #include "util_text_syntax.h"
 
 // Not exported: calls between its operations stay direct inside the library.
-class __attribute__((visibility("hidden"))) qvl_CUtilSnkSeqReadText final : public qvl_CUtilSnkSeqRead {
+class __attribute__((visibility("hidden"))) qvl_CUtilSnkSeqReadText final
+    : public qvl_CUtilSnkSeqRead {
 public:
     // Reports go to handler, naming the stream's source and, when given, info
     // (who reads). A null stream reads as empty.
@@ -98,8 +99,8 @@ private:
     }
     bool HoldsName(std::size_t index, uint64_t head, const char* text, std::size_t len) const;
     void StoreName(std::size_t index, uint64_t head, const char* text, std::size_t len);
-    __attribute__((noinline)) bool StoreBareName(std::size_t index, uint64_t head,
-                                                 const char* text, std::size_t len);
+    __attribute__((noinline)) bool StoreBareName(std::size_t index, uint64_t head, const char* text,
+                                                 std::size_t len);
     // The general paths of GetFieldAvail and GetChunkAvail.
     __attribute__((noinline)) int32_t FieldAvail();
     __attribute__((noinline)) int32_t NextFieldAvail();

@@ -127,12 +127,12 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
         0x06, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x03, 0x11, 0x01, 0x11, 0x11,
         0x09, 0x06, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x03, 0x11, 0x01, 0x11,
         0x11, 0x09);
-    const __m256i wordHigh = _mm256_setr_epi8(  //
+    const __m256i wordHigh = _mm256_setr_epi8(                             //
         0, 0, 0x10, 0x04, 0x01, 0x0A, 0x01, 0x02, 0, 0, 0, 0, 0, 0, 0, 0,  //
         0, 0, 0x10, 0x04, 0x01, 0x0A, 0x01, 0x02, 0, 0, 0, 0, 0, 0, 0, 0);
     // The one white space byte of each low half, a byte of another low half
     // where there is none; bytes >= 0x80 look up zero and match nothing.
-    const __m256i spaceOf = _mm256_setr_epi8(  //
+    const __m256i spaceOf = _mm256_setr_epi8(                                  //
         ' ', -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', -1, -1, '\r', -1, 0,  //
         ' ', -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', -1, -1, '\r', -1, 0);
     const __m256i nibble = _mm256_set1_epi8(0x0F);
@@ -148,8 +148,8 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text) + i);
             const __m256i sp = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(spaceOf, v), v);
             const __m256i lo = _mm256_shuffle_epi8(wordLow, _mm256_and_si256(v, nibble));
-            const __m256i hi = _mm256_shuffle_epi8(
-                wordHigh, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+            const __m256i hi =
+                _mm256_shuffle_epi8(wordHigh, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
             const __m256i notWord =
                 _mm256_cmpeq_epi8(_mm256_and_si256(lo, hi), _mm256_setzero_si256());
             const __m256i esc = _mm256_cmpeq_epi8(v, escapeByte);
@@ -162,10 +162,9 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
         }
         c.word = ~c.word;
         // Carry-less multiplication by all ones is the prefix parity.
-        const uint64_t odd =
-            uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
-                _mm_cvtsi64_si128(int64_t(c.quote)), ones, 0))) ^
-            carry;
+        const uint64_t odd = uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
+                                 _mm_cvtsi64_si128(int64_t(c.quote)), ones, 0))) ^
+                             carry;
         carry = uint64_t(int64_t(odd) >> 63);
         Keep(m, w, len, c, odd);
     }

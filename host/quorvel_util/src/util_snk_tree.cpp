@@ -95,7 +95,9 @@ void qvl_CUtilSnkExtract::Assign(qvl_CUtilMsgHandler* handler, qvl_CUtilSnkChunk
     m_taken.Clear();
 }
 
-qvl_CUtilStr qvl_CUtilSnkExtract::GetInfo() const { return m_chunk ? m_chunk->m_info : qvl_CUtilStr(); }
+qvl_CUtilStr qvl_CUtilSnkExtract::GetInfo() const {
+    return m_chunk ? m_chunk->m_info : qvl_CUtilStr();
+}
 
 void qvl_CUtilSnkExtract::Report(const char* id, const char* text, qvl_CUtilCoStr key,
                                  const qvl_CUtilStr* where) {
@@ -111,7 +113,8 @@ qvl_CUtilSnkField* qvl_CUtilSnkExtract::Take(qvl_CUtilCoStr key, bool required) 
     // instead of copied.
     m_taken.InsertBack(field ? field->m_name : qvl_CUtilStr(key.GetText()));
     if (!field && required)
-        Report("util/snk/extract.missing_key", "The required key \"[1]\" is missing.", key, nullptr);
+        Report("util/snk/extract.missing_key", "The required key \"[1]\" is missing.", key,
+               nullptr);
     return field;
 }
 
@@ -120,7 +123,8 @@ static bool IsScalar(const qvl_CUtilSnkField* f) {
     return f->m_strs.GetCount() == 1 && f->m_chunks.GetCount() == 0;
 }
 
-qvl_CUtilStr qvl_CUtilSnkExtract::ExtractStr(qvl_CUtilCoStr key, bool required, qvl_CUtilCoStr def) {
+qvl_CUtilStr qvl_CUtilSnkExtract::ExtractStr(qvl_CUtilCoStr key, bool required,
+                                             qvl_CUtilCoStr def) {
     qvl_CUtilStr value, info;
     ExtractStr(value, info, key, required, def);
     return value;
@@ -134,8 +138,8 @@ void qvl_CUtilSnkExtract::ExtractStr(qvl_CUtilStr& value, qvl_CUtilStr& info, qv
     if (!f) return;
     info = f->m_info;
     if (!IsScalar(f)) {
-        Report("util/snk/extract.not_a_string", "The key \"[1]\" must hold exactly one string.", key,
-               &f->m_info);
+        Report("util/snk/extract.not_a_string", "The key \"[1]\" must hold exactly one string.",
+               key, &f->m_info);
         return;
     }
     value = f->m_strs.RefAt(0);
@@ -146,8 +150,8 @@ int32_t qvl_CUtilSnkExtract::ExtractInt(qvl_CUtilCoStr key, bool required, int32
     if (!f) return def;
     int32_t v = 0;
     if (IsScalar(f) && ParseInt32(f->m_strs.RefAt(0), v)) return v;
-    Report("util/snk/extract.not_an_int", "The key \"[1]\" must hold one whole number (32 bits).", key,
-           &f->m_info);
+    Report("util/snk/extract.not_an_int", "The key \"[1]\" must hold one whole number (32 bits).",
+           key, &f->m_info);
     return def;
 }
 
@@ -213,9 +217,11 @@ void ReportPath(qvl_CUtilMsgHandler* handler, const char* id, const char* text,
 
 }  // namespace
 
-qvl_CUtilPtr<qvl_CUtilSnkField> qvl_CUtilSnkAccessTree::AccessFieldVal(
-    qvl_CUtilMsgHandler* handler, const qvl_CUtilStr& info, qvl_CUtilSnkChunk* chunk,
-    const qvl_CUtilStr& path, bool required, bool create) {
+qvl_CUtilPtr<qvl_CUtilSnkField> qvl_CUtilSnkAccessTree::AccessFieldVal(qvl_CUtilMsgHandler* handler,
+                                                                       const qvl_CUtilStr& info,
+                                                                       qvl_CUtilSnkChunk* chunk,
+                                                                       const qvl_CUtilStr& path,
+                                                                       bool required, bool create) {
     const qvl_CUtilArray<qvl_CUtilStr> steps = SplitPath(path);
     if (steps.IsEmpty()) {
         // A reading access finds nothing; one that needs a field (to write into or
@@ -223,8 +229,8 @@ qvl_CUtilPtr<qvl_CUtilSnkField> qvl_CUtilSnkAccessTree::AccessFieldVal(
         // empty path itself comes from a description key reported already, so a
         // plain read stays quiet instead of repeating that at every access.
         if (required || create)
-            ReportPath(handler, "util/snk/access.empty_path", "The field path \"[1]\" names no field.",
-                       info, path);
+            ReportPath(handler, "util/snk/access.empty_path",
+                       "The field path \"[1]\" names no field.", info, path);
         return create ? qvl_CUtilPtr<qvl_CUtilSnkField>(new qvl_CUtilSnkField()) : nullptr;
     }
     // Deeper than the readers go, a path could only be made, not read back:
@@ -232,14 +238,16 @@ qvl_CUtilPtr<qvl_CUtilSnkField> qvl_CUtilSnkAccessTree::AccessFieldVal(
     // into. It is refused, and a creating access gets a detached field.
     if (steps.GetCount() > qvl_CUtilSnkSeqRead::kMaxDepth) {
         if (required || create) {
-            const qvl_CUtilStr args[] = {path, qvl_CUtilStrUtil::StrOfIntps(steps.GetCount(), 0, 0),
-                                         qvl_CUtilStrUtil::StrOfIntps(qvl_CUtilSnkSeqRead::kMaxDepth, 0, 0)};
+            const qvl_CUtilStr args[] = {
+                path, qvl_CUtilStrUtil::StrOfIntps(steps.GetCount(), 0, 0),
+                qvl_CUtilStrUtil::StrOfIntps(qvl_CUtilSnkSeqRead::kMaxDepth, 0, 0)};
             qvl_UtilMsgReport(handler, "util/snk/access.too_deep",
-                              "The field path \"[1]\" has [2] steps; at most [3] are allowed.", info,
-                              args, 3);
+                              "The field path \"[1]\" has [2] steps; at most [3] are allowed.",
+                              info, args, 3);
         }
         if (!create) return nullptr;
-        return qvl_CUtilPtr<qvl_CUtilSnkField>(new qvl_CUtilSnkField(steps.RefAt(steps.GetCount() - 1)));
+        return qvl_CUtilPtr<qvl_CUtilSnkField>(
+            new qvl_CUtilSnkField(steps.RefAt(steps.GetCount() - 1)));
     }
     if (!chunk) {
         if (required)
@@ -340,8 +348,8 @@ void qvl_CUtilSnkAccess::SetStr(qvl_CUtilSnkField* field, const qvl_CUtilStr& va
     field->m_strs.InsertBack(value);
 }
 
-void qvl_CUtilSnkAccess::GetStrArray(qvl_CUtilArray<qvl_CUtilStr>& values, qvl_CUtilMsgHandler* handler,
-                                     qvl_CUtilSnkField* field) {
+void qvl_CUtilSnkAccess::GetStrArray(qvl_CUtilArray<qvl_CUtilStr>& values,
+                                     qvl_CUtilMsgHandler* handler, qvl_CUtilSnkField* field) {
     if (!field) return;
     if (field->m_chunks.GetCount() != 0) {
         const qvl_CUtilStr args[] = {field->m_name};
@@ -350,10 +358,12 @@ void qvl_CUtilSnkAccess::GetStrArray(qvl_CUtilArray<qvl_CUtilStr>& values, qvl_C
                           field->m_info, args, 1);
     }
     values.SetCapacity(values.GetCount() + field->m_strs.GetCount());
-    for (int32_t i = 0; i < field->m_strs.GetCount(); ++i) values.InsertBack(field->m_strs.RefAt(i));
+    for (int32_t i = 0; i < field->m_strs.GetCount(); ++i)
+        values.InsertBack(field->m_strs.RefAt(i));
 }
 
-void qvl_CUtilSnkAccess::SetStrArray(qvl_CUtilSnkField* field, const qvl_CUtilArray<qvl_CUtilStr>& values) {
+void qvl_CUtilSnkAccess::SetStrArray(qvl_CUtilSnkField* field,
+                                     const qvl_CUtilArray<qvl_CUtilStr>& values) {
     if (!field) return;
     field->m_strs = values;
 }

@@ -20,15 +20,15 @@ inline __m128i qvl_UtilTextIdentMask(__m128i v) {
 
 // Bytes of a bare word: [A-Za-z0-9_.+-].
 inline __m128i qvl_UtilTextWordMask(__m128i v) {
-    const __m128i punct = _mm_or_si128(qvl_UtilTextInRange(v, '-', '.'),
-                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('+')));
+    const __m128i punct =
+        _mm_or_si128(qvl_UtilTextInRange(v, '-', '.'), _mm_cmpeq_epi8(v, _mm_set1_epi8('+')));
     return _mm_or_si128(qvl_UtilTextIdentMask(v), punct);
 }
 
 // White space: ' ', '\t', '\n', '\r'.
 inline __m128i qvl_UtilTextSpaceMask(__m128i v) {
-    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                     qvl_UtilTextInRange(v, '\t', '\n')),
-                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+    return _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), qvl_UtilTextInRange(v, '\t', '\n')),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
 }
 #endif

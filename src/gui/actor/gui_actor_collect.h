@@ -25,8 +25,7 @@ CandidateKeys ReadCandidateKeys(qvl_CUtilSnkExtract& extract);
 // to the resource file, and no candidates.
 int32_t CollectSortedCandidates(qvl_CUtilArray<qvl_CUtilStr>& result, qvl_CGuiInterfEnv* env,
                                 const qvl_CUtilStr& info, qvl_CGuiInterfOwn* owner,
-                                qvl_CUtilSnkChunk* chunk, const CandidateKeys& keys,
-                                int32_t limit);
+                                qvl_CUtilSnkChunk* chunk, const CandidateKeys& keys, int32_t limit);
 
 // Appends the candidates to result (callers pass an empty array).
 void CollectCandidates(qvl_CUtilArray<qvl_CUtilStr>& result, qvl_CGuiInterfEnv* env,

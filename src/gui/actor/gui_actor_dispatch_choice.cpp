@@ -22,11 +22,8 @@ void qvl_CGuiActorDispatchChoiceEditor::StartingKey(wxKeyEvent& event) {
             if (end > 0) combo->Remove(end - 1, end);
             return;
         }
-        case WXK_DELETE:
-            combo->Remove(0, 1);
-            return;
-        default:
-            break;
+        case WXK_DELETE: combo->Remove(0, 1); return;
+        default: break;
     }
     // The character the key stands for, as the keyboard layout made it: a
     // letter outside ASCII arrives here as its own code, not as a key code.

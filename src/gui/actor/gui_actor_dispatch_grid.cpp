@@ -25,8 +25,8 @@ constexpr int kDefaultRows = 4;
 constexpr int32_t kMaxInitialRows = 10000;
 
 // The items that act on rows, switched off while there are none.
-constexpr int kRowCmds[] = {CtxCmdEdit, CtxCmdCopy, CtxCmdCut, CtxCmdNewAfter, CtxCmdPasteAfter,
-                            CtxCmdDelete};
+constexpr int kRowCmds[] = {CtxCmdEdit,     CtxCmdCopy,       CtxCmdCut,
+                            CtxCmdNewAfter, CtxCmdPasteAfter, CtxCmdDelete};
 // The commands that change rows, refused while only part of the table is
 // shown (copy and clear clipboard still work; edit, which opens a cell
 // editor, is switched off too).
@@ -80,8 +80,8 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
         const qvl_CUtilStr args[] = {qvl_CUtilStrUtil::StrOfIntps(rows, 0, 0),
                                      qvl_CUtilStrUtil::StrOfIntps(kMaxInitialRows, 0, 0)};
         qvl_UtilMsgReport(Handler(), "gui/actor/dispatch.too_many_rows",
-                          "The grid is asked to start with [1] rows; it starts with [2].", m_descInfo,
-                          args, 2);
+                          "The grid is asked to start with [1] rows; it starts with [2].",
+                          m_descInfo, args, 2);
         rows = kMaxInitialRows;
     }
     // The grid's own table, owned by the grid, instead of the toolkit's
@@ -207,16 +207,17 @@ void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
 void qvl_CGuiActorDispatchGrid::ReportPartial(int64_t total, int32_t shown) {
     const qvl_CUtilStr args[] = {qvl_CUtilStrUtil::StrOfIntps(total, 0, 0),
                                  qvl_CUtilStrUtil::StrOfIntps(shown, 0, 0)};
-    qvl_UtilMsgReport(Handler(), "gui/actor/dispatch.table_partial",
-                      "The dispatch table makes [1] rows; the grid shows the first [2] of them, takes "
-                      "no edits of this table and leaves it as it is.",
-                      m_descInfo, args, 2);
+    qvl_UtilMsgReport(
+        Handler(), "gui/actor/dispatch.table_partial",
+        "The dispatch table makes [1] rows; the grid shows the first [2] of them, takes "
+        "no edits of this table and leaves it as it is.",
+        m_descInfo, args, 2);
 }
 
 bool qvl_CGuiActorDispatchGrid::IsPartial() const { return m_rows->IsLocked(); }
 
-int64_t qvl_CGuiActorDispatchGrid::ReadEntry(qvl_CUtilArray<LoadedRow>& rows, qvl_CUtilSnkChunk* entry,
-                                             int64_t room) {
+int64_t qvl_CGuiActorDispatchGrid::ReadEntry(qvl_CUtilArray<LoadedRow>& rows,
+                                             qvl_CUtilSnkChunk* entry, int64_t room) {
     qvl_CUtilSnkExtract extract;
     extract.Assign(Handler(), entry);
     qvl_CUtilArray<qvl_CUtilStr> cmds, targets;
@@ -369,10 +370,11 @@ void qvl_CGuiActorDispatchGrid::ReportChoiceLeftOut(const qvl_CUtilStr& name) co
     const int32_t limit = qvl_GuiActorLongValue::kShownLimit;
     const qvl_CUtilStr args[] = {qvl_CUtilStrUtil::StrOfIntps(name.GetLen(), 0, 0),
                                  qvl_CUtilStrUtil::StrOfIntps(limit, 0, 0)};
-    qvl_UtilMsgReport(Handler(), "gui/actor/dispatch.choice_too_long",
-                      "A reference name of [1] bytes is longer than the [2] bytes a control shows; the "
-                      "targets do not offer it (it may still be typed).",
-                      m_descInfo, args, 2);
+    qvl_UtilMsgReport(
+        Handler(), "gui/actor/dispatch.choice_too_long",
+        "A reference name of [1] bytes is longer than the [2] bytes a control shows; the "
+        "targets do not offer it (it may still be typed).",
+        m_descInfo, args, 2);
 }
 
 bool qvl_CGuiActorDispatchGrid::InsertNewRow(int pos) {
@@ -418,10 +420,11 @@ void qvl_CGuiActorDispatchGrid::ReportPasteTooLarge(int64_t pasted) {
     const qvl_CUtilStr args[] = {qvl_CUtilStrUtil::StrOfIntps(pasted, 0, 0),
                                  qvl_CUtilStrUtil::StrOfIntps(GetNumberRows(), 0, 0),
                                  qvl_CUtilStrUtil::StrOfIntps(kMaxRows, 0, 0)};
-    qvl_UtilMsgReport(Handler(), "gui/actor/dispatch.paste_too_large",
-                      "The clipboard makes [1] rows; with the [2] rows shown that is more than the [3] "
-                      "rows a table is shown with, so nothing is pasted.",
-                      m_descInfo, args, 3);
+    qvl_UtilMsgReport(
+        Handler(), "gui/actor/dispatch.paste_too_large",
+        "The clipboard makes [1] rows; with the [2] rows shown that is more than the [3] "
+        "rows a table is shown with, so nothing is pasted.",
+        m_descInfo, args, 3);
 }
 
 bool qvl_CGuiActorDispatchGrid::DeleteSelectedRows() {
@@ -472,22 +475,14 @@ bool qvl_CGuiActorDispatchGrid::ExecCmd(int id) {
         case CtxCmdClipClear:
             if (m_env) m_env->EnvClipClear();
             return true;
-        case CtxCmdCopy:
-            return CopySelectedRows(false);
-        case CtxCmdCut:
-            return CopySelectedRows(true);
-        case CtxCmdPasteBefore:
-            return PasteEntries(GetSelectedRow(false));
-        case CtxCmdPasteAfter:
-            return PasteEntries(GetSelectedRow(true) + 1);
-        case CtxCmdNewBefore:
-            return InsertNewRow(GetSelectedRow(false));
-        case CtxCmdNewAfter:
-            return InsertNewRow(GetSelectedRow(false) + 1);
-        case CtxCmdDelete:
-            return DeleteSelectedRows();
-        default:
-            return false;
+        case CtxCmdCopy: return CopySelectedRows(false);
+        case CtxCmdCut: return CopySelectedRows(true);
+        case CtxCmdPasteBefore: return PasteEntries(GetSelectedRow(false));
+        case CtxCmdPasteAfter: return PasteEntries(GetSelectedRow(true) + 1);
+        case CtxCmdNewBefore: return InsertNewRow(GetSelectedRow(false));
+        case CtxCmdNewAfter: return InsertNewRow(GetSelectedRow(false) + 1);
+        case CtxCmdDelete: return DeleteSelectedRows();
+        default: return false;
     }
 }
 

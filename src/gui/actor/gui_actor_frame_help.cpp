@@ -26,8 +26,8 @@ void ReportIfTooLong(qvl_CGuiInterfEnv* env, const qvl_CUtilStr& text, const qvl
 
 void qvl_GuiActorPropAddHelpAndLabel(wxWindow* parent, wxSizer* sizer, qvl_CGuiInterfEnv* env,
                                      const qvl_CUtilStr& helpText, const qvl_CUtilStr& helpInfo,
-                                     const qvl_CUtilStr& label, const qvl_CUtilStr& info,
-                                     int flags, int border) {
+                                     const qvl_CUtilStr& label, const qvl_CUtilStr& info, int flags,
+                                     int border) {
     // The button shows its text as its tooltip and hands it to the
     // environment's help display: both get the shortened form.
     ReportIfTooLong(env, helpText, info);
@@ -36,9 +36,8 @@ void qvl_GuiActorPropAddHelpAndLabel(wxWindow* parent, wxSizer* sizer, qvl_CGuiI
     sizer->Add(help, 0, flags, border);
 
     ReportIfTooLong(env, label, info);
-    auto* text = new qvl_CGuiActorHooked<wxStaticText>(parent, wxID_ANY,
-                                                       qvl_GuiActorLongValue::Shortened(label),
-                                                       wxDefaultPosition, wxDefaultSize, 0,
-                                                       wxStaticTextNameStr);
+    auto* text = new qvl_CGuiActorHooked<wxStaticText>(
+        parent, wxID_ANY, qvl_GuiActorLongValue::Shortened(label), wxDefaultPosition, wxDefaultSize,
+        0, wxStaticTextNameStr);
     sizer->Add(text, 0, flags, border);
 }

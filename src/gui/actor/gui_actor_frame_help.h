@@ -18,5 +18,5 @@ void qvl_GuiActorPropReadHelp(qvl_CUtilSnkExtract& extract, qvl_CGuiInterfEnv* e
 // too long to show is shown shortened and reported, with info as context.
 void qvl_GuiActorPropAddHelpAndLabel(wxWindow* parent, wxSizer* sizer, qvl_CGuiInterfEnv* env,
                                      const qvl_CUtilStr& helpText, const qvl_CUtilStr& helpInfo,
-                                     const qvl_CUtilStr& label, const qvl_CUtilStr& info,
-                                     int flags, int border);
+                                     const qvl_CUtilStr& label, const qvl_CUtilStr& info, int flags,
+                                     int border);

@@ -101,7 +101,9 @@ protected:
     // Adjusts the control's size before it goes into the sizer.
     virtual void SizeControl(Ctrl&) {}
 
-    void ReadOwnKeys(qvl_CUtilSnkExtract& extract) override { m_desc = Desc::Read(extract, m_info); }
+    void ReadOwnKeys(qvl_CUtilSnkExtract& extract) override {
+        m_desc = Desc::Read(extract, m_info);
+    }
     wxWindow* Control() const override { return m_control.Get(); }
     const qvl_CUtilStr& FieldPath() const override { return m_desc.fieldPath; }
 

@@ -61,10 +61,11 @@ void ReportShortened(qvl_CUtilMsgHandler* handler, const qvl_CUtilStr& value,
                      const qvl_CUtilStr& info) {
     const qvl_CUtilStr args[] = {qvl_CUtilStrUtil::StrOfIntps(value.GetLen(), 0, 0),
                                  qvl_CUtilStrUtil::StrOfIntps(kShownLimit, 0, 0)};
-    qvl_UtilMsgReport(handler, "gui/actor/value_too_long",
-                      "A value of [1] bytes is longer than the [2] bytes a control shows; it is shown "
-                      "shortened, takes no edits and is kept as it is.",
-                      info, args, 2);
+    qvl_UtilMsgReport(
+        handler, "gui/actor/value_too_long",
+        "A value of [1] bytes is longer than the [2] bytes a control shows; it is shown "
+        "shortened, takes no edits and is kept as it is.",
+        info, args, 2);
 }
 
 }  // namespace qvl_GuiActorLongValue

@@ -4,7 +4,8 @@ qvl_CGuiActorObjDesc qvl_CGuiActorObjDesc::Read(qvl_CUtilSnkExtract& extract,
                                                 const qvl_CUtilStr& info) {
     // Braced: the keys are read in the order written.
     return {{info, extract.ExtractStr("field_path", true, "")},
-            extract.ExtractBool("req", false, false), extract.ExtractStr("default", false, ""),
+            extract.ExtractBool("req", false, false),
+            extract.ExtractStr("default", false, ""),
             ReadCandidateKeys(extract)};
 }
 
@@ -35,8 +36,8 @@ void qvl_CGuiActorPropObj::StoreField() {
         qvl_CUtilSnkAccessTree::DeleteField(Handler(), m_info, m_chunk.Get(), m_desc.fieldPath);
         return;
     }
-    qvl_CUtilSnkAccess::SetStr(qvl_CUtilSnkAccessTree::AccessFieldVal(Handler(), m_info, m_chunk.Get(),
-                                                                      m_desc.fieldPath, false, true)
+    qvl_CUtilSnkAccess::SetStr(qvl_CUtilSnkAccessTree::AccessFieldVal(
+                                   Handler(), m_info, m_chunk.Get(), m_desc.fieldPath, false, true)
                                    .Get(),
                                value);
 }

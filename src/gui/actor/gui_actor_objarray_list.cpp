@@ -58,8 +58,7 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
     // empty entries shortened, the new-entry text not at all when too long.
     if (IsTooLong(m_emptyStr))
         qvl_GuiActorLongValue::ReportShortened(Handler(), m_emptyStr, m_info);
-    if (IsTooLong(m_newStr))
-        qvl_GuiActorLongValue::ReportShortened(Handler(), m_newStr, m_info);
+    if (IsTooLong(m_newStr)) qvl_GuiActorLongValue::ReportShortened(Handler(), m_newStr, m_info);
 }
 
 wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjArrayList, wxListCtrl)
@@ -70,7 +69,6 @@ wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjArrayList, wxListCtrl)
     EVT_RIGHT_DOWN(qvl_CGuiActorObjArrayList::OnRightDown)
     EVT_MENU(wxID_ANY, qvl_CGuiActorObjArrayList::OnMenuSelected)
 wxEND_EVENT_TABLE()
-
 
 // ---- Dep ------------------------------------------------------------------
 
@@ -149,8 +147,7 @@ void qvl_CGuiActorObjArrayList::OnEndLabelEdit(wxListEvent& event) {
         event.Veto();
         return;
     }
-    const qvl_CUtilStr value =
-        qvl_CUtilStrLit::Parse(qvl_GuiInterfEngStrOfWxStr(event.GetLabel()));
+    const qvl_CUtilStr value = qvl_CUtilStrLit::Parse(qvl_GuiInterfEngStrOfWxStr(event.GetLabel()));
     m_entries.SetAt(int32_t(index), value);
     NotifyChange();
 }
@@ -174,45 +171,33 @@ void qvl_CGuiActorObjArrayList::OnMenuSelected(wxCommandEvent& event) {
 
 void qvl_CGuiActorObjArrayList::HandleCmdAt(int id, int x, int y) {
     switch (id) {
-    case CtxCmdPopup:
-        PopupAt(x, y);
-        return;
-    case CtxCmdEdit: {
-        const int sel = GetSingleSel();
-        if (sel != -1) EditEntry(sel);
-        return;
-    }
-    case CtxCmdClipClear:
-        if (m_env) m_env->EnvClipClear();
-        return;
-    case CtxCmdCopy:
-        CopySelected(false);
-        return;
-    case CtxCmdCut:
-        CopySelected(true);
-        return;
-    case CtxCmdPasteBefore: {
-        const int pos = PosBefore();
-        if (pos != -1) PasteEntries(pos);
-        return;
-    }
-    case CtxCmdPasteAfter:
-        PasteEntries(PosAfter());
-        return;
-    case CtxCmdNewBefore: {
-        const int pos = PosBefore();
-        if (pos != -1) NewEntry(pos);
-        return;
-    }
-    case CtxCmdNewAfter:
-        NewEntry(PosAfter());
-        return;
-    case CtxCmdDelete:
-        RemoveSelected();
-        return;
-    default:
-        // A dismissed menu and ids of other commands.
-        return;
+        case CtxCmdPopup: PopupAt(x, y); return;
+        case CtxCmdEdit: {
+            const int sel = GetSingleSel();
+            if (sel != -1) EditEntry(sel);
+            return;
+        }
+        case CtxCmdClipClear:
+            if (m_env) m_env->EnvClipClear();
+            return;
+        case CtxCmdCopy: CopySelected(false); return;
+        case CtxCmdCut: CopySelected(true); return;
+        case CtxCmdPasteBefore: {
+            const int pos = PosBefore();
+            if (pos != -1) PasteEntries(pos);
+            return;
+        }
+        case CtxCmdPasteAfter: PasteEntries(PosAfter()); return;
+        case CtxCmdNewBefore: {
+            const int pos = PosBefore();
+            if (pos != -1) NewEntry(pos);
+            return;
+        }
+        case CtxCmdNewAfter: NewEntry(PosAfter()); return;
+        case CtxCmdDelete: RemoveSelected(); return;
+        default:
+            // A dismissed menu and ids of other commands.
+            return;
     }
 }
 
@@ -242,8 +227,7 @@ void qvl_CGuiActorObjArrayList::GatherCandidates(qvl_CUtilArray<qvl_CUtilStr>& c
     // stored cut: such names are not offered.
     const int32_t leftOut = CollectSortedCandidates(candidates, m_env.Get(), m_info, m_owner.Get(),
                                                     m_chunk.Get(), m_keys, kEntryLimit);
-    if (leftOut > 0)
-        qvl_GuiActorLongValue::ReportLeftOut(Handler(), leftOut, kEntryLimit, m_info);
+    if (leftOut > 0) qvl_GuiActorLongValue::ReportLeftOut(Handler(), leftOut, kEntryLimit, m_info);
 }
 
 void qvl_CGuiActorObjArrayList::EditEntry(int pos) {

@@ -68,7 +68,8 @@ private:
     // The selected lines in ascending order, as the native control holds them.
     void SelectedLines(qvl_CUtilArray<int32_t>& lines) const;
     // Appends the entries of these lines, in their order.
-    void AppendEntriesAt(const qvl_CUtilArray<int32_t>& lines, qvl_CUtilArray<qvl_CUtilStr>& strings) const;
+    void AppendEntriesAt(const qvl_CUtilArray<int32_t>& lines,
+                         qvl_CUtilArray<qvl_CUtilStr>& strings) const;
     // Removes the entries of these ascending lines, then notifies.
     void RemoveLines(const qvl_CUtilArray<int32_t>& lines);
     // Whether the entry of line is too long to show whole (and to edit).

@@ -25,7 +25,8 @@ public:
         }
     }
     qvl_CUtilStr CoverGetVersion() override { return qvl_CUtilStr(); }
-    qvl_CUtilPtr<qvl_CCompSuppl> CoverCreateSuppl(qvl_CUtilMsgHandler*, const qvl_CUtilStr&, void*) override {
+    qvl_CUtilPtr<qvl_CCompSuppl> CoverCreateSuppl(qvl_CUtilMsgHandler*, const qvl_CUtilStr&,
+                                                  void*) override {
         for (;;) pause();
     }
 };
@@ -37,8 +38,9 @@ extern "C" __attribute__((visibility("default"))) int qvl_broken_extra() { retur
 // A real fault, not a raised signal: the validator's crash handler returns
 // so that the fault happens again into the default action. The undefined-
 // behaviour sanitizer would stop the null store before it faults.
-extern "C" __attribute__((visibility("default"), no_sanitize("undefined"))) void Quorvel_Module_Entrance(
-    int32_t* tagSize, int32_t bufSize, char* buf, qvl_CCompModuleCover** cover) {
+extern "C" __attribute__((visibility("default"), no_sanitize("undefined"))) void
+Quorvel_Module_Entrance(int32_t* tagSize, int32_t bufSize, char* buf,
+                        qvl_CCompModuleCover** cover) {
     static BrokenCover s_cover;
     if (tagSize) *tagSize = 36;
     if (bufSize == 36) {

@@ -50,7 +50,8 @@ public:
     void PropInit(qvl_CGuiInterfEnv* env, qvl_CUtilSnkChunk*) override { m_env = env; }
     void PropCreateWindow(wxWindow* parent, wxSizer* sizer) override {
         if (!parent || !sizer) return;
-        sizer->Add(new qvl_CGuiUtilHelpButton(parent, m_env, qvl_CUtilStr("help"), qvl_CUtilStr("info")));
+        sizer->Add(
+            new qvl_CGuiUtilHelpButton(parent, m_env, qvl_CUtilStr("help"), qvl_CUtilStr("info")));
         sizer->Add(new wxStaticText(parent, wxID_ANY, "label"));
         sizer->Add(MakeControl(parent));
         if (m_ident == "prop_dispatch" && !s_frameLeft) {
@@ -71,7 +72,8 @@ private:
             grid->CreateGrid(1, 3);
             return grid;
         }
-        return new wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL);
+        return new wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxLC_REPORT | wxLC_VIRTUAL);
     }
 
     std::string m_ident;
@@ -80,9 +82,13 @@ private:
 
 class Suppl : public qvl_CCompSuppl {
 public:
-    qvl_CUtilPtr<qvl_CGuiInterfProp> SupplCreate(qvl_CUtilMsgHandler* handler, const qvl_CUtilStr& info,
-                                                 const qvl_CUtilStr& ident, const qvl_CUtilStr& version) override {
-        if (!qvl_CompSupplCheckVersion(handler, info, ident, qvl_CUtilStr("quorvel_c164x12u"), version)) return {};
+    qvl_CUtilPtr<qvl_CGuiInterfProp> SupplCreate(qvl_CUtilMsgHandler* handler,
+                                                 const qvl_CUtilStr& info,
+                                                 const qvl_CUtilStr& ident,
+                                                 const qvl_CUtilStr& version) override {
+        if (!qvl_CompSupplCheckVersion(handler, info, ident, qvl_CUtilStr("quorvel_c164x12u"),
+                                       version))
+            return {};
         for (const char* offered : {"prop_obj", "prop_dispatch", "prop_objarray"})
             if (ident.Compare(qvl_CUtilStr(offered)) == 0)
                 return qvl_CUtilPtr<qvl_CGuiInterfProp>(new Component(offered));
@@ -95,15 +101,16 @@ class Cover : public qvl_CCompModuleCover {
 public:
     qvl_CUtilStr CoverGetName() override { return qvl_CUtilStr("gui_actor"); }
     qvl_CUtilStr CoverGetVersion() override { return qvl_CUtilStr("leaky"); }
-    qvl_CUtilPtr<qvl_CCompSuppl> CoverCreateSuppl(qvl_CUtilMsgHandler*, const qvl_CUtilStr&, void*) override {
+    qvl_CUtilPtr<qvl_CCompSuppl> CoverCreateSuppl(qvl_CUtilMsgHandler*, const qvl_CUtilStr&,
+                                                  void*) override {
         return qvl_CUtilPtr<qvl_CCompSuppl>(new Suppl());
     }
 };
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void Quorvel_Module_Entrance(int32_t* tagSize, int32_t bufSize,
-                                                                              char* buf, qvl_CCompModuleCover** cover) {
+extern "C" __attribute__((visibility("default"))) void Quorvel_Module_Entrance(
+    int32_t* tagSize, int32_t bufSize, char* buf, qvl_CCompModuleCover** cover) {
     static Cover s_cover;
     if (tagSize) *tagSize = int32_t(sizeof kTag);
     if (bufSize > 0 && buf) std::strncpy(buf, kTag, std::size_t(bufSize));

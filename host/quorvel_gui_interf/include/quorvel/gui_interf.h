@@ -102,7 +102,8 @@ public:
     virtual bool OwnIsDirty();
     virtual void OwnSave();
     virtual void OwnActivate(qvl_CGuiInterfDep* dep);
-    virtual void OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>& refs, qvl_CGuiInterfDep* dep, bool all);
+    virtual void OwnGetRefList(qvl_CUtilArray<qvl_CUtilStr>& refs, qvl_CGuiInterfDep* dep,
+                               bool all);
     // The named object's chunk, or null.
     virtual qvl_CUtilPtr<qvl_CUtilSnkChunk> OwnGetDepChunk(qvl_CUtilStr name);
     virtual void OwnDepMenuItems(qvl_CGuiInterfDep* dep, wxMenu* menu);

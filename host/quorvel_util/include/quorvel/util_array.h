@@ -50,7 +50,8 @@ public:
         return m_data[index];
     }
     T operator[](int32_t index) const {
-        if (index < 0 || index >= m_count) qvl_UtilArrayRaiseOutOfRange("operator[]", m_count, index);
+        if (index < 0 || index >= m_count)
+            qvl_UtilArrayRaiseOutOfRange("operator[]", m_count, index);
         return m_data[index];
     }
     T FetchAt(int32_t index) const {
@@ -73,7 +74,8 @@ public:
     }
     void InsertAtArray(int32_t index, const qvl_CUtilArray& other) {
         if (&other == this) qvl_UtilArrayRaiseParamIsSelf("InsertAtArray", m_count);
-        if (index < 0 || index > m_count) qvl_UtilArrayRaiseOutOfRange("InsertAtArray", m_count, index);
+        if (index < 0 || index > m_count)
+            qvl_UtilArrayRaiseOutOfRange("InsertAtArray", m_count, index);
         InsertEmptyAt(index, other.m_count);
         for (int32_t i = 0; i < other.m_count; ++i) m_data[index + i] = other.m_data[i];
     }
@@ -156,7 +158,8 @@ private:
     // here keeps a wrapped count from writing past the storage.
     void Grow(int64_t needed) {
         if (m_capacity >= needed) return;
-        if (needed > INT32_MAX) throw std::length_error("qvl_CUtilArray: more than INT32_MAX elements");
+        if (needed > INT32_MAX)
+            throw std::length_error("qvl_CUtilArray: more than INT32_MAX elements");
         const int64_t doubled = int64_t(m_capacity) * 2;
         SetCapacity(int32_t(doubled > needed && doubled <= INT32_MAX ? doubled : needed));
     }

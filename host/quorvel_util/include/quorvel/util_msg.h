@@ -57,10 +57,13 @@ public:
     ~qvl_CUtilArrayParamIsSelf() override;
 };
 
-[[noreturn]] inline void qvl_UtilArrayRaiseOutOfRange(const char* op, int32_t count, int32_t index) {
+[[noreturn]] inline void qvl_UtilArrayRaiseOutOfRange(const char* op, int32_t count,
+                                                      int32_t index) {
     qvl_CUtilArrayOutOfRange err;
     err.m_id = "util/cont/util_array.idx_out_of_range";
-    err.m_text = "Array of element type \"[1]\". Function \"[2]\". Containing [3] elements. Index [4] is out of range.";
+    err.m_text =
+        "Array of element type \"[1]\". Function \"[2]\". Containing [3] elements. Index [4] is "
+        "out of range.";
     err.AddInfo("");
     err.AddInfo("?");
     err.AddInfo(op);
@@ -72,7 +75,9 @@ public:
 [[noreturn]] inline void qvl_UtilArrayRaiseParamIsSelf(const char* op, int32_t count) {
     qvl_CUtilArrayParamIsSelf err;
     err.m_id = "util/cont/util_array.param_is_self";
-    err.m_text = "Array of element type \"[1]\". Function \"[2]\". Containing [3] elements. Parameter is the array itself.";
+    err.m_text =
+        "Array of element type \"[1]\". Function \"[2]\". Containing [3] elements. Parameter is "
+        "the array itself.";
     err.AddInfo("");
     err.AddInfo("?");
     err.AddInfo(op);

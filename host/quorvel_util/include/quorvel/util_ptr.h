@@ -38,7 +38,9 @@ public:
     qvl_CUtilPtr(T* p) noexcept : m_p(p) { RefAddOf(Base(m_p)); }
     qvl_CUtilPtr(const qvl_CUtilPtr& o) noexcept : m_p(o.m_p) { RefAddOf(Base(m_p)); }
     template <class U>
-    qvl_CUtilPtr(const qvl_CUtilPtr<U>& o) noexcept : m_p(o.Get()) { RefAddOf(Base(m_p)); }
+    qvl_CUtilPtr(const qvl_CUtilPtr<U>& o) noexcept : m_p(o.Get()) {
+        RefAddOf(Base(m_p));
+    }
     qvl_CUtilPtr(qvl_CUtilPtr&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
     ~qvl_CUtilPtr() { RefReleaseOf(Base(m_p)); }
 

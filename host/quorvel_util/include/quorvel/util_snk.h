@@ -22,7 +22,7 @@ public:
     // Appends a chunk value (the field takes its own reference).
     void AddChunk(qvl_CUtilSnkChunk* chunk);
 
-    qvl_CUtilStr m_info;                  // where the field came from: FILE:LINE:COLUMN
+    qvl_CUtilStr m_info;  // where the field came from: FILE:LINE:COLUMN
     qvl_CUtilStr m_name;
     qvl_CUtilArray<qvl_CUtilStr> m_strs;  // string values; a string field holds one
     qvl_CUtilPtrArrayBase m_chunks;       // chunk values (qvl_CUtilSnkChunk)
@@ -130,9 +130,9 @@ struct QVL_API qvl_CUtilSnkWork {
     // A sequential reader over the text data format of the stream; always
     // given. The last argument is reserved (false).
     static qvl_CUtilPtr<qvl_CUtilSnkSeqRead> CreateSeqReadStreamSimple(qvl_CUtilMsgHandler* handler,
-                                                                      const qvl_CUtilStr& info,
-                                                                      qvl_CUtilStream* stream,
-                                                                      bool reserved);
+                                                                       const qvl_CUtilStr& info,
+                                                                       qvl_CUtilStream* stream,
+                                                                       bool reserved);
 };
 
 // Reads a chunk tree field by field without building it in memory.
@@ -177,7 +177,8 @@ struct QVL_API qvl_CUtilSnkText {
     // as an empty chunk. ok (when given) tells whether it read cleanly.
     static qvl_CUtilPtr<qvl_CUtilSnkChunk> ReadFile(qvl_CUtilMsgHandler* handler,
                                                     const qvl_CUtilStr& info,
-                                                    const qvl_CUtilStr& fileName, bool* ok = nullptr);
+                                                    const qvl_CUtilStr& fileName,
+                                                    bool* ok = nullptr);
     // The chunk's fields as text that ReadText turns back into the same tree.
     static qvl_CUtilStr Write(const qvl_CUtilSnkChunk* chunk);
 };

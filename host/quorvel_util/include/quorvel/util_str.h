@@ -19,8 +19,8 @@ struct QVL_API qvl_CUtilStrEntry {
 class QVL_API qvl_CUtilStr {
 public:
     qvl_CUtilStr() noexcept : m_body(nullptr) {}
-    qvl_CUtilStr(const char* text);                  // "" and null give the empty string
-    qvl_CUtilStr(const char* text, std::size_t len); // len bytes, zeros included
+    qvl_CUtilStr(const char* text);                   // "" and null give the empty string
+    qvl_CUtilStr(const char* text, std::size_t len);  // len bytes, zeros included
     qvl_CUtilStr(const qvl_CUtilStr& other) noexcept : m_body(other.m_body) { AddBody(m_body); }
     qvl_CUtilStr(qvl_CUtilStr&& other) noexcept : m_body(other.m_body) { other.m_body = nullptr; }
     ~qvl_CUtilStr() { ReleaseBody(m_body); }
