@@ -211,12 +211,18 @@ int qvl_CEditorFrame::Ask(const qvl_CEditorQuestion& question) {
     }
 }
 
-void qvl_CEditorFrame::ReloadOneFile(std::size_t fileIndex) {
+std::string qvl_CEditorFrame::PutAwayShown() {
     const int shown = m_owner.GetShown();
     const std::string name =
         shown >= 0 ? m_project.ObjectAt(std::size_t(shown)).name : std::string();
+    // The components hold chunks of the trees a reload replaces.
     m_props->Clear();
     m_owner.SetShown(-1);
+    return name;
+}
+
+void qvl_CEditorFrame::ReloadOneFile(std::size_t fileIndex) {
+    const std::string name = PutAwayShown();
     std::string error;
     if (!m_project.ReloadFile(fileIndex, m_env.EnvGetMsgHandler(), error)) {
         const qvl_CUtilStr args[] = {qvl_CUtilStr(error.c_str())};
@@ -276,11 +282,7 @@ bool qvl_CEditorFrame::SaveProject() {
 }
 
 void qvl_CEditorFrame::ReloadProject() {
-    const int shown = m_owner.GetShown();
-    const std::string name =
-        shown >= 0 ? m_project.ObjectAt(std::size_t(shown)).name : std::string();
-    m_props->Clear();
-    m_owner.SetShown(-1);
+    const std::string name = PutAwayShown();
     std::string error;
     m_reading = true;
     const bool loaded = m_project.Reload(m_env.EnvGetMsgHandler(), error);

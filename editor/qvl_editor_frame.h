@@ -97,6 +97,9 @@ private:
     // Asks about each file to be saved that changed on disk since it was
     // read; false when the user cancelled the save.
     bool ResolveDiskChanges();
+    // Takes the shown object off the panel before its tree is replaced;
+    // answers its name, to show it again, or "" when none was shown.
+    std::string PutAwayShown();
     void ReloadOneFile(std::size_t fileIndex);
     qvl_CEditorProject::SaveResult SaveAll(bool& cancelled);
 
