@@ -669,4 +669,61 @@ TEST_F(EditorE2E, TheKeyboardAloneReachesEditsAndLeavesEveryProperty) {
     EXPECT_EQ(session->WaitForExit(), 0) << session->LogText();
 }
 
+// On an empty grid only the right button on the cell area opens the menu
+// (Shift+F10 too); a left click there, either button on the column labels
+// and F2 open nothing. A menu would take the keys, so Tab leaving the grid
+// afterwards shows that none opened.
+TEST_F(EditorE2E, OnAnEmptyGridOnlyTheRightButtonOnTheCellsOpensTheMenu) {
+    ASSERT_TRUE(Select("gate_lever"));
+    const int grid = layout.PropIndex("prop_dispatch");
+    ASSERT_EQ(grid, 2);
+    const Rect row = layout.cells[grid][{0, 0}];
+    const Rect gridRect = layout.props[std::size_t(grid)].parts.at("control");
+    // A click on a cell other than the cursor's selects its row (one on the
+    // cursor's cell would open its editor).
+    session->Click(layout.cells[grid][{0, 1}]);
+    session->Key("Delete");
+    ASSERT_TRUE(session->WaitForLayout(
+        [&](const Layout& l) { return l.grids.count(grid) && l.grids.at(grid).rows == 0; }, layout))
+        << "the one row of \"On pull\" is deleted";
+    session->Shot("empty-grid");
+    const std::vector<std::string> none = session->Popups();
+    const Stop inGrid{PropPart(std::size_t(grid), "control")};
+    const Rect labels{gridRect.x + 2, gridRect.y + 2, gridRect.w - 4, row.y - gridRect.y - 4};
+    struct Gesture {
+        const char* name;
+        Rect at;
+        int button;  // 0: F2
+    };
+    const Gesture nothing[] = {{"left-on-cells", row, 1},
+                               {"left-on-labels", labels, 1},
+                               {"right-on-labels", labels, 3},
+                               {"f2", row, 0}};
+    for (const Gesture& g : nothing) {
+        session->Click(row);
+        ASSERT_TRUE(WaitAt(inGrid)) << g.name << ": " << Describe(layout);
+        if (g.button)
+            session->Click(g.at, g.button);
+        else
+            session->Key("F2");
+        session->Key("Tab");
+        ASSERT_TRUE(WaitAt({"messages"})) << g.name << " opened something: " << Describe(layout);
+        EXPECT_EQ(session->Popups(), none) << g.name;
+        EXPECT_FALSE(layout.grids.at(grid).editing) << g.name;
+        session->Shot(std::string("nothing-after-") + g.name);
+    }
+
+    std::vector<std::string> before = session->Popups();
+    session->Click(row, 3);
+    std::string menu = session->WaitForPopup(before);
+    ASSERT_FALSE(menu.empty()) << "a right press on the empty cells opens the menu";
+    session->Shot("menu-on-empty-cells");
+    session->Key("Escape");
+    ASSERT_TRUE(session->WaitForPopupGone(menu));
+    session->Click(row);
+    ASSERT_TRUE(WaitAt(inGrid)) << Describe(layout);
+    EXPECT_FALSE(MenuByKey("shift+F10", "menu-by-key-on-empty-grid").IsEmpty())
+        << "Shift+F10 on the empty grid opens the same menu";
+}
+
 }  // namespace
