@@ -1725,6 +1725,13 @@ TEST_F(PropDispatch, TheTargetEditorFitsItsRowAndOpensOnTheCellsValue) {
         EXPECT_LE(rect.height, shown.height);
         EXPECT_GE(rect.y, shown.y - 1);
         EXPECT_LE(rect.GetBottom(), shown.GetBottom()) << "it covers the next row";
+        if (c.row == 0) {
+            // For the eye: the open editor over its row, in
+            // $QVL_SCREENSHOT_DIR (or the temporary folder).
+            const char* dir = std::getenv("QVL_SCREENSHOT_DIR");
+            const std::string path = std::string(dir ? dir : "/tmp") + "/prop_dispatch_target.png";
+            EXPECT_TRUE(SaveScreenshot(grid, path.c_str()));
+        }
         wxUIActionSimulator().Char(WXK_ESCAPE);
         ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
     }
