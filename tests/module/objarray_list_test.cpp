@@ -773,6 +773,36 @@ TEST_F(ObjArrayGesture, ADoubleClickBesideTheLinesEditsNothingAsEditDoes) {
     ExpectEdited(2);
 }
 
+// The toolkit's current line and the selection part only through keys and
+// clicks this toolkit does not turn into an activation, so the event is sent.
+TEST_F(ObjArrayGesture, AnActivatedLineIsEditedOnlyWhenItIsTheOnlySelectedOne) {
+    const auto activate = [&](long line) {
+        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED);
+        event.m_itemIndex = line;
+        return h.SendListEvent(event);
+    };
+    CreateActivating(false);
+    h.Select({0});
+    EXPECT_FALSE(activate(0)) << "without the key the event goes on";
+    EXPECT_TRUE(modal.dialogs.empty());
+
+    CreateActivating(true);
+    modal.Confirm("typed");
+    h.Select({0});
+    EXPECT_TRUE(activate(2));
+    EXPECT_TRUE(activate(-1));
+    h.Select({0, 2});
+    EXPECT_TRUE(activate(2));
+    EXPECT_TRUE(modal.dialogs.empty());
+    EXPECT_EQ(h.owner.Kinds(), "");
+
+    h.Select({2});
+    EXPECT_TRUE(activate(2));
+    ASSERT_EQ(modal.dialogs.size(), 1u);
+    EXPECT_EQ(modal.dialogs[0].value, "c");
+    EXPECT_EQ(h.Field(), (Strs{"a", "b", "typed"}));
+}
+
 TEST_F(ObjArrayGesture, TheMenuKeyAndShiftF10OpenTheSameOneMenuForAClickedLine) {
     CreateActivating(true);
     ClickLine(1);

@@ -122,11 +122,15 @@ void qvl_CGuiActorObjArrayList::OnItemRightClick(wxListEvent& event) {
 }
 
 void qvl_CGuiActorObjArrayList::OnItemActivated(wxListEvent& event) {
-    // The toolkit activates its cursor line (Enter, a double click), which
+    // Without the key the event goes on as the toolkit sends it.
+    if (!m_activateEdits) {
+        event.Skip();
+        return;
+    }
+    // The toolkit activates its current line (Enter, a double click), which
     // need not be the selection: Edit runs only for the line that is both,
     // so that no other entry is edited and several selected take none.
-    if (!m_activateEdits || event.GetIndex() != GetSingleSel()) return;
-    HandleCmdAt(CtxCmdEdit, 0, 0);
+    if (event.GetIndex() == GetSingleSel()) HandleCmdAt(CtxCmdEdit, 0, 0);
 }
 
 bool qvl_CGuiActorObjArrayList::IsEarlyNoticeOfLinePress(const wxListEvent& event) const {
