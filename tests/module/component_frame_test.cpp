@@ -99,9 +99,10 @@ wxPoint GridCellOnScreen(const TestFrame& frame) {
         grid->CalcScrolledPosition(r.GetPosition() + wxPoint(6, r.height / 2)));
 }
 
-const ComponentCase kObj{"prop_obj", CandidateKeys, ComboShown, OneValue, ComboOnScreen};
-const ComponentCase kObjArray{"prop_objarray", CandidateKeys, ListShown, OneValue,
-                              ListLineOnScreen};
+const ComponentCase kObj{"prop_obj", CandidateKeys, ComboShown, OneValue, ComboOnScreen, {}};
+const ComponentCase kObjArray{"prop_objarray", CandidateKeys,    ListShown,
+                              OneValue,        ListLineOnScreen, {}};
+
 bool OpenCellEditorByKey(TestFrame& frame) {
     wxGrid* grid = frame.Find<wxGrid>();
     wxUIActionSimulator().Char(WXK_F2);
