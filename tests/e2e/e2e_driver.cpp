@@ -319,9 +319,23 @@ bool EditorSession::WaitForLayout(const std::function<bool(const Layout&)>& pred
     });
 }
 
+void EditorSession::MoveTo(int x, int y) {
+    // "mousemove --sync" waits for the pointer to move, and one already
+    // there never does: xdotool would wait for its own time-out.
+    std::string out;
+    Xdo({"getmouselocation", "--shell"}, &out);
+    int atX = -1, atY = -1;
+    for (const std::string& line : Lines(out)) {
+        if (line.rfind("X=", 0) == 0) atX = std::atoi(line.c_str() + 2);
+        if (line.rfind("Y=", 0) == 0) atY = std::atoi(line.c_str() + 2);
+    }
+    if (atX == x && atY == y) return;
+    Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
 void EditorSession::ClickAt(int x, int y, int button) {
-    Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
-         std::to_string(button)});
+    MoveTo(x, y);
+    Xdo({"click", std::to_string(button)});
 }
 
 void EditorSession::Click(const Rect& at, int button) {
@@ -329,8 +343,8 @@ void EditorSession::Click(const Rect& at, int button) {
 }
 
 void EditorSession::DoubleClick(const Rect& at) {
-    Xdo({"mousemove", "--sync", std::to_string(at.CenterX()), std::to_string(at.CenterY()), "click",
-         "--repeat", "2", "--delay", "80", "1"});
+    MoveTo(at.CenterX(), at.CenterY());
+    Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
 }
 
 void EditorSession::Key(const std::string& keys) { Xdo({"key", keys}); }

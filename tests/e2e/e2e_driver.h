@@ -103,6 +103,7 @@ public:
     static constexpr int kDeadlineMs = 30000;
 
 private:
+    void MoveTo(int x, int y);
     bool Xdo(const std::vector<std::string>& args, std::string* out = nullptr);
 
     std::string m_project;

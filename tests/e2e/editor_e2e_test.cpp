@@ -585,7 +585,7 @@ TEST_F(EditorE2E, TheKeyboardAloneReachesEditsAndLeavesEveryProperty) {
             if (in.size() < 8 || in.compare(in.size() - 8, 8, " control") != 0) continue;
             if (stops[k].row > 0 || stops[k].col > 0) continue;
             const int prop = std::atoi(in.c_str() + 5);
-            const std::string& ident = layout.props[std::size_t(prop)].ident;
+            const std::string ident = layout.props[std::size_t(prop)].ident;  // layout is read anew
             const std::vector<std::string>& texts = edits[o].second[std::size_t(prop)];
             const std::string step = object + "-" + std::to_string(prop);
             ASSERT_TRUE(HelpByKey(stops[k], step + "-help")) << object << ": F1 shows the help";
