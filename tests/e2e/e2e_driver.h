@@ -102,8 +102,10 @@ public:
 
     static constexpr int kDeadlineMs = 30000;
 
-private:
+    // Moves the pointer there (and waits until it is there).
     void MoveTo(int x, int y);
+
+private:
     bool Xdo(const std::vector<std::string>& args, std::string* out = nullptr);
 
     std::string m_project;

@@ -493,6 +493,21 @@ TEST_F(EditorE2E, EachControlTakesRealKeysAndClicks) {
     for (const char* keys : {"shift+F10", "Menu"})
         EXPECT_FALSE(MenuByKey(keys, std::string("list-menu-") + keys).IsEmpty())
             << keys << " opens the list's menu";
+    // Enter and a double click on an entry edit it; Escape cancels. Space
+    // selects the line the list's cursor is on.
+    session->Key("space");
+    session->Key("Return");
+    ASSERT_FALSE(session->WaitForWindow("^Edit entry$").empty()) << "Enter edits the entry";
+    session->Shot("list-enter-edits");
+    session->Key("Escape");
+    ASSERT_TRUE(session->WaitForNoWindow("^Edit entry$"));
+    ASSERT_TRUE(WaitAt({"prop 1 control"})) << Describe(layout);
+    session->DoubleClick(layout.items[1].at(0));
+    ASSERT_FALSE(session->WaitForWindow("^Edit entry$").empty()) << "a double click edits it";
+    session->Shot("list-double-click-edits");
+    session->Key("Escape");
+    ASSERT_TRUE(session->WaitForNoWindow("^Edit entry$"));
+    ASSERT_TRUE(WaitAt({"prop 1 control"})) << Describe(layout);
     session->Key("Tab");
     session->Key("Tab");
     ASSERT_TRUE(WaitAt({"prop 2 control", 0, 0})) << Describe(layout);
@@ -516,6 +531,16 @@ TEST_F(EditorE2E, EachControlTakesRealKeysAndClicks) {
     ASSERT_TRUE(session->WaitForLayout(
         [](const Layout& l) { return l.grids.count(2) && l.grids.at(2).rows == 4; }, layout));
     session->Shot("new-row-by-menu-key");
+
+    // The label carries the help as its tooltip.
+    const Rect label = layout.props[0].parts.at("label");
+    before = session->Popups();
+    // Onto it and a little on, as a hand moves: the tooltip waits for a
+    // move inside the window.
+    session->MoveTo(label.CenterX() - 2, label.CenterY());
+    session->MoveTo(label.CenterX() + 2, label.CenterY() + 1);
+    EXPECT_FALSE(session->WaitForPopup(before).empty()) << "hovering the label shows its tooltip";
+    session->Shot("label-tooltip");
 
     // barracks' "Captain", never focused: the first click on its button
     // drops the candidates, and a click on one picks it.
