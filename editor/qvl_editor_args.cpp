@@ -5,6 +5,8 @@
 #include <wx/cmdline.h>
 #include <wx/msgout.h>
 
+#include "qvl_locate.h"
+
 namespace {
 
 constexpr const char kSampleProject[] = "examples/demo";
@@ -23,7 +25,8 @@ int qvl_EditorParseArgs(int argc, char** argv, qvl_CEditorArgs& args) {
         {wxCMD_LINE_SWITCH, nullptr, "info", "print what the module says about itself and exit",
          wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_OPTION, nullptr, "module",
-         "the module to load (default: gui_actor.so next to the editor)", wxCMD_LINE_VAL_STRING, 0},
+         "the module to load (default: gui_actor.so next to the editor, else the installed one)",
+         wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_PARAM, nullptr, nullptr, "project folder (with --info: the module)",
          wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
@@ -50,6 +53,9 @@ int qvl_EditorParseArgs(int argc, char** argv, qvl_CEditorArgs& args) {
 
 std::string qvl_EditorDefaultProject() {
     if (IsFolder(kSampleProject)) return kSampleProject;
+    // An installed editor opens the sample installed with it.
+    const std::string installed = qvl_LocateInstalledSample(qvl_LocateProgramDir());
+    if (!installed.empty()) return installed;
 #ifdef QVL_SOURCE_DIR
     const std::string inSource = std::string(QVL_SOURCE_DIR) + "/" + kSampleProject;
     if (IsFolder(inSource)) return inSource;

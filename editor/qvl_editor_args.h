@@ -16,5 +16,6 @@ struct qvl_CEditorArgs {
 int qvl_EditorParseArgs(int argc, char** argv, qvl_CEditorArgs& args);
 
 // The sample project: examples/demo in the current folder when it is there,
-// else in the source tree the editor was built from.
+// else the one installed with the editor, else the one in the source tree
+// the editor was built from.
 std::string qvl_EditorDefaultProject();

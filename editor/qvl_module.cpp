@@ -1,11 +1,11 @@
 #include "qvl_module.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstring>
 #include <vector>
+
+#include "qvl_locate.h"
 
 qvl_CEditorModule::~qvl_CEditorModule() { Unload(); }
 
@@ -69,11 +69,4 @@ std::string qvl_CEditorModule::GetComponentTag() const {
     return m_tag.substr(0, second);
 }
 
-std::string qvl_CEditorModule::DefaultPath() {
-    char self[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string dir = n > 0 ? std::string(self, std::size_t(n)) : std::string("./qvl_editor");
-    const std::size_t slash = dir.rfind('/');
-    dir = slash == std::string::npos ? "." : dir.substr(0, slash);
-    return dir + "/gui_actor.so";
-}
+std::string qvl_CEditorModule::DefaultPath() { return qvl_LocateModule(qvl_LocateProgramDir()); }

@@ -27,7 +27,8 @@ public:
     // second '_' ("quorvel_c164x12u").
     std::string GetComponentTag() const;
 
-    // The module next to the running program.
+    // The module next to the running program, or the installed one
+    // relative to it (qvl_locate.h).
     static std::string DefaultPath();
 
 private:

@@ -21,6 +21,7 @@
 #include "alloc_counter.h"
 #include "chunk_util.h"
 #include "combo_model_watch.h"
+#include "combo_popup.h"
 #include "gui_test.h"
 #include "module_lib.h"
 #include "prop_harness.h"
@@ -813,6 +814,171 @@ TEST_F(PropObjExample, Screenshot) {
     if (const char* keep = getenv("QVL_SCREENSHOT_DIR"))
         std::filesystem::copy_file(path, std::filesystem::path(keep) / path.filename(),
                                    std::filesystem::copy_options::overwrite_existing);
+}
+
+// ---- the drop-down button ------------------------------------------------
+
+// The fixture's ways to the drop-down list with the mouse.
+class PropObjDropDown : public PropObjTest {
+protected:
+    // The focus somewhere else, and the pointer resting away from the combo.
+    void SetUp() override {
+        PropObjTest::SetUp();
+        elsewhere->SetFocus();
+        WaitFor([&] { return wxWindow::FindFocus() == elsewhere; }, 1000);
+    }
+
+    // A real click on the combo's drop-down button; true once the list is
+    // dropped down showing entries entries.
+    bool ClickButton(int entries) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(ComboButtonCentre(combo));
+        Pump();
+        sim.MouseClick();
+        return WaitFor(
+            [&] { return ComboPopupShown(combo) && ComboPopupEntries(combo) == entries; });
+    }
+
+    // A real click on entry i of the dropped-down list.
+    bool ClickEntry(int i) {
+        const wxPoint at = ComboPopupEntryCentre(combo, i);
+        if (at == wxDefaultPosition) return false;
+        wxUIActionSimulator sim;
+        sim.MouseMove(at);
+        Pump();
+        sim.MouseClick();
+        return WaitFor([&] { return !ComboPopupShown(combo); });
+    }
+
+    // How often the candidates were collected: each collection reads the
+    // resource file once.
+    int Collections() const { return env.CountCalls("EnvResFileLookup(conv:hero_res)"); }
+};
+
+TEST_F(PropObjDropDown, TheFirstClickOnTheButtonListsTheCandidatesAndAPickIsWritten) {
+    Resource("name delta ; name alpha ; name charlie ;\n");
+    Open(Data("bravo"));
+    ASSERT_TRUE(Items(combo).empty()) << "never focused, so never filled";
+    ASSERT_EQ(Collections(), 0);
+
+    ASSERT_TRUE(ClickButton(3)) << "shown: " << ComboPopupEntries(combo);
+    EXPECT_EQ(Items(combo), (std::vector<std::string>{"alpha", "charlie", "delta"}));
+    // The fill is no edit, and one click collects once, whether or not it
+    // also brought the focus.
+    EXPECT_EQ(Text(combo), "bravo");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[bravo]");
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+    EXPECT_EQ(Collections(), 1);
+
+    ASSERT_TRUE(ClickEntry(1));
+    EXPECT_EQ(Text(combo), "charlie");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[charlie]");
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+    for (const RecordingOwner::Event& e : owner->events) EXPECT_EQ(e.dep, PropDep());
+
+    // The next click drops down what the resource file offers then.
+    Resource("name echo ;\n");
+    owner->Clear();
+    ASSERT_TRUE(ClickButton(1)) << "shown: " << ComboPopupEntries(combo);
+    EXPECT_EQ(Items(combo), std::vector<std::string>{"echo"});
+    EXPECT_EQ(Collections(), 2);
+    ASSERT_TRUE(ClickEntry(0));
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[echo]");
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+}
+
+TEST_F(PropObjDropDown, AFocusGainAndADropDownEachFillOnce) {
+    Resource("name alpha ; name beta ;\n");
+    Open(Data("beta"));
+    // A click into the text field is a focus gain: one fill.
+    wxUIActionSimulator sim;
+    sim.MouseMove(combo->ClientToScreen(wxPoint(combo->GetSize().y / 2, combo->GetSize().y / 2)));
+    Pump();
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == combo; }));
+    Pump();
+    EXPECT_EQ(Items(combo), (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_EQ(Collections(), 1);
+
+    // The button then: one fill more, the list unchanged and shown as it is.
+    ComboModelWatch watch(combo);
+    ASSERT_TRUE(watch.Attached());
+    ASSERT_TRUE(ClickButton(2)) << "shown: " << ComboPopupEntries(combo);
+    Pump(100);
+    EXPECT_EQ(Collections(), 2);
+    EXPECT_EQ(watch.Text(), "");
+    sim.Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return !ComboPopupShown(combo); }));
+    EXPECT_EQ(Text(combo), "beta");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[beta]");
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+}
+
+TEST_F(PropObjDropDown, ADropDownWhileAFillRunsLeavesThatFillAlone) {
+    Resource("name c ; name a ; name b ;\n");
+    Open(Data("x"));
+    // In the middle of the fill, as its first item goes in, the toolkit
+    // reports the list dropping down (again).
+    ComboModelWatch watch(combo);
+    ASSERT_TRUE(watch.Attached());
+    int sent = 0;
+    watch.onChange = [&](const ComboModelWatch::Change&) {
+        if (sent++) return;
+        wxCommandEvent event(wxEVT_COMBOBOX_DROPDOWN, combo->GetId());
+        event.SetEventObject(combo);
+        combo->ProcessWindowEvent(event);
+    };
+
+    ASSERT_TRUE(ClickButton(3)) << "shown: " << ComboPopupEntries(combo);
+    EXPECT_GT(sent, 0);
+    EXPECT_EQ(Items(combo), (std::vector<std::string>{"a", "b", "c"}));
+    // Nothing went out of the list while it was being filled.
+    EXPECT_EQ(watch.Text().find("deleted"), std::string::npos) << watch.Text();
+    EXPECT_EQ(Collections(), 1);
+    EXPECT_EQ(Text(combo), "x");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[x]");
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+}
+
+TEST_F(PropObjDropDown, WithoutCandidatesTheListOpensEmptyAndEditingGoesOn) {
+    struct Row {
+        const char* what;
+        bool resource;  // the actor resolves to a resource file
+        const char* text;
+    };
+    const Row rows[] = {
+        {"an empty resource file", true, ""},
+        {"no actor to be found", false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        owner = std::make_unique<RecordingOwner>();
+        if (row.resource) Resource(row.text);
+        Open(Data("kept"));
+
+        ASSERT_TRUE(ClickButton(0)) << "the button must drop the empty list down";
+        EXPECT_TRUE(Items(combo).empty());
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        EXPECT_TRUE(WaitFor([&] { return !ComboPopupShown(combo); }));
+        EXPECT_EQ(Text(combo), "kept");
+        EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[kept]");
+        EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+
+        // Typing still edits, and candidates found later are offered.
+        FocusCombo();
+        wxUIActionSimulator().Char(WXK_END);
+        Pump();
+        Type("!");
+        EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[kept!]");
+        Resource("name later ;\n");
+        ASSERT_TRUE(ClickButton(1)) << "shown: " << ComboPopupEntries(combo);
+        EXPECT_EQ(Items(combo), std::vector<std::string>{"later"});
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        EXPECT_TRUE(WaitFor([&] { return !ComboPopupShown(combo); }));
+        EXPECT_EQ(Text(combo), "kept!");
+    }
 }
 
 }  // namespace

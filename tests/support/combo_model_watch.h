@@ -2,6 +2,7 @@
 // that a test sees every item the code under test rewrites, inserts or
 // deletes, without touching that code.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,15 @@ public:
     std::string Text() const;
     void Clear() { m_changes.clear(); }
 
-    void Record(const char* kind, int index) { m_changes.push_back({kind, index}); }
+    // Called with each change as the toolkit makes it, in the middle of the
+    // code that makes it (a test's way in at that moment).
+    std::function<void(const Change&)> onChange;
+
+    void Record(const char* kind, int index) {
+        const Change change{kind, index};
+        m_changes.push_back(change);
+        if (onChange) onChange(change);
+    }
 
 private:
     void* m_model = nullptr;

@@ -1,4 +1,4 @@
-// qvl_validate MODULE: a conformance run against a built module. Every check
+// qvl_validate [MODULE]: a conformance run against a built module. Every check
 // runs in a child process of its own; the run ends with "N passed, M failed"
 // and exits non-zero when any check failed.
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qvl_locate.h"
 #include "qvl_validate_frame_checks.h"
 #include "qvl_validate_gui_checks.h"
 #include "qvl_validate_runner.h"
@@ -36,7 +37,9 @@ const CheckSpec kChecks[] = {
 
 void Usage() {
     std::printf(
-        "usage: qvl_validate [options] MODULE\n"
+        "usage: qvl_validate [options] [MODULE]\n"
+        "  MODULE            the module to check (default: gui_actor.so next to the\n"
+        "                    validator, else the installed one)\n"
         "  --seed N          base seed of the pseudo-random checks (default %llu)\n"
         "  --load-cycles N   dlopen/dlclose cycles (default %d)\n"
         "  --life-rounds N   lifecycle rounds per ident (default %d)\n"
@@ -126,10 +129,8 @@ int ParseArgs(int argc, char** argv, Options& options, std::string& only) {
             return 2;
         }
     }
-    if (options.module.empty()) {
-        Usage();
-        return 2;
-    }
+    // Without one, the module of this build or of this installed tree.
+    if (options.module.empty()) options.module = qvl_LocateModule(qvl_LocateProgramDir());
     return 0;
 }
 

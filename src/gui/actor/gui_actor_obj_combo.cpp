@@ -1,6 +1,7 @@
 #include "gui_actor_obj_combo.h"
 
 #include "gui_actor_long_value.h"
+#include "gui_actor_platform_gtk.h"
 #include "quorvel/gui_util.h"
 
 qvl_CGuiActorObjCombo::qvl_CGuiActorObjCombo(wxWindow* parent, qvl_CGuiInterfEnv* env,
@@ -10,12 +11,16 @@ qvl_CGuiActorObjCombo::qvl_CGuiActorObjCombo(wxWindow* parent, qvl_CGuiInterfEnv
     // since the candidates arrive sorted already.
     Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
            wxDefaultValidator, wxComboBoxNameStr);
+    // The list is filled as it drops down too, so its button must be
+    // clickable while the list is still empty.
+    qvl_GuiActorPlatform::KeepDropDownButtonSensitive(*this);
 }
 
 wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjCombo, wxComboBox)
     EVT_CHAR_HOOK(qvl_CGuiActorObjCombo::OnHelpKey)
     EVT_SET_FOCUS(qvl_CGuiActorObjCombo::OnSetFocus)
     EVT_TEXT(wxID_ANY, qvl_CGuiActorObjCombo::OnTextUpdated)
+    EVT_COMBOBOX_DROPDOWN(wxID_ANY, qvl_CGuiActorObjCombo::OnDropDown)
 wxEND_EVENT_TABLE()
 
 void qvl_CGuiActorObjCombo::DepSetChunk(qvl_CUtilSnkChunk* chunk) {
@@ -63,20 +68,53 @@ void qvl_CGuiActorObjCombo::OnTextUpdated(wxCommandEvent&) {
 }
 
 void qvl_CGuiActorObjCombo::OnSetFocus(wxFocusEvent& event) {
-    const qvl_CUtilArray<qvl_CUtilStr> candidates = CollectSorted();
-    {
-        // Rewriting the item that the text came from also rewrites the text,
-        // with a text update of its own (GTK). That is no edit: it must not
-        // become the stored value, nor be written into the data.
-        const qvl_CUtilStr kept = m_curValue;
-        const qvl_CGuiUtilSuspendOwn suspend(m_owner);
-        UpdateItems(candidates);
-        m_curValue = kept;
-    }
+    FillCandidates();
     // The stored value wins over whatever the rewrite left in the text.
+    PutBackText();
+    event.Skip();  // the standard focus handling goes on
+}
+
+void qvl_CGuiActorObjCombo::OnDropDown(wxCommandEvent& event) {
+    event.Skip();  // the list drops down whatever happens here
+    // The list shown again below drops down once more; it is filled already.
+    if (m_reopening) {
+        m_reopening = false;
+        return;
+    }
+    if (!FillCandidates()) return;
+    {
+        // Dropping the list down is no edit: putting the text back must not
+        // reach the owner, nor the data through it.
+        const qvl_CGuiUtilSuspendOwn suspend(m_owner);
+        PutBackText();
+    }
+    // GTK sized the list as it dropped down, before the fill; shown again,
+    // it shows the items it has now.
+    m_reopening = true;
+    Dismiss();
+    Popup();
+}
+
+bool qvl_CGuiActorObjCombo::FillCandidates() {
+    // A fill that starts while one runs (a drop-down that a host's report
+    // or the toolkit lets through meanwhile) would collect with the owner
+    // suspended, find nothing and empty the list under the running one.
+    const wxRecursionGuard filling(m_filling);
+    if (filling.IsInside()) return false;
+    const qvl_CUtilArray<qvl_CUtilStr> candidates = CollectSorted();
+    // Rewriting the item that the text came from also rewrites the text,
+    // with a text update of its own (GTK). That is no edit: it must not
+    // become the stored value, nor be written into the data.
+    const qvl_CUtilStr kept = m_curValue;
+    const qvl_CGuiUtilSuspendOwn suspend(m_owner);
+    const bool changed = UpdateItems(candidates);
+    m_curValue = kept;
+    return changed;
+}
+
+void qvl_CGuiActorObjCombo::PutBackText() {
     const wxString current = ShownText();
     if (GetValue() != current) SetValue(current);
-    event.Skip();  // the standard focus handling goes on
 }
 
 qvl_CUtilArray<qvl_CUtilStr> qvl_CGuiActorObjCombo::CollectSorted() {
@@ -96,7 +134,7 @@ qvl_CUtilArray<qvl_CUtilStr> qvl_CGuiActorObjCombo::CollectSorted() {
     return candidates;
 }
 
-void qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates) {
+bool qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates) {
     const unsigned int count = unsigned(candidates.GetCount());
     // Asked once: on GTK the count walks every row of the list.
     unsigned int old = GetCount();
@@ -106,6 +144,7 @@ void qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& cand
     // leaves the copy behind the list, so it counts only once complete.
     const bool copyValid = m_itemsValid && unsigned(m_items.GetCount()) == old;
     m_itemsValid = false;
+    bool changed = count != old;
     for (unsigned int i = 0; i < count; ++i) {
         const qvl_CUtilStr& candidate = candidates.RefAt(int32_t(i));
         if (i >= old) {
@@ -114,10 +153,13 @@ void qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& cand
         }
         if (copyValid && m_items.RefAt(int32_t(i)).Compare(candidate) == 0) continue;
         const wxString s = qvl_GuiInterfWxStrOfEngStr(candidate);
-        if (GetString(i) != s) SetString(i, s);
+        if (GetString(i) == s) continue;
+        SetString(i, s);
+        changed = true;
     }
     // Surplus items go from the end, so the items before them keep their place.
     while (old > count) Delete(--old);
     m_items = candidates;
     m_itemsValid = true;
+    return changed;
 }

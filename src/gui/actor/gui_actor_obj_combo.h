@@ -1,9 +1,11 @@
 // The editable combo box of "prop_obj". It shows the edited value, stores
 // every change of its text and reports it to its owner (the component, which
-// writes the data). Each gain of the focus rebuilds its drop-down list from
-// the candidate names, sorted, without disturbing the text.
+// writes the data). Each gain of the focus, and each drop-down of the list,
+// rebuilds the list from the candidate names, sorted, without disturbing
+// the text.
 #pragma once
 #include <wx/combobox.h>
+#include <wx/recguard.h>
 
 #include "gui_actor_collect.h"
 #include "gui_actor_frame_ctrl.h"
@@ -34,15 +36,25 @@ public:
 
 private:
     void OnSetFocus(wxFocusEvent& event);
+    void OnDropDown(wxCommandEvent& event);
     void OnTextUpdated(wxCommandEvent& event);
+
+    // Brings the list up to date with the candidates, keeping the stored
+    // value and telling the owner nothing; what the text shows afterwards is
+    // the caller's to settle. True when the list changed; false also, with
+    // nothing done, when a fill is running already.
+    bool FillCandidates();
+    // Puts the stored value back into the text when the text differs.
+    void PutBackText();
 
     // The sorted candidates, as they are at this moment, without those too
     // long for the control.
     qvl_CUtilArray<qvl_CUtilStr> CollectSorted();
     // The text the control should hold: the value, or its shortened form.
     wxString ShownText() const;
-    // Brings the list up to date touching only the items that differ.
-    void UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates);
+    // Brings the list up to date touching only the items that differ; true
+    // when any did.
+    bool UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates);
 
     qvl_CUtilStr m_info;
     CandidateKeys m_keys;
@@ -56,7 +68,9 @@ private:
     // from the native list costs far more than comparing it here, and an
     // unchanged list is the common case of every focus gain.
     qvl_CUtilArray<qvl_CUtilStr> m_items;
-    bool m_itemsValid = false;  // the copy matches the list
+    bool m_itemsValid = false;           // the copy matches the list
+    wxRecursionGuardFlag m_filling = 0;  // set while a fill runs
+    bool m_reopening = false;            // the list is shown again after a fill
 
     wxDECLARE_EVENT_TABLE();
 };
