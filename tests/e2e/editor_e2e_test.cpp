@@ -478,6 +478,23 @@ TEST_F(EditorE2E, EachControlTakesRealKeysAndClicks) {
     }
     session->Key("shift+Tab");
     ASSERT_TRUE(WaitAt({"objects"})) << Describe(layout);
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid at once, from any cell.
+    const std::size_t firstCell = 6;
+    ASSERT_EQ(stops[firstCell].row, 0);
+    for (std::size_t k = 0; k <= firstCell; ++k) session->Key("Tab");
+    ASSERT_TRUE(WaitAt(stops[firstCell])) << Describe(layout);
+    session->Key("Right");
+    ASSERT_TRUE(WaitAt({"prop 2 control", 0, 1})) << Describe(layout);
+    session->Key("ctrl+Tab");
+    ASSERT_TRUE(WaitAt({"messages"})) << "Ctrl+Tab leaves the grid: " << Describe(layout);
+    session->Key("shift+Tab");
+    ASSERT_TRUE(WaitAt({"prop 2 control"})) << Describe(layout);
+    session->Key("ctrl+shift+Tab");
+    ASSERT_TRUE(WaitAt({"prop 2 help"}))
+        << "Ctrl+Shift+Tab leaves it backwards: " << Describe(layout);
+    session->Shot("left-the-grid-with-ctrl");
+    for (int k = 0; k < 6; ++k) session->Key("shift+Tab");
+    ASSERT_TRUE(WaitAt({"objects"})) << Describe(layout);
 
     // Each control's context menu by keyboard: Shift+F10 and the Menu key.
     session->Key("Tab");
@@ -510,10 +527,11 @@ TEST_F(EditorE2E, EachControlTakesRealKeysAndClicks) {
     ASSERT_TRUE(WaitAt({"prop 1 control"})) << Describe(layout);
     session->Key("Tab");
     session->Key("Tab");
-    ASSERT_TRUE(WaitAt({"prop 2 control", 0, 0})) << Describe(layout);
+    // The cursor is still where Ctrl+Tab left it.
+    ASSERT_TRUE(WaitAt({"prop 2 control", 0, 1})) << Describe(layout);
     session->Key("Down");
-    ASSERT_TRUE(WaitAt({"prop 2 control", 1, 0})) << Describe(layout);
-    const Rect row1 = layout.cells[2][{1, 0}];
+    ASSERT_TRUE(WaitAt({"prop 2 control", 1, 1})) << Describe(layout);
+    const Rect row1 = layout.cells[2][{1, 1}];
     for (const char* keys : {"shift+F10", "Menu"}) {
         const Rect menu = MenuByKey(keys, std::string("grid-menu-") + keys);
         ASSERT_FALSE(menu.IsEmpty()) << keys << " opens the grid's menu";
@@ -563,6 +581,9 @@ TEST_F(EditorE2E, EachControlTakesRealKeysAndClicks) {
 
     session->Key("ctrl+s");
     ASSERT_TRUE(WaitChanged(false));
+    ASSERT_TRUE(session->WaitForLayout(
+        [](const Layout& l) { return l.status == "Saved 2 file(s)."; }, layout))
+        << layout.status;
     const std::string level = tree.Read("demo/objects/castle_gate.qvl");
     EXPECT_EQ(FieldDump(level, "castle_gate", "on_start"),
               "on_start=[]{cmds=[ring]; targets=[main_gate]; newcmd=[rise]}"
@@ -574,6 +595,14 @@ TEST_F(EditorE2E, EachControlTakesRealKeysAndClicks) {
               "{cmds=[mark]; targets=[]}"
               "{cmds=[alarm]; targets=[postern_gate]; newcmd=[close]}"
               "{cmds=[alarm]; targets=[guard_archer]}");
+
+    // The next edit marks the title and clears "Saved".
+    TypeInto(combo, "guard_captain");
+    ASSERT_TRUE(WaitChanged(true));
+    EXPECT_TRUE(session->WaitForLayout([](const Layout& l) { return l.status.empty(); }, layout))
+        << layout.status;
+    session->Key("ctrl+s");
+    ASSERT_TRUE(WaitChanged(false));
     session->Key("ctrl+q");
     EXPECT_EQ(session->WaitForExit(), 0) << session->LogText();
 }
