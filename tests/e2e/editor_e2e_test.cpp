@@ -726,8 +726,10 @@ TEST_F(EditorE2E, TheKeyboardAloneReachesEditsAndLeavesEveryProperty) {
 // On an empty grid only the right button on the cell area opens the menu
 // (Shift+F10 too); a left click there, either button on the column labels
 // and F2 open nothing. A menu would take the keys, so Tab leaving the grid
-// afterwards shows that none opened.
-TEST_F(EditorE2E, OnAnEmptyGridOnlyTheRightButtonOnTheCellsOpensTheMenu) {
+// afterwards shows that none opened. In the list the right button opens
+// the menu beside the lines too, and on an empty list asks for the new
+// entry at once.
+TEST_F(EditorE2E, TheButtonsOnEmptyGridsAndListsAndBesideTheLines) {
     ASSERT_TRUE(Select("gate_lever"));
     const int grid = layout.PropIndex("prop_dispatch");
     ASSERT_EQ(grid, 2);
@@ -778,6 +780,41 @@ TEST_F(EditorE2E, OnAnEmptyGridOnlyTheRightButtonOnTheCellsOpensTheMenu) {
     ASSERT_TRUE(WaitAt(inGrid)) << Describe(layout);
     EXPECT_FALSE(MenuByKey("shift+F10", "menu-by-key-on-empty-grid").IsEmpty())
         << "Shift+F10 on the empty grid opens the same menu";
+
+    // The list's right button: beside the lines it opens the menu at the
+    // press; on an empty list it asks for the new entry at once.
+    ASSERT_TRUE(Select("main_gate"));
+    const int list = layout.PropIndex("prop_objarray");
+    ASSERT_GE(list, 0);
+    ASSERT_EQ(layout.items[list].size(), 1u);
+    const Rect below{layout.items[list][0].x, layout.items[list][0].y + 40, 60, 10};
+    before = session->Popups();
+    session->Click(below, 3);
+    menu = session->WaitForPopup(before);
+    ASSERT_FALSE(menu.empty()) << "a right press beside the lines opens the menu";
+    const Rect at = session->Geometry(menu);
+    EXPECT_EQ(at.x, below.CenterX());
+    EXPECT_EQ(at.y, below.CenterY());
+    session->Shot("menu-beside-the-lines");
+    session->Key("Escape");
+    ASSERT_TRUE(session->WaitForPopupGone(menu));
+
+    ASSERT_TRUE(Select("postern_gate"));
+    ASSERT_EQ(layout.items.count(list), 0u) << "postern_gate alerts nobody";
+    session->Click(layout.props[std::size_t(list)].parts.at("control"), 3);
+    ASSERT_FALSE(session->WaitForWindow("^New entry$").empty())
+        << "a right press on the empty list asks for the new entry";
+    session->Type("guard_archer");
+    session->Shot("new-entry-from-the-right-button");
+    session->Key("Return");
+    ASSERT_TRUE(session->WaitForNoWindow("^New entry$"));
+    ASSERT_TRUE(session->WaitForLayout(
+        [&](const Layout& l) { return l.items.count(list) && l.items.at(list).size() == 1; },
+        layout));
+    session->Key("ctrl+s");
+    ASSERT_TRUE(WaitChanged(false));
+    EXPECT_EQ(FieldDump(tree.Read("demo/objects/gates.qvl"), "postern_gate", "alerts"),
+              "alerts=[guard_archer]");
 }
 
 }  // namespace
