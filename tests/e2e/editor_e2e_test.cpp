@@ -458,6 +458,11 @@ TEST_F(EditorE2E, EachControlTakesRealKeysAndClicks) {
     session->Key("Return");
     ASSERT_TRUE(WaitAt({"prop 0 control", 1, 2})) << Describe(layout);
     session->Shot("three-columns-typed");
+    // Escape drops an edit: the second row keeps no new command.
+    session->Type("zz");
+    ASSERT_TRUE(GridEditing(0, 1, 2)) << Describe(layout);
+    session->Key("Escape");
+    ASSERT_TRUE(WaitAt({"prop 0 control", 1, 2})) << Describe(layout);
 
     // guard_captain: a combo box, a list and a grid. Tab stops at each
     // part in turn and leaves the grid past its last cell; Shift+Tab goes
@@ -612,10 +617,11 @@ TEST_F(EditorE2E, EachControlTakesRealKeysAndClicks) {
 // writes each edit.
 TEST_F(EditorE2E, TheKeyboardAloneReachesEditsAndLeavesEveryProperty) {
     // Per object, per property: the text typed (a grid: its first row's
-    // three cells; a list: a new entry).
+    // three cells; a list: a new entry), or a name picked from a combo
+    // box's list and how many times Down goes to it.
     const std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>> edits = {
         {"castle_gate", {{"sound", "main_gate", "rise"}, {"archer_recruit"}}},
-        {"barracks", {{"guard_archer"}}},
+        {"barracks", {{"guard_archer", "2"}}},  // picked from the list: Down twice
         {"main_gate", {{"postern_lever"}, {"guard_archer"}}},
         {"postern_gate", {{"gate_lever"}, {"guard_captain"}}},
         {"gate_lever", {{"postern_gate"}, {"open_wide"}, {"tug", "postern_gate", "lift"}}},
@@ -643,7 +649,24 @@ TEST_F(EditorE2E, TheKeyboardAloneReachesEditsAndLeavesEveryProperty) {
             const std::vector<std::string>& texts = edits[o].second[std::size_t(prop)];
             const std::string step = object + "-" + std::to_string(prop);
             ASSERT_TRUE(HelpByKey(stops[k], step + "-help")) << object << ": F1 shows the help";
-            if (ident == "prop_obj") {
+            if (ident == "prop_obj" && texts.size() == 2) {
+                // Alt+Down drops the list, on its first name; Down goes on.
+                const std::vector<std::string> before = session->Popups();
+                session->Key("alt+Down");
+                const std::string drop = session->WaitForPopup(before);
+                ASSERT_FALSE(drop.empty()) << step << ": Alt+Down drops the list";
+                for (int i = std::atoi(texts[1].c_str()); i > 0; --i) session->Key("Down");
+                session->Shot(step + "-dropped");
+                session->Key("Return");
+                ASSERT_TRUE(session->WaitForPopupGone(drop));
+                ASSERT_TRUE(session->WaitForLayout(
+                    [&](const Layout& l) {
+                        return IsAt(l, stops[k]) && l.texts.count(prop) &&
+                               l.texts.at(prop) == texts[0];
+                    },
+                    layout))
+                    << step << ": " << layout.texts[prop];
+            } else if (ident == "prop_obj") {
                 session->Key("ctrl+a");
                 session->Type(texts[0]);
                 ASSERT_TRUE(session->WaitForLayout(
