@@ -48,6 +48,15 @@ void GridCells(std::ostringstream& out, std::size_t prop, wxGrid* grid) {
     }
 }
 
+// A text as the rest of one line: a line break in it (a name may hold
+// one) would start a line of its own.
+std::string OneLine(const wxString& text) {
+    std::string line = text.utf8_string();
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    return line;
+}
+
 // Where a grid's cursor is and whether its cell editor is open:
 // the keyboard acts there.
 void GridState(std::ostringstream& out, std::size_t prop, wxGrid* grid) {
@@ -131,7 +140,7 @@ std::string qvl_EditorDescribeLayout(qvl_CEditorFrame& frame) {
                 GridState(out, i, grid);
             }
             if (auto* combo = dynamic_cast<wxComboBox*>(ref.get()))
-                out << "text " << i << ' ' << combo->GetValue().utf8_string() << '\n';
+                out << "text " << i << ' ' << OneLine(combo->GetValue()) << '\n';
             if (auto* list = dynamic_cast<wxListCtrl*>(ref.get()))
                 ListRows(out, ("item " + std::to_string(i)).c_str(), list,
                          [](long) { return std::string(); });
@@ -141,7 +150,7 @@ std::string qvl_EditorDescribeLayout(qvl_CEditorFrame& frame) {
     ListRows(out, "message", frame.GetMessages(), [](long) { return std::string(); });
 
     if (wxStatusBar* status = frame.GetStatusBar())
-        out << "status " << status->GetStatusText().utf8_string() << '\n';
+        out << "status " << OneLine(status->GetStatusText()) << '\n';
 
     if (wxWindow* focus = wxWindow::FindFocus()) {
         out << "focus ";

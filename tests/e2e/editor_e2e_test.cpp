@@ -508,6 +508,17 @@ TEST_F(EditorE2E, EachControlTakesRealKeysAndClicks) {
     for (const char* keys : {"shift+F10", "Menu"})
         EXPECT_FALSE(MenuByKey(keys, std::string("combo-menu-") + keys).IsEmpty())
             << keys << " opens the text's menu in the combo box";
+    {
+        const Rect text = layout.props[0].parts.at("control");
+        const std::vector<std::string> shown = session->Popups();
+        session->ClickAt(text.x + 30, text.CenterY(), 3);
+        const std::string menu = session->WaitForPopup(shown);
+        ASSERT_FALSE(menu.empty()) << "a right press in the text opens the same menu";
+        session->Shot("combo-menu-right-press");
+        session->Key("Escape");
+        ASSERT_TRUE(session->WaitForPopupGone(menu));
+        ASSERT_TRUE(WaitAt({"prop 0 control"})) << Describe(layout);
+    }
     session->Key("Tab");
     session->Key("Tab");
     session->Key("Tab");
