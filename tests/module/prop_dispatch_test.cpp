@@ -1517,11 +1517,12 @@ protected:
         Pump(30);
     }
 
+    // The focused window and its parents, by class, for a failure's message.
     static std::string FocusName() {
         wxWindow* f = wxWindow::FindFocus();
         std::string out;
         for (wxWindow* w = f; w; w = w->GetParent())
-            out += wxString(w->GetClassInfo()->GetClassName()).utf8_string() + "(" + w->GetName().utf8_string() + ")<";
+            out += wxString(w->GetClassInfo()->GetClassName()).utf8_string() + " < ";
         return out;
     }
 
@@ -1549,16 +1550,17 @@ TEST_F(PropDispatchKeys, TabWalksTheCellsRowAfterRowAndLeavesPastEitherEnd) {
             cell += step;
             ASSERT_TRUE(WaitFor([&] {
                 return grid->GetGridCursorRow() == cell / 3 && grid->GetGridCursorCol() == cell % 3;
-            })) << "step " << i << ": at " << grid->GetGridCursorRow() << ","
-                << grid->GetGridCursorCol();
+            })) << "step "
+                << i << ": at " << grid->GetGridCursorRow() << "," << grid->GetGridCursorCol();
             EXPECT_TRUE(FocusInGrid()) << "step " << i;
         }
         Press(WXK_TAB, w.mods);
         wxWindow* next = w.mods == wxMOD_SHIFT ? help : static_cast<wxWindow*>(below);
         EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == next; }))
-            << "past the end the focus leaves the grid";
-        EXPECT_EQ(Table(), "dispatch=[]{cmds=[A]; targets=[t1]; newcmd=[X]}"
-                           "{cmds=[B]; targets=[t2]; newcmd=[Y]}");
+            << "past the end the focus leaves the grid: " << FocusName();
+        EXPECT_EQ(Table(),
+                  "dispatch=[]{cmds=[A]; targets=[t1]; newcmd=[X]}"
+                  "{cmds=[B]; targets=[t2]; newcmd=[Y]}");
     }
 }
 
@@ -1635,11 +1637,12 @@ TEST_F(PropDispatchKeys, TabInAnOpenEditorStoresWhatWasTypedAndMovesOnOrLeaves) 
         if (c.toRow >= 0) {
             EXPECT_TRUE(WaitFor([&] {
                 return grid->GetGridCursorRow() == c.toRow && grid->GetGridCursorCol() == c.toCol;
-            })) << "at " << grid->GetGridCursorRow() << "," << grid->GetGridCursorCol();
+            })) << "at "
+                << grid->GetGridCursorRow() << "," << grid->GetGridCursorCol();
             EXPECT_TRUE(FocusInGrid());
         } else {
             wxWindow* next = c.mods & wxMOD_SHIFT ? help : static_cast<wxWindow*>(below);
-            EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == next; }));
+            EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == next; })) << FocusName();
             EXPECT_FALSE(grid->IsCellEditControlShown());
         }
         Pump(50);

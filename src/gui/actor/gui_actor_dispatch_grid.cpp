@@ -120,8 +120,9 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
     if (wxWindow* cells = GetGridWindow())
         cells->PushEventHandler(new qvl_CGuiActorDispatchGridFwd(this));
     InstallStdAccel();
-    // Leaving is the toolkit's; the tabbing handler walks the cells across
-    // rows first and makes Ctrl+Tab leave from any cell.
+    // Where the toolkit's own Tab handling runs, it leaves the grid rather
+    // than stop at a row's end; the tabbing handler takes each Tab first,
+    // walks the cells across rows and leaves past the last.
     SetTabBehaviour(Tab_Leave);
 }
 
@@ -547,8 +548,8 @@ void qvl_CGuiActorDispatchGrid::LeaveGrid(bool forward) {
     const int flags = forward ? wxNavigationKeyEvent::IsForward : wxNavigationKeyEvent::IsBackward;
     // wxGTK's navigation is GTK's focus chain, which also passes through the
     // grid's own widgets: it steps on until the focus is out of the grid. A
-    // few steps cover those widgets; a panel with nothing else to focus ends
-    // where it started.
+    // few steps cover those widgets; in a panel with nothing else to focus
+    // the focus stays in the grid.
     for (int step = 0; step < kMaxLeaveSteps; ++step) {
         if (!Navigate(flags) || !HasFocusInside()) return;
     }
