@@ -19,10 +19,14 @@
 #include "modal_driver.h"
 #include "qvl_editor_frame.h"
 #include "qvl_module.h"
+#include "screen_points.h"
 #include "temp_tree.h"
 
 namespace {
 
+using qvl_test::CellOnScreen;
+using qvl_test::ClickAt;
+using qvl_test::LineOnScreen;
 using qvl_test::Pump;
 using qvl_test::WaitFor;
 
@@ -383,27 +387,6 @@ TEST_F(EditorFrame, AComponentThatFailsIsReportedAndTheRestGoesOn) {
 
 // ---- the changed mark and the status bar --------------------------------------
 
-// A real left click at a point of the screen.
-void ClickAt(const wxPoint& onScreen) {
-    wxUIActionSimulator sim;
-    sim.MouseMove(onScreen);
-    Pump(30);
-    sim.MouseClick();
-    Pump(60);
-}
-
-wxPoint ListLineOnScreen(wxListCtrl* list, long line) {
-    wxRect r;
-    list->GetItemRect(line, r);
-    return list->ClientToScreen(r.GetPosition() + wxPoint(20, r.height / 2));
-}
-
-wxPoint GridCellOnScreen(wxGrid* grid, int row, int col) {
-    const wxRect r = grid->CellToRect(row, col);
-    return grid->GetGridWindow()->ClientToScreen(
-        grid->CalcScrolledPosition(r.GetPosition() + wxPoint(6, r.height / 2)));
-}
-
 bool HasFocusIn(wxWindow* control) {
     wxWindow* focus = wxWindow::FindFocus();
     return focus && (focus == control || control->IsDescendant(focus));
@@ -428,7 +411,7 @@ TEST_F(EditorFrame, ACommandThatChangesNothingLeavesTheTitleUnmarked) {
     EXPECT_EQ(frame->GetTitle(), clean);
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_SAVE));
 
-    ClickAt(ListLineOnScreen(alerts, 0));
+    ClickAt(LineOnScreen(*alerts, 0));
     ASSERT_EQ(alerts->GetSelectedItemCount(), 1);
     qvl_test::ModalDriver confirm([](wxDialog&) { wxUIActionSimulator().Char(WXK_RETURN); });
     sim.Char(WXK_F2);
@@ -453,7 +436,7 @@ TEST_F(EditorFrame, APasteOfNothingLeavesTheTitleUnmarked) {
     wxGrid* onStart = Control<wxGrid>(0);
     ASSERT_NE(onStart, nullptr);
     // A click on a cell that is not the cursor's selects its row.
-    ClickAt(GridCellOnScreen(onStart, 0, 1));
+    ClickAt(CellOnScreen(*onStart, 0, 1));
     ASSERT_TRUE(WaitFor([&] { return HasFocusIn(onStart); }));
     ASSERT_FALSE(onStart->IsCellEditControlShown());
     wxUIActionSimulator sim;

@@ -24,6 +24,7 @@
 #include "module_lib.h"
 #include "quorvel/gui_util.h"
 #include "recording_env.h"
+#include "screen_points.h"
 
 using namespace qvl_test;
 
@@ -86,17 +87,11 @@ wxPoint ComboOnScreen(const TestFrame& frame) {
 }
 
 wxPoint ListLineOnScreen(const TestFrame& frame) {
-    wxListCtrl* list = frame.Find<wxListCtrl>();
-    wxRect r;
-    list->GetItemRect(0, r);
-    return list->ClientToScreen(r.GetPosition() + wxPoint(20, r.height / 2));
+    return LineOnScreen(*frame.Find<wxListCtrl>(), 0);
 }
 
 wxPoint GridCellOnScreen(const TestFrame& frame) {
-    wxGrid* grid = frame.Find<wxGrid>();
-    const wxRect r = grid->CellToRect(0, 0);
-    return grid->GetGridWindow()->ClientToScreen(
-        grid->CalcScrolledPosition(r.GetPosition() + wxPoint(6, r.height / 2)));
+    return CellOnScreen(*frame.Find<wxGrid>(), 0, 0);
 }
 
 const ComponentCase kObj{"prop_obj", CandidateKeys, ComboShown, OneValue, ComboOnScreen, {}};
@@ -182,17 +177,6 @@ TEST_P(ComponentFrame, AnEmptyInfoJumpsNowhere) {
 }
 
 // ---- help ------------------------------------------------------------------
-
-void ClickAt(const wxPoint& onScreen) {
-    wxUIActionSimulator sim;
-    sim.MouseMove(onScreen);
-    Pump(30);
-    sim.MouseClick();
-}
-
-wxPoint MiddleOnScreen(const wxWindow& window) {
-    return window.GetScreenRect().GetPosition() + window.GetSize() / 2;
-}
 
 // F1 wherever the focus is inside the editor shows what the `?` button
 // shows, once per press; the focus stays where it was.
@@ -324,10 +308,7 @@ int ShowForRealNotingItems(qvl_CGuiUtilCtxMenu& menu, wxWindow* window, const wx
 // the cell editor, which takes the keys).
 wxPoint EntryAgainOnScreen(const TestFrame& frame) {
     wxGrid* grid = frame.Find<wxGrid>();
-    if (!grid) return ListLineOnScreen(frame);
-    const wxRect r = grid->CellToRect(0, 1);
-    return grid->GetGridWindow()->ClientToScreen(
-        grid->CalcScrolledPosition(r.GetPosition() + wxPoint(6, r.height / 2)));
+    return grid ? CellOnScreen(*grid, 0, 1) : ListLineOnScreen(frame);
 }
 
 TEST_P(ContextMenu, ItemsShowTheirStandardKeysWhichStillRunOnce) {
