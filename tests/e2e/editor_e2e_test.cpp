@@ -652,6 +652,7 @@ TEST_F(EditorE2E, TheKeyboardAloneReachesEditsAndLeavesEveryProperty) {
             session->Key("Tab");
             ASSERT_TRUE(WaitAt(stops[k]))
                 << object << ", Tab " << k + 1 << ": " << Describe(layout);
+            session->Shot(object + "-tab-" + std::to_string(k + 1));
             const std::string& in = stops[k].in;
             if (in.size() < 8 || in.compare(in.size() - 8, 8, " control") != 0) continue;
             if (stops[k].row > 0 || stops[k].col > 0) continue;
@@ -713,6 +714,7 @@ TEST_F(EditorE2E, TheKeyboardAloneReachesEditsAndLeavesEveryProperty) {
                     session->Key("Tab");
                     ASSERT_TRUE(WaitAt(stops[k + std::size_t(col) + 1]))
                         << step << ": Tab commits the cell; " << Describe(layout);
+                    session->Shot(step + "-cell-" + std::to_string(col) + "-typed");
                 }
                 k += 3;
             }
