@@ -68,7 +68,8 @@ const Editor kObjArray{"prop_objarray",
                         {"req", Kind::Bool, false},
                         {"select_field_path_actor", Kind::Str, true},
                         {"select_field_path_res", Kind::Str, true},
-                        {"select_field_name_collect", Kind::Str, true}}};
+                        {"select_field_name_collect", Kind::Str, true},
+                        {"activate_edits", Kind::Bool, false}}};
 const Editor* const kEditors[] = {&kDispatch, &kObj, &kObjArray};
 
 const char* GoodValue(const Key& k) {

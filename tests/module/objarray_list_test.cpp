@@ -587,6 +587,8 @@ const KeyCase kKeyCases[] = {
     {"delete_removes", WXK_DELETE, wxMOD_NONE, {"a", "c"}, {"p"}, false},
     {"f2_edits", WXK_F2, wxMOD_NONE, {"a", "typed", "c"}, {"p"}, false},
     {"shift_f10_opens_the_menu", WXK_F10, wxMOD_SHIFT, kABC, {"p"}, true},
+    // The keyboard's menu key, as GTK reports it (what xdotool's "Menu" sends).
+    {"menu_key_opens_the_menu", WXK_MENU, wxMOD_NONE, kABC, {"p"}, true},
 };
 
 class ObjArrayKey : public ObjArrayList, public ::testing::WithParamInterface<KeyCase> {};
@@ -611,7 +613,8 @@ TEST_P(ObjArrayKey, RunsItsCommand) {
                : c.menu ? !modal.popups.empty()
                         : h.env.ClipStrings() == c.clipAfter;
     }));
-    Pump(30);
+    // Long enough for a second menu of the same press to show up.
+    Pump(100);
     EXPECT_EQ(h.Field(), c.after);
     EXPECT_EQ(h.env.ClipStrings(), c.clipAfter);
     EXPECT_EQ(h.owner.Kinds(), changes ? "modified,updated" : "");
@@ -623,6 +626,205 @@ TEST_P(ObjArrayKey, RunsItsCommand) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ObjArrayKey, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Enter and double click ("activate_edits") ------------------------------
+
+// Lines are pressed and keys typed for real, so the toolkit keeps its cursor
+// line with the selection, as it does for a user.
+class ObjArrayGesture : public ObjArrayList {
+protected:
+    void CreateActivating(bool on) {
+        h.Create(ObjArrayHarness::Desc().Str("activate_edits", {on ? "true" : "false"}),
+                 ChunkBuilder().Str("actor", {"hero"}).Strs("targets", kABC).Build());
+        h.env.texts = {{"dlg_edit_title", "Edit name"}, {"dlg_newname_title", "New name"}};
+        h.owner.Clear();
+        modal.dialogs.clear();
+        FocusOn();
+    }
+    void FocusOn() {
+        h.list->SetFocus();
+        ASSERT_TRUE(WaitFor([&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == h.list || focus->GetParent() == h.list);
+        }));
+    }
+    void MoveTo(const wxPoint& screen) {
+        sim.MouseMove(screen);
+        Pump(30);
+    }
+    void ClickLine(long line) {
+        MoveTo(LineOnScreen(h.list, line));
+        sim.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return Selected() == std::vector<long>{line}; }));
+    }
+    // Below the last line, inside the list.
+    wxPoint BesideTheLines() const {
+        return h.list->ClientToScreen(wxPoint(30, h.list->GetClientSize().y - 5));
+    }
+    std::vector<long> Selected() const {
+        std::vector<long> out;
+        for (long i = h.list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1;
+             i = h.list->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            out.push_back(i);
+        return out;
+    }
+    // A gesture that should open nothing is given time to do so.
+    void ExpectNoDialogAfterAWhile() {
+        Pump(200);
+        EXPECT_TRUE(modal.dialogs.empty());
+        EXPECT_TRUE(modal.popups.empty());
+        EXPECT_EQ(h.Field(), kABC);
+        EXPECT_EQ(h.owner.Kinds(), "");
+    }
+    // One edit dialog, started from the text of line, confirmed as "typed".
+    void ExpectEdited(long line) {
+        ASSERT_TRUE(WaitFor([&] { return !modal.dialogs.empty(); }));
+        Pump(100);
+        ASSERT_EQ(modal.dialogs.size(), 1u) << "one gesture, one dialog";
+        EXPECT_EQ(modal.dialogs[0].parent, h.list);
+        EXPECT_EQ(modal.dialogs[0].value, kABC[std::size_t(line)]);
+        EXPECT_EQ(modal.dialogs[0].title, "Edit name");
+        Strs after = kABC;
+        after[std::size_t(line)] = "typed";
+        EXPECT_EQ(h.Field(), after);
+        EXPECT_EQ(h.Shown(), after);
+        EXPECT_EQ(h.owner.Kinds(), "modified,updated");
+        EXPECT_TRUE(modal.popups.empty());
+        EXPECT_EQ(Selected(), std::vector<long>{line}) << "the selection stays as it was";
+    }
+
+    wxUIActionSimulator sim;
+};
+
+// One way of activating line 1 of {"a", "b", "c"}.
+struct GestureCase {
+    const char* name;
+    int key;  // pressed after a click on the line; 0: a double click on it
+};
+
+std::ostream& operator<<(std::ostream& os, const GestureCase& c) { return os << c.name; }
+
+const GestureCase kGestureCases[] = {
+    {"enter", WXK_RETURN},
+    {"keypad_enter", WXK_NUMPAD_ENTER},
+    {"double_click", 0},
+};
+
+class ObjArrayActivate : public ObjArrayGesture, public ::testing::WithParamInterface<GestureCase> {
+protected:
+    void Activate(long line) {
+        const GestureCase& c = GetParam();
+        if (c.key == 0) {
+            MoveTo(LineOnScreen(h.list, line));
+            sim.MouseDblClick();
+            return;
+        }
+        ClickLine(line);
+        sim.Char(c.key);
+    }
+};
+
+TEST_P(ObjArrayActivate, RunsEditForTheEntryOnlyWithTheKey) {
+    CreateActivating(false);
+    modal.Confirm("typed");
+    Activate(1);
+    ExpectNoDialogAfterAWhile();
+
+    CreateActivating(true);
+    modal.Confirm("typed");
+    Activate(1);
+    ExpectEdited(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ObjArrayActivate, ::testing::ValuesIn(kGestureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjArrayGesture, EnterWithSeveralSelectedEditsNoneAsEditDoes) {
+    CreateActivating(true);
+    modal.Confirm("typed");
+    ClickLine(0);
+    sim.Char(WXK_DOWN, wxMOD_SHIFT);
+    ASSERT_TRUE(WaitFor([&] { return Selected() == std::vector<long>{0, 1}; }));
+    sim.Char(WXK_RETURN);
+    ExpectNoDialogAfterAWhile();
+    EXPECT_EQ(Selected(), (std::vector<long>{0, 1}));
+
+    // One line again: Enter edits it.
+    sim.Char(WXK_DOWN);
+    ASSERT_TRUE(WaitFor([&] { return Selected() == std::vector<long>{2}; }));
+    sim.Char(WXK_RETURN);
+    ExpectEdited(2);
+}
+
+TEST_F(ObjArrayGesture, ADoubleClickBesideTheLinesEditsNothingAsEditDoes) {
+    CreateActivating(true);
+    modal.Confirm("typed");
+    ClickLine(0);
+    int flags = 0;
+    ASSERT_EQ(h.list->HitTest(h.list->ScreenToClient(BesideTheLines()), flags), wxNOT_FOUND);
+    MoveTo(BesideTheLines());
+    sim.MouseDblClick();
+    ExpectNoDialogAfterAWhile();
+    // The press beside the lines took the selection away; Edit has no entry.
+    EXPECT_TRUE(Selected().empty());
+
+    MoveTo(LineOnScreen(h.list, 2));
+    sim.MouseDblClick();
+    ExpectEdited(2);
+}
+
+// The toolkit's current line and the selection part only through keys and
+// clicks this toolkit does not turn into an activation, so the event is sent.
+TEST_F(ObjArrayGesture, AnActivatedLineIsEditedOnlyWhenItIsTheOnlySelectedOne) {
+    const auto activate = [&](long line) {
+        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED);
+        event.m_itemIndex = line;
+        return h.SendListEvent(event);
+    };
+    CreateActivating(false);
+    h.Select({0});
+    EXPECT_FALSE(activate(0)) << "without the key the event goes on";
+    EXPECT_TRUE(modal.dialogs.empty());
+
+    CreateActivating(true);
+    modal.Confirm("typed");
+    h.Select({0});
+    EXPECT_TRUE(activate(2));
+    EXPECT_TRUE(activate(-1));
+    h.Select({0, 2});
+    EXPECT_TRUE(activate(2));
+    EXPECT_TRUE(modal.dialogs.empty());
+    EXPECT_EQ(h.owner.Kinds(), "");
+
+    h.Select({2});
+    EXPECT_TRUE(activate(2));
+    ASSERT_EQ(modal.dialogs.size(), 1u);
+    EXPECT_EQ(modal.dialogs[0].value, "c");
+    EXPECT_EQ(h.Field(), (Strs{"a", "b", "typed"}));
+}
+
+TEST_F(ObjArrayGesture, TheMenuKeyAndShiftF10OpenTheSameOneMenuForAClickedLine) {
+    CreateActivating(true);
+    ClickLine(1);
+    for (const auto& key :
+         {std::pair<int, int>{WXK_MENU, wxMOD_NONE}, std::pair<int, int>{WXK_F10, wxMOD_SHIFT}}) {
+        modal.popups.clear();
+        modal.Choose(CtxCmdCopy);
+        sim.Char(key.first, key.second);
+        ASSERT_TRUE(WaitFor([&] { return !modal.popups.empty(); })) << key.first;
+        Pump(200);
+        ASSERT_EQ(modal.popups.size(), 1u) << "one press, one menu";
+        EXPECT_EQ(modal.popups[0].window, h.list);
+        EXPECT_EQ(modal.popups[0].point, wxPoint(0, 0));
+        EXPECT_EQ(modal.popups[0].ids,
+                  (std::vector<int>{CtxCmdEdit, CtxCmdCopy, CtxCmdCut, CtxCmdPasteBefore,
+                                    CtxCmdPasteAfter, CtxCmdDelete, CtxCmdClipClear,
+                                    CtxCmdNewBefore, CtxCmdNewAfter}));
+        EXPECT_EQ(h.env.ClipStrings(), (Strs{"b"})) << "the chosen command ran";
+        h.env.clip.clear();
+    }
+    EXPECT_TRUE(modal.dialogs.empty());
+}
 
 // ---- entries too long to show -----------------------------------------------
 

@@ -65,6 +65,7 @@ inline const std::vector<Kind>& Kinds() {
              {"select_field_path_actor", KeyKind::Str, true},
              {"select_field_path_res", KeyKind::Str, true},
              {"select_field_name_collect", KeyKind::Str, true},
+             {"activate_edits", KeyKind::Bool, false},
          },
          DataShape::StringList},
     };

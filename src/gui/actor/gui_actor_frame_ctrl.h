@@ -52,9 +52,12 @@ protected:
         if (m_owner) m_owner->OwnDepUpdated(this);
     }
 
-    void InstallStdAccel() {
+    void InstallStdAccel() { InstallStdAccel(qvl_CUtilArray<wxAcceleratorEntry>()); }
+    // The standard accelerators, then keys of the control's own.
+    void InstallStdAccel(const qvl_CUtilArray<wxAcceleratorEntry>& extra) {
         qvl_CUtilArray<wxAcceleratorEntry> entries;
         qvl_CGuiUtilAccel::AppendStdAccel(entries);
+        for (int32_t i = 0; i < extra.GetCount(); ++i) entries.InsertBack(extra.RefAt(i));
         this->SetAcceleratorTable(wxAcceleratorTable(entries.GetCount(), entries.GetData()));
     }
     void InstallNoAccel() { this->SetAcceleratorTable(wxAcceleratorTable(0, nullptr)); }

@@ -38,7 +38,8 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
       m_info(desc.info),
       m_keys(desc.keys),
       m_newStr(desc.newStr),
-      m_emptyStr(desc.emptyStr) {
+      m_emptyStr(desc.emptyStr),
+      m_activateEdits(desc.activateEdits) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kListStyle, wxDefaultValidator,
            "wxListCtrl");
 
@@ -53,7 +54,7 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
     if (wxSizer* sizer = parent ? parent->GetSizer() : nullptr)
         sizer->SetItemMinSize(this, kListWidth, kListHeight);
 
-    InstallStdAccel();
+    InstallAccel();
     // Both texts come from the description and are only shown: the one for
     // empty entries shortened, the new-entry text not at all when too long.
     if (IsTooLong(m_emptyStr))
@@ -64,6 +65,7 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
 wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjArrayList, wxListCtrl)
     EVT_LIST_COL_RIGHT_CLICK(wxID_ANY, qvl_CGuiActorObjArrayList::OnItemRightClick)
     EVT_LIST_ITEM_RIGHT_CLICK(wxID_ANY, qvl_CGuiActorObjArrayList::OnItemRightClick)
+    EVT_LIST_ITEM_ACTIVATED(wxID_ANY, qvl_CGuiActorObjArrayList::OnItemActivated)
     EVT_LIST_END_LABEL_EDIT(wxID_ANY, qvl_CGuiActorObjArrayList::OnEndLabelEdit)
     EVT_LIST_COL_BEGIN_DRAG(wxID_ANY, qvl_CGuiActorObjArrayList::OnColBeginDrag)
     EVT_RIGHT_DOWN(qvl_CGuiActorObjArrayList::OnRightDown)
@@ -117,6 +119,18 @@ void qvl_CGuiActorObjArrayList::OnItemRightClick(wxListEvent& event) {
     const wxPoint point = event.GetPoint();
     if (IsEarlyNoticeOfLinePress(event)) return;
     HandleCmdAt(CtxCmdPopup, point.x, point.y);
+}
+
+void qvl_CGuiActorObjArrayList::OnItemActivated(wxListEvent& event) {
+    // Without the key the event goes on as the toolkit sends it.
+    if (!m_activateEdits) {
+        event.Skip();
+        return;
+    }
+    // The toolkit activates its current line (Enter, a double click), which
+    // need not be the selection: Edit runs only for the line that is both,
+    // so that no other entry is edited and several selected take none.
+    if (event.GetIndex() == GetSingleSel()) HandleCmdAt(CtxCmdEdit, 0, 0);
 }
 
 bool qvl_CGuiActorObjArrayList::IsEarlyNoticeOfLinePress(const wxListEvent& event) const {
@@ -214,6 +228,18 @@ void qvl_CGuiActorObjArrayList::PopupAt(int x, int y) {
     const std::unique_ptr<CtxMenu> menu = NewStdMenu();
     const int chosen = menu->Popup(this, wxPoint(x, y));
     HandleCmdAt(chosen, 0, 0);
+}
+
+void qvl_CGuiActorObjArrayList::InstallAccel() {
+    // The keyboard's menu key asks for the context menu as Shift+F10 does
+    // (the toolkit's own lists take both alike), by the same accelerator
+    // command. Left to the toolkit, one press would come as two context-menu
+    // events; the accelerator takes the press before either. WXK_MENU is what
+    // GTK reports for it, WXK_WINDOWS_MENU what other toolkits do.
+    qvl_CUtilArray<wxAcceleratorEntry> extra;
+    extra.InsertBack(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_MENU, CtxCmdPopup));
+    extra.InsertBack(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_WINDOWS_MENU, CtxCmdPopup));
+    InstallStdAccel(extra);
 }
 
 int qvl_CGuiActorObjArrayList::GetSingleSel() const {

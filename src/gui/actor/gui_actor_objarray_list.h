@@ -15,6 +15,8 @@ struct qvl_CGuiActorObjArrayDesc : qvl_CGuiActorFieldDesc {
     qvl_CUtilStr emptyStr;  // shown for an empty entry
     bool required = false;
     CandidateKeys keys;
+    // Enter and a double click on an entry run Edit for it ("activate_edits").
+    bool activateEdits = false;
     static qvl_CGuiActorObjArrayDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
 };
 
@@ -52,6 +54,7 @@ protected:
 
 private:
     void OnItemRightClick(wxListEvent& event);
+    void OnItemActivated(wxListEvent& event);
     void OnEndLabelEdit(wxListEvent& event);
     void OnColBeginDrag(wxListEvent& event);
     void OnRightDown(wxMouseEvent& event);
@@ -59,6 +62,8 @@ private:
 
     bool IsEarlyNoticeOfLinePress(const wxListEvent& event) const;
     void PopupAt(int x, int y);
+    // The standard accelerators and the keyboard's menu key.
+    void InstallAccel();
     // Where "before" and "after" commands insert: 0 in an empty list, else
     // the single selection (-1 when there is none) or the line after it.
     int PosBefore() const;
@@ -82,6 +87,7 @@ private:
     qvl_CUtilArray<qvl_CUtilStr> m_entries;
     qvl_CUtilStr m_newStr;
     qvl_CUtilStr m_emptyStr;
+    bool m_activateEdits;
 
     wxDECLARE_EVENT_TABLE();
 };

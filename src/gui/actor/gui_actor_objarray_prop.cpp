@@ -7,7 +7,8 @@ qvl_CGuiActorObjArrayDesc qvl_CGuiActorObjArrayDesc::Read(qvl_CUtilSnkExtract& e
             extract.ExtractStr("newstr", false, ""),
             extract.ExtractStr("emptystr", false, ""),
             extract.ExtractBool("req", false, false),
-            ReadCandidateKeys(extract)};
+            ReadCandidateKeys(extract),
+            extract.ExtractBool("activate_edits", false, false)};
 }
 
 void qvl_CGuiActorPropObjArray::ShowChunk() {
