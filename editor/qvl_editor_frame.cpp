@@ -88,7 +88,12 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
     outer->SplitHorizontally(top, m_messages, -170);
 
     m_env.SetSink(this);
-    m_owner.SetOnModified([this] { UpdateState(); });
+    m_owner.SetOnModified([this] {
+        UpdateState();
+        // What the status bar said (a save, a reload) is about the data
+        // before this edit.
+        SetStatusText(wxString());
+    });
     UpdateState();
 }
 
@@ -161,6 +166,9 @@ void qvl_CEditorFrame::ShowObject(int index) {
                   "); edits cannot be saved until the file is mended.";
     m_header->SetLabel(header);
     m_props->ShowObject(cls, object.chunk.Get());
+    // After the components took the data: what they show is the "before" of
+    // the first edit.
+    m_owner.RememberShownData();
 
     m_filling = true;
     m_objects->SetItemState(index, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
@@ -264,6 +272,8 @@ qvl_CEditorProject::SaveResult qvl_CEditorFrame::SaveAll(bool& cancelled) {
         return {};
     }
     const qvl_CEditorProject::SaveResult result = m_project.Save(m_env.EnvGetMsgHandler());
+    // The saved data is the "before" of the next edit.
+    m_owner.RememberShownData();
     UpdateState();
     if (result.failed > 0) {
         SetStatusText(wxString::Format("%d file(s) could not be saved; the messages below say why.",

@@ -8,17 +8,25 @@
 #include <vector>
 
 #include <wx/combobox.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
 #include "alloc_counter.h"
 #include "gui_test.h"
+#include "modal_driver.h"
 #include "qvl_editor_frame.h"
 #include "qvl_module.h"
+#include "screen_points.h"
 #include "temp_tree.h"
 
 namespace {
 
+using qvl_test::CellOnScreen;
+using qvl_test::ClickAt;
+using qvl_test::LineOnScreen;
 using qvl_test::Pump;
 using qvl_test::WaitFor;
 
@@ -56,11 +64,14 @@ protected:
         Pump(30);
         return index;
     }
-    wxComboBox* Combo(std::size_t prop) {
+    // The control of the shown property prop, as a toolkit class.
+    template <class Ctrl>
+    Ctrl* Control(std::size_t prop) {
         const auto& shown = frame->GetProps()->GetShown();
         if (prop >= shown.size() || shown[prop].windows.size() != 3) return nullptr;
-        return dynamic_cast<wxComboBox*>(shown[prop].windows[2].get());
+        return dynamic_cast<Ctrl*>(shown[prop].windows[2].get());
     }
+    wxComboBox* Combo(std::size_t prop) { return Control<wxComboBox>(prop); }
     int ReportsWith(const std::string& part) {
         int n = 0;
         for (std::size_t i = 0; i < frame->GetMessages()->ReportCount(); ++i)
@@ -372,6 +383,100 @@ TEST_F(EditorFrame, AComponentThatFailsIsReportedAndTheRestGoesOn) {
     EXPECT_EQ(failing->calls - callsBefore, 5) << "and the editor goes on";
     delete frame;
     frame = nullptr;
+}
+
+// ---- the changed mark and the status bar --------------------------------------
+
+bool HasFocusIn(wxWindow* control) {
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus && (focus == control || control->IsDescendant(focus));
+}
+
+// The keys of a command that changes nothing, in the editor's own window:
+// the module still rewrites the field and tells the owner, and the editor
+// sees the data is what it was.
+TEST_F(EditorFrame, ACommandThatChangesNothingLeavesTheTitleUnmarked) {
+    Show("main_gate");
+    const wxString clean = "qvl_editor: " + frame->GetProject().GetName();
+    wxListCtrl* alerts = Control<wxListCtrl>(1);
+    ASSERT_NE(alerts, nullptr);
+    alerts->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return HasFocusIn(alerts); }));
+    ASSERT_EQ(alerts->GetSelectedItemCount(), 0);
+    wxUIActionSimulator sim;
+
+    sim.Char(WXK_DELETE);
+    Pump(200);
+    EXPECT_FALSE(frame->GetProject().IsChanged()) << "Delete with nothing selected";
+    EXPECT_EQ(frame->GetTitle(), clean);
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_SAVE));
+
+    ClickAt(LineOnScreen(*alerts, 0));
+    ASSERT_EQ(alerts->GetSelectedItemCount(), 1);
+    qvl_test::ModalDriver confirm([](wxDialog&) { wxUIActionSimulator().Char(WXK_RETURN); });
+    sim.Char(WXK_F2);
+    ASSERT_TRUE(WaitFor([&] { return confirm.Acted(); })) << "F2 opens the edit dialog";
+    Pump(200);
+    EXPECT_FALSE(confirm.GaveUp()) << "Enter confirmed it";
+    EXPECT_FALSE(frame->GetProject().IsChanged()) << "an edit confirmed unchanged";
+    EXPECT_EQ(frame->GetTitle(), clean);
+
+    // The same keys that change something do mark it.
+    ASSERT_TRUE(WaitFor([&] { return HasFocusIn(alerts); }));
+    sim.Char(WXK_DELETE);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetProject().IsChanged(); }))
+        << "Delete of the selected entry";
+    EXPECT_EQ(frame->GetTitle(), clean + " *");
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_SAVE));
+}
+
+TEST_F(EditorFrame, APasteOfNothingLeavesTheTitleUnmarked) {
+    Show("castle_gate");
+    const wxString clean = "qvl_editor: " + frame->GetProject().GetName();
+    wxGrid* onStart = Control<wxGrid>(0);
+    ASSERT_NE(onStart, nullptr);
+    // A click on a cell that is not the cursor's selects its row.
+    ClickAt(CellOnScreen(*onStart, 0, 1));
+    ASSERT_TRUE(WaitFor([&] { return HasFocusIn(onStart); }));
+    ASSERT_FALSE(onStart->IsCellEditControlShown());
+    wxUIActionSimulator sim;
+
+    sim.Char('V', wxMOD_CONTROL);
+    Pump(200);
+    EXPECT_FALSE(frame->GetProject().IsChanged()) << "Ctrl+V with an empty clipboard";
+    EXPECT_EQ(frame->GetTitle(), clean);
+
+    const int rows = onStart->GetNumberRows();
+    sim.Char('C', wxMOD_CONTROL);
+    Pump(60);
+    sim.Char('V', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return onStart->GetNumberRows() == rows + 1; })) << "pasted a row";
+    EXPECT_TRUE(frame->GetProject().IsChanged());
+    EXPECT_EQ(frame->GetTitle(), clean + " *");
+}
+
+// "Saved N file(s)." is about the data before the next edit: the edit clears
+// it; a command that changes nothing leaves it.
+TEST_F(EditorFrame, TheNextEditClearsTheSavedMessage) {
+    Show("main_gate");
+    TypeInto(Combo(0), "postern_lever");
+    PressSave();
+    ASSERT_FALSE(frame->GetProject().IsChanged());
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "Saved 1 file(s).");
+
+    wxListCtrl* alerts = Control<wxListCtrl>(1);
+    ASSERT_NE(alerts, nullptr);
+    alerts->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return HasFocusIn(alerts); }));
+    ASSERT_EQ(alerts->GetSelectedItemCount(), 0);
+    wxUIActionSimulator().Char(WXK_DELETE);
+    Pump(200);
+    EXPECT_FALSE(frame->GetProject().IsChanged()) << "the data is what was saved";
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "Saved 1 file(s).");
+
+    TypeInto(Combo(0), "gate_lever");
+    EXPECT_TRUE(frame->GetProject().IsChanged());
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "");
 }
 
 }  // namespace

@@ -2,13 +2,20 @@
 // share one frame, so a rule decided for one holds for all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
 #include "alloc_counter.h"
@@ -17,6 +24,7 @@
 #include "module_lib.h"
 #include "quorvel/gui_util.h"
 #include "recording_env.h"
+#include "screen_points.h"
 
 using namespace qvl_test;
 
@@ -31,6 +39,9 @@ struct ComponentCase {
     // Data whose field "f" holds one entry, and where on screen it is shown.
     std::function<ChunkBuilder()> oneEntry;
     std::function<wxPoint(const TestFrame&)> entryOnScreen;
+    // For an editor that edits in a child window of its own: opens it by
+    // keyboard and answers whether it has the focus (the grid's cell editor).
+    std::function<bool(TestFrame&)> openChildEditor;
 };
 
 // Failures name the component, not the bytes of its case.
@@ -76,24 +87,29 @@ wxPoint ComboOnScreen(const TestFrame& frame) {
 }
 
 wxPoint ListLineOnScreen(const TestFrame& frame) {
-    wxListCtrl* list = frame.Find<wxListCtrl>();
-    wxRect r;
-    list->GetItemRect(0, r);
-    return list->ClientToScreen(r.GetPosition() + wxPoint(20, r.height / 2));
+    return LineOnScreen(*frame.Find<wxListCtrl>(), 0);
 }
 
 wxPoint GridCellOnScreen(const TestFrame& frame) {
-    wxGrid* grid = frame.Find<wxGrid>();
-    const wxRect r = grid->CellToRect(0, 0);
-    return grid->GetGridWindow()->ClientToScreen(
-        grid->CalcScrolledPosition(r.GetPosition() + wxPoint(6, r.height / 2)));
+    return CellOnScreen(*frame.Find<wxGrid>(), 0, 0);
 }
 
-const ComponentCase kObj{"prop_obj", CandidateKeys, ComboShown, OneValue, ComboOnScreen};
-const ComponentCase kObjArray{"prop_objarray", CandidateKeys, ListShown, OneValue,
-                              ListLineOnScreen};
-const ComponentCase kDispatch{"prop_dispatch", [](ChunkBuilder&) {}, GridShown, OneRow,
-                              GridCellOnScreen};
+const ComponentCase kObj{"prop_obj", CandidateKeys, ComboShown, OneValue, ComboOnScreen, {}};
+const ComponentCase kObjArray{"prop_objarray", CandidateKeys,    ListShown,
+                              OneValue,        ListLineOnScreen, {}};
+
+bool OpenCellEditorByKey(TestFrame& frame) {
+    wxGrid* grid = frame.Find<wxGrid>();
+    wxUIActionSimulator().Char(WXK_F2);
+    return WaitFor([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return grid->IsCellEditControlShown() && focus && focus != grid &&
+               focus != grid->GetGridWindow() && grid->IsDescendant(focus);
+    });
+}
+
+const ComponentCase kDispatch{"prop_dispatch", [](ChunkBuilder&) {}, GridShown,
+                              OneRow,          GridCellOnScreen,     OpenCellEditorByKey};
 
 class ComponentFrame : public ::testing::TestWithParam<ComponentCase> {
 protected:
@@ -160,6 +176,51 @@ TEST_P(ComponentFrame, AnEmptyInfoJumpsNowhere) {
     EXPECT_TRUE(prop->DepJumpToInfo(qvl_CUtilStr("data.qvl:3:1"))) << "the field's own info";
 }
 
+// ---- help ------------------------------------------------------------------
+
+// F1 wherever the focus is inside the editor shows what the `?` button
+// shows, once per press; the focus stays where it was.
+TEST_P(ComponentFrame, F1ShowsWhatItsHelpButtonShows) {
+    Open(GetParam().oneEntry().Build());
+    wxButton* button = frame->Find<wxButton>();
+    ASSERT_TRUE(button);
+    ClickAt(MiddleOnScreen(*button));
+    ASSERT_TRUE(WaitFor([&] { return env.helpShown.size() == 1; })) << "the button shows help";
+    const std::string shownByButton = env.helpShown[0];
+    EXPECT_EQ(shownByButton, "Help");
+
+    ClickAt(GetParam().entryOnScreen(*frame));
+    wxWindow* control = frame->Panel()->GetChildren().back();
+    ASSERT_TRUE(WaitFor([&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == control || control->IsDescendant(focus));
+    })) << "the click puts the focus into the editor";
+    wxWindow* focused = wxWindow::FindFocus();
+    wxUIActionSimulator().Char(WXK_F1);
+    ASSERT_TRUE(WaitFor([&] { return env.helpShown.size() == 2; })) << "F1 shows help";
+    Pump(50);
+    EXPECT_EQ(env.CountCalls("EnvShowHelp"), 2) << "once per press";
+    EXPECT_EQ(env.helpShown[1], shownByButton);
+    EXPECT_EQ(wxWindow::FindFocus(), focused);
+    EXPECT_TRUE(owner.events.empty()) << "help changes nothing";
+
+    if (!GetParam().openChildEditor) return;
+    ASSERT_TRUE(GetParam().openChildEditor(*frame));
+    wxUIActionSimulator().Char(WXK_F1);
+    ASSERT_TRUE(WaitFor([&] { return env.helpShown.size() == 3; })) << "F1 in the child editor";
+    EXPECT_EQ(env.helpShown[2], shownByButton);
+}
+
+TEST_P(ComponentFrame, TheLabelCarriesTheHelpAsItsTooltip) {
+    Open(GetParam().oneEntry().Build());
+    const wxStaticText* label = frame->Find<wxStaticText>();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->GetLabel(), "Label");
+    ASSERT_TRUE(label->GetToolTip()) << "the label has a tooltip";
+    EXPECT_EQ(label->GetToolTipText(), frame->Find<wxButton>()->GetToolTipText());
+    EXPECT_EQ(label->GetToolTipText(), "Help");
+}
+
 INSTANTIATE_TEST_SUITE_P(AllThree, ComponentFrame, ::testing::Values(kObj, kObjArray, kDispatch),
                          [](const auto& info) { return std::string(info.param.ident); });
 
@@ -208,6 +269,94 @@ TEST_P(ContextMenu, IsMadeThroughTheHostsHooks) {
     qvl_CGuiUtilCtxMenu::s_popupSeam = nullptr;
     ASSERT_TRUE(opened) << "no menu opened";
     EXPECT_EQ(g_hookedMenus, g_menus);
+}
+
+// The real menu, shown by the toolkit with every item's key, then closed
+// with Escape: each standard item names the very key that the standard
+// accelerators bind to its command, and that key, pressed afterwards,
+// runs its command once.
+struct ShownItem {
+    int id;
+    wxString label;
+    bool hasAccel;
+    int flags;
+    int keyCode;
+};
+std::vector<ShownItem> g_shownItems;
+
+class EscapeLater : public wxTimer {
+public:
+    void Notify() override { wxUIActionSimulator().Char(WXK_ESCAPE); }
+};
+
+int ShowForRealNotingItems(qvl_CGuiUtilCtxMenu& menu, wxWindow* window, const wxPoint& point) {
+    ++g_menus;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        g_shownItems.push_back({item->GetId(), item->GetItemLabel(), bool(accel),
+                                accel ? accel->GetFlags() : 0, accel ? accel->GetKeyCode() : 0});
+    }
+    EscapeLater escape;
+    escape.StartOnce(300);
+    const int id = window->GetPopupMenuSelectionFromUser(menu, point);
+    return id == wxID_NONE ? qvl_CGuiUtilCtxMenu::kDismissed : id;
+}
+
+// Where a left click selects the one entry again: its line in the list; in
+// the grid another cell of its row (a click on the cursor cell would open
+// the cell editor, which takes the keys).
+wxPoint EntryAgainOnScreen(const TestFrame& frame) {
+    wxGrid* grid = frame.Find<wxGrid>();
+    return grid ? CellOnScreen(*grid, 0, 1) : ListLineOnScreen(frame);
+}
+
+TEST_P(ContextMenu, ItemsShowTheirStandardKeysWhichStillRunOnce) {
+    Open(GetParam().oneEntry().Build());
+    g_menus = 0;
+    g_shownItems.clear();
+    qvl_CGuiUtilCtxMenu::s_popupSeam = &ShowForRealNotingItems;
+    wxUIActionSimulator sim;
+    sim.MouseMove(GetParam().entryOnScreen(*frame));
+    Pump(30);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    const bool opened = WaitFor([] { return g_menus > 0; });
+    Pump(400);
+    qvl_CGuiUtilCtxMenu::s_popupSeam = nullptr;
+    ASSERT_TRUE(opened) << "no menu opened";
+
+    qvl_CUtilArray<wxAcceleratorEntry> entries;
+    qvl_CGuiUtilAccel::AppendStdAccel(entries);
+    int withKeys = 0;
+    for (const ShownItem& item : g_shownItems) {
+        SCOPED_TRACE(item.label.utf8_string());
+        const wxAcceleratorEntry* bound = nullptr;
+        for (int32_t i = 0; i < entries.GetCount(); ++i)
+            if (entries.RefAt(i).GetCommand() == item.id) bound = &entries.RefAt(i);
+        EXPECT_EQ(item.hasAccel, bound != nullptr) << "a key shown exactly when one is bound";
+        if (!bound) continue;
+        ++withKeys;
+        EXPECT_EQ(item.flags, bound->GetFlags());
+        EXPECT_EQ(item.keyCode, bound->GetKeyCode());
+        EXPECT_TRUE(item.label.EndsWith("\t" + bound->ToString()));
+    }
+    EXPECT_EQ(withKeys, 8) << "every standard item but clear clipboard";
+    const auto copy = std::find_if(g_shownItems.begin(), g_shownItems.end(),
+                                   [](const ShownItem& item) { return item.id == CtxCmdCopy; });
+    ASSERT_NE(copy, g_shownItems.end());
+    EXPECT_EQ(copy->label, "&Copy\tCtrl+C");
+
+    // The menu is gone; a click on the entry selects it again and gives the
+    // editor back the keyboard (without a window manager the closed menu's
+    // grab leaves the X focus nowhere).
+    ClickAt(EntryAgainOnScreen(*frame));
+    Pump(100);
+    env.calls.clear();
+    sim.Char('C', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return env.CountCalls("EnvClipAppend") > 0; })) << "Ctrl+C copies";
+    Pump(100);
+    EXPECT_EQ(env.CountCalls("EnvClipClear"), 1) << "copied once";
+    EXPECT_EQ(env.CountCalls("EnvClipAppend"), 1) << "one entry, copied once";
 }
 
 INSTANTIATE_TEST_SUITE_P(WithMenus, ContextMenu, ::testing::Values(kObjArray, kDispatch),

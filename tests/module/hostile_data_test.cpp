@@ -435,6 +435,25 @@ TEST_F(HostileData, ALabelOrHelpTooLongToShowIsShownShortenedInEveryEditor) {
     }
 }
 
+// The label carries the help as its tooltip: a help too long to show is
+// shortened there as on the button, and reported once.
+TEST_F(HostileData, TheLabelsTooltipShowsAHelpTooLongShortenedAsTheButtonDoes) {
+    constexpr std::size_t kShownLimit = 64 * 1024;
+    const std::string help = LongValue(std::size_t(1) << 20, "H");
+    for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) {
+        const char* ident = kind.ident;
+        SCOPED_TRACE(ident);
+        Open(ident, ChunkBuilder().Build(), Desc(ident, "l", help));
+        auto* text = Find<wxStaticText>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(IsShortenedFrom(text->GetToolTipText().utf8_string(), help, kShownLimit));
+        auto* button = Find<qvl_CGuiUtilHelpButton>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(text->GetToolTipText(), button->GetToolTipText());
+        EXPECT_EQ(Ids(), (Strs{"gui/actor/value_too_long"}));
+    }
+}
+
 TEST_F(HostileData, NullArgumentsAndEmptyNamesDoNoHarm) {
     for (const qvl_kinds::Kind& kind : qvl_kinds::Kinds()) {
         const char* ident = kind.ident;

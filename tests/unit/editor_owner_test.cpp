@@ -41,6 +41,33 @@ TEST_F(EditorOwner, AChangeMarksTheShownObjectsFile) {
     EXPECT_FALSE(project.FileAt(project.ObjectAt(0).file).changed);
 }
 
+// Once the shown data is remembered, a report that leaves it as it was (a
+// command that rewrote a field with what it held) marks nothing; a real
+// change marks the file, and the mark stays when the change is undone by
+// hand, until a save.
+TEST_F(EditorOwner, AReportThatChangedNothingMarksNothing) {
+    owner.SetShown(0);
+    owner.RememberShownData();
+    qvl_CUtilSnkChunk* door = project.ObjectAt(0).chunk.Get();
+    const qvl_CUtilPtr<qvl_CUtilSnkField> key =
+        qvl_CUtilSnkAccessTree::AccessFieldVal(&handler, "test", door, "key", true, false);
+    ASSERT_TRUE(key);
+    qvl_CUtilSnkAccess::SetStr(key.Get(), "brass");
+    owner.OwnDepModified(nullptr);
+    EXPECT_FALSE(project.IsChanged()) << "the field holds what it held";
+    EXPECT_EQ(modified, 0);
+
+    qvl_CUtilSnkAccess::SetStr(key.Get(), "iron");
+    owner.OwnDepModified(nullptr);
+    EXPECT_TRUE(project.FileAt(project.ObjectAt(0).file).changed);
+    EXPECT_EQ(modified, 1);
+
+    qvl_CUtilSnkAccess::SetStr(key.Get(), "brass");
+    owner.OwnDepModified(nullptr);
+    EXPECT_TRUE(project.IsChanged()) << "undone by hand: the mark stays";
+    EXPECT_EQ(modified, 2);
+}
+
 TEST_F(EditorOwner, ReferenceNamesAreAllObjects) {
     qvl_CUtilArray<qvl_CUtilStr> refs;
     owner.OwnGetRefList(refs, nullptr, false);

@@ -5,6 +5,41 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+namespace {
+
+// The standard keys, one table for the accelerators and the keys the menu
+// items show, so that the two always agree.
+struct StdKey {
+    int flags;
+    int keyCode;
+    int cmd;
+};
+
+constexpr StdKey kStdKeys[] = {
+    {wxACCEL_CTRL, 'C', CtxCmdCopy},
+    {wxACCEL_CTRL, 'X', CtxCmdCut},
+    {wxACCEL_CTRL, 'V', CtxCmdPasteAfter},
+    {wxACCEL_CTRL | wxACCEL_SHIFT, 'V', CtxCmdPasteBefore},
+    {wxACCEL_NORMAL, WXK_INSERT, CtxCmdNewAfter},
+    {wxACCEL_SHIFT, WXK_INSERT, CtxCmdNewBefore},
+    {wxACCEL_NORMAL, WXK_DELETE, CtxCmdDelete},
+    {wxACCEL_NORMAL, WXK_F2, CtxCmdEdit},
+    {wxACCEL_SHIFT, WXK_F10, CtxCmdPopup},
+};
+
+// The item with its key after a tab, written by the toolkit so that the
+// menu reads it back as that very key; an item without a key gets none.
+void AppendStdItem(wxMenu* menu, int cmd, const wxString& label) {
+    for (const StdKey& key : kStdKeys) {
+        if (key.cmd != cmd) continue;
+        menu->Append(cmd, label + '\t' + wxAcceleratorEntry(key.flags, key.keyCode).ToString());
+        return;
+    }
+    menu->Append(cmd, label);
+}
+
+}  // namespace
+
 // ---- help button ----------------------------------------------------------
 
 qvl_CGuiUtilHelpButton::qvl_CGuiUtilHelpButton(wxWindow* parent, qvl_CGuiInterfEnv* env,
@@ -20,7 +55,9 @@ qvl_CGuiUtilHelpButton::qvl_CGuiUtilHelpButton(wxWindow* parent, qvl_CGuiInterfE
 
 qvl_CGuiUtilHelpButton::~qvl_CGuiUtilHelpButton() = default;
 
-void qvl_CGuiUtilHelpButton::OnPress(wxCommandEvent&) {
+void qvl_CGuiUtilHelpButton::OnPress(wxCommandEvent&) { ShowHelp(); }
+
+void qvl_CGuiUtilHelpButton::ShowHelp() {
     if (m_env) m_env->EnvShowHelp(GetParent(), m_helpText, m_helpInfo);
 }
 
@@ -32,23 +69,23 @@ qvl_CGuiUtilCtxMenu::qvl_CGuiUtilCtxMenu() = default;
 qvl_CGuiUtilCtxMenu::~qvl_CGuiUtilCtxMenu() = default;
 
 void qvl_CGuiUtilCtxMenu::AppendEdit(qvl_CGuiInterfEnv*, wxMenu* menu) {
-    menu->Append(CtxCmdEdit, "&Edit");
+    AppendStdItem(menu, CtxCmdEdit, "&Edit");
 }
 
 void qvl_CGuiUtilCtxMenu::AppendListBasic(qvl_CGuiInterfEnv*, wxMenu* menu) {
     menu->AppendSeparator();
-    menu->Append(CtxCmdCopy, "&Copy");
-    menu->Append(CtxCmdCut, "Cu&t");
-    menu->Append(CtxCmdPasteBefore, "Paste &before");
-    menu->Append(CtxCmdPasteAfter, "&Paste after");
-    menu->Append(CtxCmdDelete, "&Delete");
-    menu->Append(CtxCmdClipClear, "C&lear clipboard");
+    AppendStdItem(menu, CtxCmdCopy, "&Copy");
+    AppendStdItem(menu, CtxCmdCut, "Cu&t");
+    AppendStdItem(menu, CtxCmdPasteBefore, "Paste &before");
+    AppendStdItem(menu, CtxCmdPasteAfter, "&Paste after");
+    AppendStdItem(menu, CtxCmdDelete, "&Delete");
+    AppendStdItem(menu, CtxCmdClipClear, "C&lear clipboard");
 }
 
 void qvl_CGuiUtilCtxMenu::AppendListNew(qvl_CGuiInterfEnv*, wxMenu* menu) {
     menu->AppendSeparator();
-    menu->Append(CtxCmdNewBefore, "&New before");
-    menu->Append(CtxCmdNewAfter, "New &after");
+    AppendStdItem(menu, CtxCmdNewBefore, "&New before");
+    AppendStdItem(menu, CtxCmdNewAfter, "New &after");
 }
 
 int qvl_CGuiUtilCtxMenu::Popup(wxWindow* window, const wxPoint& point) {
@@ -107,13 +144,6 @@ qvl_CGuiUtilSuspendOwn::~qvl_CGuiUtilSuspendOwn() {
 // ---- standard accelerators ------------------------------------------------
 
 void qvl_CGuiUtilAccel::AppendStdAccel(qvl_CUtilArray<wxAcceleratorEntry>& entries) {
-    entries.InsertBack(wxAcceleratorEntry(wxACCEL_CTRL, 'C', CtxCmdCopy));
-    entries.InsertBack(wxAcceleratorEntry(wxACCEL_CTRL, 'X', CtxCmdCut));
-    entries.InsertBack(wxAcceleratorEntry(wxACCEL_CTRL, 'V', CtxCmdPasteAfter));
-    entries.InsertBack(wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'V', CtxCmdPasteBefore));
-    entries.InsertBack(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_INSERT, CtxCmdNewAfter));
-    entries.InsertBack(wxAcceleratorEntry(wxACCEL_SHIFT, WXK_INSERT, CtxCmdNewBefore));
-    entries.InsertBack(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_DELETE, CtxCmdDelete));
-    entries.InsertBack(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F2, CtxCmdEdit));
-    entries.InsertBack(wxAcceleratorEntry(wxACCEL_SHIFT, WXK_F10, CtxCmdPopup));
+    for (const StdKey& key : kStdKeys)
+        entries.InsertBack(wxAcceleratorEntry(key.flags, key.keyCode, key.cmd));
 }

@@ -121,6 +121,7 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
 }
 
 wxBEGIN_EVENT_TABLE(qvl_CGuiActorDispatchGrid, wxGrid)
+    EVT_CHAR_HOOK(qvl_CGuiActorDispatchGrid::OnHelpKey)
     EVT_GRID_EDITOR_HIDDEN(qvl_CGuiActorDispatchGrid::OnEditorHidden)
     EVT_GRID_EDITOR_SHOWN(qvl_CGuiActorDispatchGrid::OnEditorShown)
     EVT_GRID_CELL_CHANGED(qvl_CGuiActorDispatchGrid::OnCellChanged)

@@ -16,9 +16,10 @@ void qvl_CGuiActorPropDispatch::ReadOwnKeys(qvl_CUtilSnkExtract& extract) {
 void qvl_CGuiActorPropDispatch::PropCreateWindow(wxWindow* parent, wxSizer* sizer) {
     if (!parent || !sizer) return;  // nowhere to build the controls
 
-    AddHelpAndLabel(parent, sizer);
+    qvl_CGuiUtilHelpButton* help = AddHelpAndLabel(parent, sizer);
     auto* grid = new qvl_CGuiActorDispatchGrid(parent, m_env.Get(), m_desc);
     m_grid.Set(grid);
+    grid->SetHelpButton(help);
     AddControl(sizer, grid);
 }
 

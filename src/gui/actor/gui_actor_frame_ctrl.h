@@ -6,6 +6,8 @@
 #include <memory>
 
 #include <wx/accel.h>
+#include <wx/event.h>
+#include <wx/weakref.h>
 
 #include "gui_actor_alloc.h"
 #include "quorvel/gui_interf.h"
@@ -31,6 +33,10 @@ public:
     }
 
     void DepSetOwn(qvl_CGuiInterfOwn* owner) override { m_owner.Set(owner); }
+
+    // The property's help button, whose help the help key shows; watched,
+    // since the parent window may destroy it first.
+    void SetHelpButton(qvl_CGuiUtilHelpButton* help) { m_helpButton = help; }
 
     // A window: when the hook has no storage there is nothing to go on with.
     static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
@@ -62,6 +68,18 @@ protected:
     }
     void InstallNoAccel() { this->SetAcceleratorTable(wxAcceleratorTable(0, nullptr)); }
 
+    // F1 shows the property's help, what its button shows. Taken from the
+    // key hook, which comes up from whichever child has the focus (a cell
+    // editor, the combo's text) and before the accelerators, which the grid
+    // switches off while a cell editor is open. Every other key goes on.
+    void OnHelpKey(wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_F1 || event.GetModifiers() != wxMOD_NONE || !m_helpButton) {
+            event.Skip();
+            return;
+        }
+        m_helpButton->ShowHelp();
+    }
+
     using CtxMenu = qvl_CGuiActorHooked<qvl_CGuiUtilCtxMenu>;
     // The context menu of a list of entries: edit, clipboard, new. Made
     // through the hooks like every object of the module; needs m_env.
@@ -76,4 +94,7 @@ protected:
     qvl_CUtilEye<qvl_CGuiInterfEnv> m_env;
     qvl_CUtilEye<qvl_CGuiInterfOwn> m_owner;
     qvl_CUtilPtr<qvl_CUtilSnkChunk> m_chunk;
+
+private:
+    wxWeakRef<qvl_CGuiUtilHelpButton> m_helpButton;
 };

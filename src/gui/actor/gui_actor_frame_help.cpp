@@ -2,6 +2,7 @@
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/tooltip.h>
 
 #include "gui_actor_alloc.h"
 #include "gui_actor_long_value.h"
@@ -24,10 +25,10 @@ void ReportIfTooLong(qvl_CGuiInterfEnv* env, const qvl_CUtilStr& text, const qvl
 
 }  // namespace
 
-void qvl_GuiActorPropAddHelpAndLabel(wxWindow* parent, wxSizer* sizer, qvl_CGuiInterfEnv* env,
-                                     const qvl_CUtilStr& helpText, const qvl_CUtilStr& helpInfo,
-                                     const qvl_CUtilStr& label, const qvl_CUtilStr& info, int flags,
-                                     int border) {
+qvl_CGuiUtilHelpButton* qvl_GuiActorPropAddHelpAndLabel(
+    wxWindow* parent, wxSizer* sizer, qvl_CGuiInterfEnv* env, const qvl_CUtilStr& helpText,
+    const qvl_CUtilStr& helpInfo, const qvl_CUtilStr& label, const qvl_CUtilStr& info, int flags,
+    int border) {
     // The button shows its text as its tooltip and hands it to the
     // environment's help display: both get the shortened form.
     ReportIfTooLong(env, helpText, info);
@@ -40,4 +41,10 @@ void qvl_GuiActorPropAddHelpAndLabel(wxWindow* parent, wxSizer* sizer, qvl_CGuiI
         parent, wxID_ANY, qvl_GuiActorLongValue::Shortened(label), wxDefaultPosition, wxDefaultSize,
         0, wxStaticTextNameStr);
     sizer->Add(text, 0, flags, border);
+    // The label is where the eye looks for what the property is: it carries
+    // the button's text too. The window owns and deletes the tooltip.
+    if (!help->GetHelpText().IsEmpty())
+        text->SetToolTip(
+            new qvl_CGuiActorHooked<wxToolTip>(qvl_GuiInterfWxStrOfEngStr(help->GetHelpText())));
+    return help;
 }

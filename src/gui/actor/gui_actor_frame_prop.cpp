@@ -24,9 +24,10 @@ namespace {
 constexpr int kSizerBorder = 2;
 }  // namespace
 
-void qvl_CGuiActorPropFrame::AddHelpAndLabel(wxWindow* parent, wxSizer* sizer) const {
-    qvl_GuiActorPropAddHelpAndLabel(parent, sizer, m_env.Get(), m_helpText, m_helpInfo, m_label,
-                                    m_info, SizerFlags(), kSizerBorder);
+qvl_CGuiUtilHelpButton* qvl_CGuiActorPropFrame::AddHelpAndLabel(wxWindow* parent,
+                                                                wxSizer* sizer) const {
+    return qvl_GuiActorPropAddHelpAndLabel(parent, sizer, m_env.Get(), m_helpText, m_helpInfo,
+                                           m_label, m_info, SizerFlags(), kSizerBorder);
 }
 
 void qvl_CGuiActorPropFrame::AddControl(wxSizer* sizer, wxWindow* control) const {

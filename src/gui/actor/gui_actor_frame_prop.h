@@ -8,6 +8,7 @@
 
 #include "gui_actor_alloc.h"
 #include "quorvel/gui_interf.h"
+#include "quorvel/gui_util.h"
 #include "quorvel/util_snk.h"
 
 class qvl_CGuiActorPropFrame : public qvl_CGuiInterfProp {
@@ -31,8 +32,9 @@ protected:
     // How the help button, the label and the control sit in the editor's
     // sizer (each with a border of 2).
     virtual int SizerFlags() const { return wxALL; }
-    // The help button and the label, in front of the control.
-    void AddHelpAndLabel(wxWindow* parent, wxSizer* sizer) const;
+    // The help button and the label, in front of the control; answers the
+    // button, for the control's help key.
+    qvl_CGuiUtilHelpButton* AddHelpAndLabel(wxWindow* parent, wxSizer* sizer) const;
     // The control, after them.
     void AddControl(wxSizer* sizer, wxWindow* control) const;
 
@@ -88,9 +90,10 @@ public:
     // from before, if any, is shown.
     void PropCreateWindow(wxWindow* parent, wxSizer* sizer) override {
         if (!parent || !sizer) return;  // nowhere to build the controls
-        AddHelpAndLabel(parent, sizer);
+        qvl_CGuiUtilHelpButton* help = AddHelpAndLabel(parent, sizer);
         Ctrl* control = new Ctrl(parent, m_env.Get(), m_desc);
         m_control.Set(control);
+        control->SetHelpButton(help);
         SizeControl(*control);
         control->DepSetOwn(this);
         AddControl(sizer, control);

@@ -17,6 +17,7 @@ qvl_CGuiActorObjCombo::qvl_CGuiActorObjCombo(wxWindow* parent, qvl_CGuiInterfEnv
 }
 
 wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjCombo, wxComboBox)
+    EVT_CHAR_HOOK(qvl_CGuiActorObjCombo::OnHelpKey)
     EVT_SET_FOCUS(qvl_CGuiActorObjCombo::OnSetFocus)
     EVT_TEXT(wxID_ANY, qvl_CGuiActorObjCombo::OnTextUpdated)
     EVT_COMBOBOX_DROPDOWN(wxID_ANY, qvl_CGuiActorObjCombo::OnDropDown)

@@ -63,6 +63,7 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
 }
 
 wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjArrayList, wxListCtrl)
+    EVT_CHAR_HOOK(qvl_CGuiActorObjArrayList::OnHelpKey)
     EVT_LIST_COL_RIGHT_CLICK(wxID_ANY, qvl_CGuiActorObjArrayList::OnItemRightClick)
     EVT_LIST_ITEM_RIGHT_CLICK(wxID_ANY, qvl_CGuiActorObjArrayList::OnItemRightClick)
     EVT_LIST_ITEM_ACTIVATED(wxID_ANY, qvl_CGuiActorObjArrayList::OnItemActivated)

@@ -34,6 +34,9 @@ public:
 
     const qvl_CUtilStr& GetHelpText() const noexcept { return m_helpText; }
     const qvl_CUtilStr& GetHelpInfo() const noexcept { return m_helpInfo; }
+    // What a press does: the help text through the environment, shown over
+    // the button's parent. For the editors' help key as well.
+    void ShowHelp();
 
 private:
     void OnPress(wxCommandEvent& event);
