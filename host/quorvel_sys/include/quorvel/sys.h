@@ -18,8 +18,9 @@
 /// Allocates one object of size bytes. Called by the module and the host
 /// libraries for every object they make (counted objects, windows the module
 /// creates), read anew at each call. A replacement may answer null: the
-/// module then makes no such object (a null supplier or component, no
-/// report), and the host libraries' counted objects throw std::bad_alloc.
+/// module then makes no supplier or component (null, no report) and throws
+/// std::bad_alloc for a window; the host libraries' counted objects throw
+/// std::bad_alloc.
 /// Replace it only before anything is allocated, or keep the delete hook able
 /// to free what the old hook gave. Set and called on the GUI thread.
 QVL_API extern void* (*qvl_SysNewFunc)(std::size_t size);
