@@ -17,8 +17,9 @@
 #include "quorvel/util_snk.h"
 
 // The README's function.
-qvl_CUtilPtr<qvl_CGuiInterfProp> ShowObjField(qvl_CGuiInterfEnv& env, qvl_CGuiInterfOwn& owner,
-                                              wxWindow* panel, qvl_CUtilSnkChunk* dataChunk);
+qvl_CUtilPtr<qvl_CGuiInterfProp> ShowObjField(const char* modulePath, qvl_CGuiInterfEnv& env,
+                                              qvl_CGuiInterfOwn& owner, wxWindow* panel,
+                                              qvl_CUtilSnkChunk* dataChunk);
 
 namespace {
 
@@ -41,8 +42,9 @@ TEST(ReadmeSnippet, ShowsTheFieldInThreeColumnsAndTypingReachesTheData) {
     const qvl_CUtilPtr<qvl_CUtilSnkChunk> data =
         qvl_CUtilSnkText::ReadText(&env.handler, "gate.qvl", kData, std::strlen(kData));
 
-    qvl_CUtilPtr<qvl_CGuiInterfProp> prop = ShowObjField(env, owner, panel, data.Get());
-    ASSERT_TRUE(prop) << env.handler.Summary();
+    qvl_CUtilPtr<qvl_CGuiInterfProp> prop =
+        ShowObjField(QVL_MODULE_PATH, env, owner, panel, data.Get());
+    ASSERT_TRUE(prop) << "no component from " << QVL_MODULE_PATH << ": " << env.handler.Summary();
     EXPECT_EQ(env.handler.reports.size(), 0u) << env.handler.Summary();
     EXPECT_EQ(panel->GetSizer()->GetItemCount(), 3u);
     frame->Settle();
