@@ -1479,6 +1479,282 @@ TEST_F(PropDispatch, TheMenusEditOnAValueTooLongToShowOpensNoEditor) {
 
 // ---- the picture for the documentation ---------------------------------------------
 
+// ---- keyboard navigation and the keyboard's context menu ----------------------------
+
+// The grid between the controls of a property panel: a text field built
+// before the component (a property above) and one after it (the property
+// below). The control before the grid is the component's own help button.
+class PropDispatchKeys : public PropDispatch {
+protected:
+    void OpenBetween(const qvl_CUtilPtr<qvl_CUtilSnkChunk>& chunk) {
+        above = new wxTextCtrl(frame->Panel(), wxID_ANY, "above");
+        frame->Sizer()->Add(above);
+        Open(chunk);
+        below = new wxTextCtrl(frame->Panel(), wxID_ANY, "below");
+        frame->Sizer()->Add(below);
+        frame->SetSize(wxSize(1000, 400));
+        frame->Settle();
+        help = dynamic_cast<qvl_CGuiUtilHelpButton*>(frame->Sizer()->GetItem(1)->GetWindow());
+        ASSERT_NE(help, nullptr) << "the component's help button follows the field above";
+    }
+
+    // Puts the cursor on the cell and the focus into the grid.
+    void StartAt(int row, int col) {
+        grid->ClearSelection();
+        if (row >= 0) grid->SetGridCursor(row, col);
+        FocusCells();
+    }
+
+    // Whether the focus is in the grid (on it, its cells or a cell editor).
+    bool FocusInGrid() const {
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+            if (w == grid) return true;
+        return false;
+    }
+
+    static void Press(int key, int mods = wxMOD_NONE) {
+        wxUIActionSimulator().Char(key, mods);
+        Pump(30);
+    }
+
+    // The focused window and its parents, by class, for a failure's message.
+    static std::string FocusName() {
+        wxWindow* f = wxWindow::FindFocus();
+        std::string out;
+        for (wxWindow* w = f; w; w = w->GetParent())
+            out += wxString(w->GetClassInfo()->GetClassName()).utf8_string() + " < ";
+        return out;
+    }
+
+    wxTextCtrl* above = nullptr;
+    wxTextCtrl* below = nullptr;
+    wxWindow* help = nullptr;
+};
+
+TEST_F(PropDispatchKeys, TabWalksTheCellsRowAfterRowAndLeavesPastEitherEnd) {
+    const struct {
+        int mods;
+        int startRow, startCol;
+        const char* name;
+    } ways[] = {{wxMOD_NONE, 0, 0, "Tab"}, {wxMOD_SHIFT, 1, 2, "Shift+Tab"}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        Restart();
+        OpenBetween(Data({Entry({"A"}, {"t1"}, "X"), Entry({"B"}, {"t2"}, "Y")}));
+        StartAt(w.startRow, w.startCol);
+        // Six cells: five steps inside the grid, in reading order or back.
+        const int step = w.mods == wxMOD_SHIFT ? -1 : 1;
+        int cell = w.startRow * 3 + w.startCol;
+        for (int i = 0; i < 5; ++i) {
+            Press(WXK_TAB, w.mods);
+            cell += step;
+            ASSERT_TRUE(WaitFor([&] {
+                return grid->GetGridCursorRow() == cell / 3 && grid->GetGridCursorCol() == cell % 3;
+            })) << "step "
+                << i << ": at " << grid->GetGridCursorRow() << "," << grid->GetGridCursorCol();
+            EXPECT_TRUE(FocusInGrid()) << "step " << i;
+        }
+        Press(WXK_TAB, w.mods);
+        wxWindow* next = w.mods == wxMOD_SHIFT ? help : static_cast<wxWindow*>(below);
+        EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == next; }))
+            << "past the end the focus leaves the grid: " << FocusName();
+        EXPECT_EQ(Table(),
+                  "dispatch=[]{cmds=[A]; targets=[t1]; newcmd=[X]}"
+                  "{cmds=[B]; targets=[t2]; newcmd=[Y]}");
+    }
+}
+
+TEST_F(PropDispatchKeys, CtrlTabLeavesAtOnceAndAnEmptyGridIsLeftByTab) {
+    const struct {
+        bool empty;
+        int key;
+        int mods;
+        bool forward;
+        const char* name;
+    } cases[] = {{false, WXK_TAB, wxMOD_CONTROL, true, "Ctrl+Tab"},
+                 {false, WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT, false, "Ctrl+Shift+Tab"},
+                 {true, WXK_TAB, wxMOD_NONE, true, "Tab, no rows"},
+                 {true, WXK_TAB, wxMOD_SHIFT, false, "Shift+Tab, no rows"},
+                 {true, WXK_TAB, wxMOD_CONTROL, true, "Ctrl+Tab, no rows"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        OpenBetween(c.empty ? Data({}) : FiveRows());
+        StartAt(c.empty ? -1 : 2, 1);
+        Press(c.key, c.mods);
+        wxWindow* next = c.forward ? static_cast<wxWindow*>(below) : help;
+        EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == next; })) << FocusName();
+        if (!c.empty) {
+            EXPECT_EQ(grid->GetGridCursorRow(), 2) << "no cell walked first";
+            EXPECT_EQ(grid->GetGridCursorCol(), 1);
+        }
+    }
+}
+
+TEST_F(PropDispatchKeys, TabInAnOpenEditorStoresWhatWasTypedAndMovesOnOrLeaves) {
+    // The cell (row, col) is opened with F2, its text replaced by typing,
+    // and the key pressed in the editor.
+    const struct {
+        int row, col;
+        int mods;
+        int toRow, toCol;  // where the cursor goes; -1: the focus leaves
+        const char* name;
+    } cases[] = {
+        {0, 0, wxMOD_NONE, 0, 1, "Tab from a command"},
+        {0, 1, wxMOD_NONE, 0, 2, "Tab from a target"},
+        {0, 2, wxMOD_NONE, 1, 0, "Tab from the last column"},
+        {1, 0, wxMOD_SHIFT, 0, 2, "Shift+Tab from the first column"},
+        {1, 2, wxMOD_NONE, -1, -1, "Tab from the last cell"},
+        {1, 1, wxMOD_CONTROL, -1, -1, "Ctrl+Tab from a target"},
+        {0, 0, wxMOD_SHIFT, -1, -1, "Shift+Tab from the first cell"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        owner = std::make_unique<RecordingOwner>();
+        owner->refList = {"t1", "t2"};
+        OpenBetween(Data({Entry({"A"}, {"t1"}, "X"), Entry({"B"}, {"t2"}, "Y")}));
+        StartAt(c.row, c.col);
+        Press(WXK_F2);
+        ASSERT_TRUE(WaitFor([&] { return grid->IsCellEditControlShown(); }));
+        wxGridCellEditor* editor = grid->GetCellEditor(c.row, c.col);
+        auto* entry = dynamic_cast<wxTextEntry*>(editor->GetControl());
+        editor->DecRef();
+        ASSERT_NE(entry, nullptr);
+        entry->SelectAll();
+        TypeText("zq");
+        Pump(50);
+        Press(WXK_TAB, c.mods);
+
+        ASSERT_TRUE(WaitFor([&] { return owner->Count("modified") > 0; })) << "stored";
+        EXPECT_EQ(grid->GetCellValue(c.row, c.col), "zq");
+        std::string cells[2][3] = {{"A", "t1", "X"}, {"B", "t2", "Y"}};
+        cells[c.row][c.col] = "zq";
+        std::string table = "dispatch=[]";
+        for (const auto& r : cells)
+            table += "{cmds=[" + r[0] + "]; targets=[" + r[1] + "]; newcmd=[" + r[2] + "]}";
+        EXPECT_EQ(Table(), table);
+        if (c.toRow >= 0) {
+            EXPECT_TRUE(WaitFor([&] {
+                return grid->GetGridCursorRow() == c.toRow && grid->GetGridCursorCol() == c.toCol;
+            })) << "at "
+                << grid->GetGridCursorRow() << "," << grid->GetGridCursorCol();
+            EXPECT_TRUE(FocusInGrid());
+        } else {
+            wxWindow* next = c.mods & wxMOD_SHIFT ? help : static_cast<wxWindow*>(below);
+            EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == next; })) << FocusName();
+            EXPECT_FALSE(grid->IsCellEditControlShown());
+        }
+        Pump(50);
+        EXPECT_EQ(owner->Count("modified"), 1) << "stored once";
+    }
+}
+
+TEST_F(PropDispatchKeys, ShiftF10AndTheMenuKeyOpenTheRightClickMenuOfTheCursorCell) {
+    const struct {
+        int key;
+        int mods;
+        const char* name;
+    } keys[] = {{WXK_F10, wxMOD_SHIFT, "Shift+F10"}, {WXK_MENU, wxMOD_NONE, "Menu"}};
+    const struct {
+        bool empty;
+        const char* name;
+    } tables[] = {{false, "five rows"}, {true, "no rows"}};
+    for (const auto& t : tables) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(k.name) + ", " + t.name);
+            Restart();
+            OpenBetween(t.empty ? Data({}) : FiveRows());
+            menus.popups.clear();
+            // What a right click on the cell (or the empty grid) offers.
+            Select({0});
+            RightPress(t.empty ? wxPoint(20, 10) : CellPoint(3, 1));
+            ASSERT_EQ(menus.popups.size(), 1u);
+            const PopupCall clicked = menus.popups[0];
+            menus.popups.clear();
+
+            // The same from the keyboard, with the cursor on that cell.
+            Select({0});
+            StartAt(t.empty ? -1 : 3, 1);
+            Select({0});
+            menus.Choose(CtxCmdEdit);
+            Press(k.key, k.mods);
+            ASSERT_TRUE(WaitFor([&] { return !menus.popups.empty(); })) << "a menu opened";
+            ASSERT_EQ(menus.popups.size(), 1u);
+            const PopupCall& keyed = menus.popups[0];
+            EXPECT_EQ(keyed.window, grid);
+            EXPECT_EQ(keyed.ids, clicked.ids);
+            EXPECT_EQ(keyed.disabled, clicked.disabled);
+            EXPECT_EQ(keyed.selected, clicked.selected);
+            if (t.empty) {
+                EXPECT_EQ(keyed.point, wxPoint(0, grid->GetColLabelSize()));
+                EXPECT_FALSE(grid->IsCellEditControlShown()) << "Edit is off without rows";
+                continue;
+            }
+            // The menu's point lies on the cursor cell, and Edit opens it.
+            int ux = 0, uy = 0;
+            grid->CalcUnscrolledPosition(keyed.point.x, keyed.point.y - grid->GetColLabelSize(),
+                                         &ux, &uy);
+            EXPECT_EQ(grid->YToRow(uy), 3);
+            EXPECT_EQ(grid->XToCol(ux), 1);
+            ASSERT_TRUE(WaitFor([&] { return grid->IsCellEditControlShown(); }));
+            EXPECT_EQ(grid->GetGridCursorRow(), 3);
+            EXPECT_EQ(grid->GetGridCursorCol(), 1);
+        }
+    }
+}
+
+TEST_F(PropDispatch, TheTargetEditorFitsItsRowAndOpensOnTheCellsValue) {
+    owner->refList = {"zeta", "alpha", "mid"};
+    Open(Data({Entry({"A"}, {"mid"}), Entry({"B"}, {"zeta"}), Entry({"C"}, {"elsewhere"}),
+               Entry({"D"}, {"alpha"})}));
+    const struct {
+        int row;
+        int selection;  // the item chosen in the list: sorted alpha, mid, zeta
+        const char* value;
+    } cases[] = {{0, 1, "mid"}, {1, 2, "zeta"}, {2, wxNOT_FOUND, "elsewhere"}, {3, 0, "alpha"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        wxComboBox* combo = OpenTargetEditor(c.row);
+        ASSERT_NE(combo, nullptr);
+        Pump(50);
+        EXPECT_EQ(combo->GetValue(), c.value);
+        EXPECT_EQ(combo->GetSelection(), c.selection);
+        // Within its row: the toolkit places an editor one pixel up, on the
+        // line above the cell, and no lower than the cell's bottom.
+        const wxRect cell = grid->CellToRect(c.row, 1);
+        const wxRect shown(grid->CalcScrolledPosition(cell.GetPosition()), cell.GetSize());
+        const wxRect rect = combo->GetRect();
+        EXPECT_LE(rect.height, shown.height);
+        EXPECT_GE(rect.y, shown.y - 1);
+        EXPECT_LE(rect.GetBottom(), shown.GetBottom()) << "it covers the next row";
+        if (c.row == 0) {
+            // For the eye: the open editor over its row, in
+            // $QVL_SCREENSHOT_DIR (or the temporary folder).
+            const char* dir = std::getenv("QVL_SCREENSHOT_DIR");
+            const std::string path = std::string(dir ? dir : "/tmp") + "/prop_dispatch_target.png";
+            EXPECT_TRUE(SaveScreenshot(grid, path.c_str()));
+        }
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
+    }
+    // Opened by F2 (a key without a character) it starts on the value too;
+    // a typed key still replaces the text.
+    grid->SetGridCursor(1, 1);
+    FocusCells();
+    wxUIActionSimulator().Char(WXK_F2);
+    ASSERT_TRUE(WaitFor([&] { return grid->IsCellEditControlShown(); }));
+    wxGridCellEditor* editor = grid->GetCellEditor(1, 1);
+    auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetSelection(), 2);
+    EXPECT_EQ(combo->GetValue(), "zeta");
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
+    EXPECT_EQ(Shown()[1], "B|zeta|");
+}
+
 // Shows the real context menu (no seam) over a filled grid, photographs the
 // screen while it is open and dismisses it with Escape. The picture goes to
 // $QVL_SCREENSHOT_DIR (or the temporary folder) as prop_dispatch_menu.png.

@@ -38,6 +38,21 @@ void qvl_CGuiActorDispatchChoiceEditor::StartingKey(wxKeyEvent& event) {
     combo->SetInsertionPointEnd();
 }
 
+void qvl_CGuiActorDispatchChoiceEditor::SetSize(const wxRect& rect) {
+    wxGridCellEditor::SetSize(rect);
+}
+
+void qvl_CGuiActorDispatchChoiceEditor::Reset() {
+    wxGridCellChoiceEditor::Reset();
+    wxComboBox* combo = Combo();
+    if (!combo) return;
+    // Matched exactly: a target differing in case names another object.
+    const int pos = combo->FindString(m_value, true);
+    if (pos == wxNOT_FOUND) return;
+    combo->SetSelection(pos);
+    combo->SetInsertionPointEnd();
+}
+
 wxGridCellEditor* qvl_CGuiActorDispatchChoiceEditor::Clone() const {
     return new qvl_CGuiActorDispatchChoiceEditor(*this);
 }

@@ -23,6 +23,8 @@ constexpr int kDefaultRows = 4;
 // The first rows are blanks that the first load replaces; a description
 // asking for more than this would have the toolkit allocate them all.
 constexpr int32_t kMaxInitialRows = 10000;
+// The most navigation steps Tab takes to get the focus out of the grid.
+constexpr int kMaxLeaveSteps = 4;
 
 // The items that act on rows, switched off while there are none.
 constexpr int kRowCmds[] = {CtxCmdEdit,     CtxCmdCopy,       CtxCmdCut,
@@ -118,6 +120,10 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
     if (wxWindow* cells = GetGridWindow())
         cells->PushEventHandler(new qvl_CGuiActorDispatchGridFwd(this));
     InstallStdAccel();
+    // Where the toolkit's own Tab handling runs, it leaves the grid rather
+    // than stop at a row's end; the tabbing handler takes each Tab first,
+    // walks the cells across rows and leaves past the last.
+    SetTabBehaviour(Tab_Leave);
 }
 
 wxBEGIN_EVENT_TABLE(qvl_CGuiActorDispatchGrid, wxGrid)
@@ -129,6 +135,8 @@ wxBEGIN_EVENT_TABLE(qvl_CGuiActorDispatchGrid, wxGrid)
     EVT_MENU(wxID_ANY, qvl_CGuiActorDispatchGrid::OnMenu)
     EVT_RIGHT_DOWN(qvl_CGuiActorDispatchGrid::OnMouseDown)
     EVT_LEFT_DOWN(qvl_CGuiActorDispatchGrid::OnMouseDown)
+    EVT_GRID_TABBING(qvl_CGuiActorDispatchGrid::OnTabbing)
+    EVT_CONTEXT_MENU(qvl_CGuiActorDispatchGrid::OnContextMenu)
 wxEND_EVENT_TABLE()
 
 qvl_CGuiActorDispatchGrid::~qvl_CGuiActorDispatchGrid() {
@@ -519,6 +527,51 @@ bool qvl_CGuiActorDispatchGrid::HandleCmdAt(int id, int x, int y) {
     return ExecCmd(id);
 }
 
+bool qvl_CGuiActorDispatchGrid::TabToNextCell(bool forward) {
+    const int row = GetGridCursorRow();
+    const int col = GetGridCursorCol();
+    const int rows = GetNumberRows();
+    if (row < 0 || col < 0 || row >= rows) return false;
+    // Cells counted row after row; at most kMaxRows * kColCount, well in range.
+    const int next = row * kColCount + col + (forward ? 1 : -1);
+    if (next < 0 || next >= rows * kColCount) return false;
+    // Moving the cursor commits an edit in progress, as the toolkit's own
+    // Tab does.
+    GoToCell(next / kColCount, next % kColCount);
+    return true;
+}
+
+void qvl_CGuiActorDispatchGrid::LeaveGrid(bool forward) {
+    // Committed before the focus goes: what was typed is stored, not left in
+    // an editor that closes later, or never.
+    CloseCellEditor();
+    const int flags = forward ? wxNavigationKeyEvent::IsForward : wxNavigationKeyEvent::IsBackward;
+    // wxGTK's navigation is GTK's focus chain, which also passes through the
+    // grid's own widgets: it steps on until the focus is out of the grid. A
+    // few steps cover those widgets; in a panel with nothing else to focus
+    // the focus stays in the grid.
+    for (int step = 0; step < kMaxLeaveSteps; ++step) {
+        if (!Navigate(flags) || !HasFocusInside()) return;
+    }
+}
+
+bool qvl_CGuiActorDispatchGrid::HasFocusInside() const {
+    for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == this) return true;
+    return false;
+}
+
+wxPoint qvl_CGuiActorDispatchGrid::CursorMenuPoint() {
+    const int row = GetGridCursorRow();
+    const int col = GetGridCursorCol();
+    if (row < 0 || col < 0 || row >= GetNumberRows() || col >= GetNumberCols())
+        return wxPoint(0, GetColLabelSize());
+    MakeCellVisible(row, col);
+    const wxRect r = CellToRect(row, col);
+    const wxPoint middle = r.GetPosition() + wxPoint(r.width / 2, r.height / 2);
+    return CalcScrolledPosition(middle) + wxPoint(0, GetColLabelSize());
+}
+
 // ---- event handlers ---------------------------------------------------------------
 
 void qvl_CGuiActorDispatchGrid::OnEditorHidden(wxGridEvent&) { InstallStdAccel(); }
@@ -536,6 +589,27 @@ void qvl_CGuiActorDispatchGrid::OnCellRightClick(wxGridEvent& event) {
 void qvl_CGuiActorDispatchGrid::OnMenu(wxCommandEvent& event) {
     // Ids that are not ours go on to other handlers.
     if (!ExecCmd(event.GetId())) event.Skip();
+}
+
+void qvl_CGuiActorDispatchGrid::OnTabbing(wxGridEvent& event) {
+    // Arrives from the cells and from an open cell editor alike.
+    const bool forward = !event.ShiftDown();
+    if (!event.ControlDown() && TabToNextCell(forward)) return;
+    LeaveGrid(forward);
+}
+
+void qvl_CGuiActorDispatchGrid::OnContextMenu(wxContextMenuEvent& event) {
+    // A right press opens the menu through the cell events already; only the
+    // keyboard's (Shift+F10, the Menu key), which has no position, is
+    // taken. An open cell editor keeps its keys.
+    if (event.GetPosition() != wxDefaultPosition || IsCellEditControlShown()) {
+        event.Skip();
+        return;
+    }
+    // The same path as a right press on the cursor cell: the same items,
+    // enabling and selection.
+    const wxPoint at = CursorMenuPoint();
+    HandleCmdAt(CtxCmdPopup, at.x, at.y);
 }
 
 void qvl_CGuiActorDispatchGrid::OnMouseDown(wxMouseEvent& event) {

@@ -3,6 +3,7 @@
 // for that field. Every completed change rewrites the whole table from the
 // rows, merging neighbouring rows back into entries, and tells the owner.
 // Its context menu, clipboard commands and accelerators work on whole rows.
+// Tab walks the cells row after row and leaves the grid past either end.
 #pragma once
 #include <wx/grid.h>
 
@@ -102,6 +103,8 @@ private:
     void OnCellRightClick(wxGridEvent& event);
     void OnMenu(wxCommandEvent& event);
     void OnMouseDown(wxMouseEvent& event);
+    void OnTabbing(wxGridEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
 
     // The three cells of a row as host strings, as the row table holds them
     // (valid while the rows stay as they are).
@@ -130,6 +133,18 @@ private:
     void ReportPasteTooLarge(int64_t pasted);
     // Makes row the only selected row unless it is selected already.
     void SelectRowAt(int row);
+    // Moves the cursor to the next (or previous) cell, row after row; false
+    // when it is on the last (or first) cell already, or there is none.
+    bool TabToNextCell(bool forward);
+    // Commits an edit in progress and hands the focus to the next (or
+    // previous) control of the panel.
+    void LeaveGrid(bool forward);
+    // Whether the keyboard focus is on the grid or one of its windows.
+    bool HasFocusInside() const;
+    // Where the keyboard's context menu opens: the middle of the cursor cell
+    // (scrolled into view), in the coordinates a right press there gives;
+    // the top left of the cell area when there is no cursor cell.
+    wxPoint CursorMenuPoint();
     // Commits an edit in progress and closes the cell editor.
     void CloseCellEditor();
 
