@@ -18,6 +18,8 @@ namespace {
 
 const std::string kSample = QVL_SOURCE_DIR "/examples/demo";
 const std::string kObjectFile = "objects/guards.qvl";
+// The file by which scripts/run knows a working copy it made.
+const std::string kMarker = ".scripts-run-copy";
 
 // Every file below root, by its path relative to root, with its content.
 std::map<std::string, std::string> Files(const std::string& root) {
@@ -29,6 +31,13 @@ std::map<std::string, std::string> Files(const std::string& root) {
         text << in.rdbuf();
         files[fs::relative(e.path(), root).string()] = text.str();
     }
+    return files;
+}
+
+// The working copy's files without its marker, which must be there.
+std::map<std::string, std::string> CopyFiles(const std::string& copy) {
+    std::map<std::string, std::string> files = Files(copy);
+    EXPECT_EQ(files.erase(kMarker), 1u) << copy << " lacks its marker";
     return files;
 }
 
@@ -51,7 +60,7 @@ TEST(RunScript, TheWorkingCopyIsMadeOnceLeftAloneAndResetOnRequest) {
     qvl_test::ProcessResult first = RunScript(settings, {"--prepare-only"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out, copy + "\n");
-    ASSERT_EQ(Files(copy), sample);
+    ASSERT_EQ(CopyFiles(copy), sample);
 
     // What a save in the demo does: an object file changes, and one goes.
     const std::string saved = "guard_1 {}\n";
@@ -66,8 +75,34 @@ TEST(RunScript, TheWorkingCopyIsMadeOnceLeftAloneAndResetOnRequest) {
 
     const qvl_test::ProcessResult reset = RunScript(settings, {"--reset", "--prepare-only"});
     ASSERT_EQ(reset.exitCode, 0) << reset.err;
-    EXPECT_EQ(Files(copy), sample);
-    EXPECT_EQ(Files(tree.At("data")).size(), sample.size()) << "nothing left beside the copy";
+    EXPECT_EQ(CopyFiles(copy), sample);
+    EXPECT_EQ(Files(tree.At("data")).size(), sample.size() + 1) << "nothing left beside the copy";
+}
+
+TEST(RunScript, WhatIsNoWorkingCopyItMadeIsNeverRemovedOrReplaced) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* file;  // what stands at the working copy's place, relative to it
+    };
+    const Case cases[] = {
+        {"a reset of a folder without the marker", {"--reset", "--prepare-only"}, "notes.txt"},
+        {"a plain file in the copy's place", {"--prepare-only"}, ""},
+        {"a plain file in the copy's place, reset", {"--reset", "--prepare-only"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qvl_test::TempTree tree("qvl_run");
+        const std::string place =
+            std::string(c.file).empty() ? "mine" : "mine/" + std::string(c.file);
+        tree.Write(place, "my own work\n");
+        const std::map<std::string, std::string> before = Files(tree.Path());
+
+        const qvl_test::ProcessResult run = RunScript({"QVL_DEMO_COPY=" + tree.At("mine")}, c.args);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find(tree.At("mine")), std::string::npos) << run.err;
+        EXPECT_EQ(Files(tree.Path()), before);
+    }
 }
 
 TEST(RunScript, ASecondRunOnABuiltTreePrintsNothingFromTheBuild) {
