@@ -57,16 +57,15 @@ TEST(RunScript, TheWorkingCopyIsMadeOnceLeftAloneAndResetOnRequest) {
     const std::map<std::string, std::string> sample = Files(kSample);
     ASSERT_TRUE(sample.count(kObjectFile));
 
-    qvl_test::ProcessResult first = RunScript(settings, {"--prepare-only"});
+    const qvl_test::ProcessResult first = RunScript(settings, {"--prepare-only"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out, copy + "\n");
     ASSERT_EQ(CopyFiles(copy), sample);
 
     // What a save in the demo does: an object file changes, and one goes.
-    const std::string saved = "guard_1 {}\n";
-    tree.Write("data/demo/" + kObjectFile, saved);
+    tree.Write("data/demo/" + kObjectFile, "object guard_1 guard {\n};\n");
     fs::remove(copy + "/objects/gates.qvl");
-    std::map<std::string, std::string> edited = Files(copy);
+    const std::map<std::string, std::string> edited = Files(copy);
 
     const qvl_test::ProcessResult second = RunScript(settings, {"--prepare-only"});
     ASSERT_EQ(second.exitCode, 0) << second.err;
