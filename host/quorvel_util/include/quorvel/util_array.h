@@ -1,10 +1,11 @@
-// The host's growable array. Its operations are expanded into every library
-// that uses it, and arrays cross library boundaries in both directions, so
-// the layout (data, capacity, count), the storage rules and the growth below
-// are part of the host's interface.
-//
-// Storage is one block of `capacity` constructed slots from
-// qvl_SysNewArrayFunc; slots count..capacity-1 always hold T's default value.
+/// @file
+/// The host's growable array. Its operations are expanded into every library
+/// that uses it, and arrays cross library boundaries in both directions, so
+/// the layout (data, capacity, count), the storage rules and the growth below
+/// are part of the host's interface.
+///
+/// Storage is one block of `capacity` constructed slots from
+/// qvl_SysNewArrayFunc; slots count..capacity-1 always hold T's default value.
 #pragma once
 #include <cstdint>
 #include <new>
@@ -15,22 +16,36 @@
 
 class qvl_CUtilStr;
 
-// Thrown by the checked operations; defined with the message records.
+/// Throws qvl_CUtilArrayOutOfRange for operation op given index on an array
+/// of count elements; defined with the message records (quorvel/util_msg.h).
 [[noreturn]] inline void qvl_UtilArrayRaiseOutOfRange(const char* op, int32_t count, int32_t index);
+/// Throws qvl_CUtilArrayParamIsSelf for operation op given the array itself.
 [[noreturn]] inline void qvl_UtilArrayRaiseParamIsSelf(const char* op, int32_t count);
 
+/// A growable array of T (qvl_CUtilStr, wxString, wxAcceleratorEntry in this
+/// product).
+///
+/// The host hands empty arrays to fill to its callees (the environment's
+/// EnvClipGetStr, the owner's OwnGetRefList) and receives them filled; the
+/// callee appends with InsertBack. Checked operations (GetAt, operator[],
+/// SetAt, InsertAt, InsertAtArray) throw a message record on misuse; the
+/// others clamp or ignore. Used on one thread at a time.
 template <class T>
 class qvl_CUtilArray {
 public:
+    /// Empty, without storage.
     qvl_CUtilArray() noexcept : m_data(nullptr), m_capacity(0), m_count(0) {}
+    /// A copy of other's elements, storage for exactly their count.
     qvl_CUtilArray(const qvl_CUtilArray& other) : m_data(nullptr), m_capacity(0), m_count(0) {
         if (other.m_count <= 0) return;
         SetCapacity(other.m_count);
         for (int32_t i = 0; i < other.m_count; ++i) m_data[i] = other.m_data[i];
         m_count = other.m_count;
     }
+    /// Destroys the elements and frees the storage (qvl_SysDeleteArrayFunc).
     ~qvl_CUtilArray() { FreeStorage(m_data, m_capacity); }
 
+    /// Holds copies of other's elements instead; the storage grows as needed.
     qvl_CUtilArray& operator=(const qvl_CUtilArray& other) {
         if (this == &other) return *this;
         Grow(other.m_count);
@@ -40,31 +55,41 @@ public:
         return *this;
     }
 
+    /// The number of elements.
     int32_t GetCount() const noexcept { return m_count; }
+    /// The number of slots allocated.
     int32_t GetCapacity() const noexcept { return m_capacity; }
+    /// The first slot, null without storage.
     T* GetData() const noexcept { return m_data; }
+    /// True without elements.
     bool IsEmpty() const noexcept { return m_count == 0; }
 
+    /// A copy of the element at index; throws qvl_CUtilArrayOutOfRange outside 0..count-1.
     T GetAt(int32_t index) const {
         if (index < 0 || index >= m_count) qvl_UtilArrayRaiseOutOfRange("GetAt", m_count, index);
         return m_data[index];
     }
+    /// As GetAt.
     T operator[](int32_t index) const {
         if (index < 0 || index >= m_count)
             qvl_UtilArrayRaiseOutOfRange("operator[]", m_count, index);
         return m_data[index];
     }
+    /// A copy of the element at index, or T's default value outside 0..count-1.
     T FetchAt(int32_t index) const {
         if (index < 0 || index >= m_count) return T();
         return m_data[index];
     }
-    // Read access without a copy, for loops over a known range.
+    /// Read access without a copy, for loops over a known range (0..count-1,
+    /// unchecked).
     const T& RefAt(int32_t index) const noexcept { return m_data[index]; }
 
+    /// Replaces the element at index; throws qvl_CUtilArrayOutOfRange outside 0..count-1.
     void SetAt(int32_t index, const T& value) {
         if (index < 0 || index >= m_count) qvl_UtilArrayRaiseOutOfRange("SetAt", m_count, index);
         m_data[index] = value;
     }
+    /// Inserts value before index (0..count); throws qvl_CUtilArrayOutOfRange outside.
     void InsertAt(int32_t index, const T& value) {
         if (index < 0 || index > m_count) qvl_UtilArrayRaiseOutOfRange("InsertAt", m_count, index);
         Grow(m_count + 1);
@@ -72,6 +97,9 @@ public:
         ++m_count;
         m_data[index] = value;
     }
+    /// Inserts copies of other's elements before index (0..count); throws
+    /// qvl_CUtilArrayParamIsSelf when other is this array, qvl_CUtilArrayOutOfRange
+    /// for another index.
     void InsertAtArray(int32_t index, const qvl_CUtilArray& other) {
         if (&other == this) qvl_UtilArrayRaiseParamIsSelf("InsertAtArray", m_count);
         if (index < 0 || index > m_count)
@@ -79,11 +107,13 @@ public:
         InsertEmptyAt(index, other.m_count);
         for (int32_t i = 0; i < other.m_count; ++i) m_data[index + i] = other.m_data[i];
     }
+    /// Appends value; the storage at least doubles when it is full.
     void InsertBack(const T& value) {
         Grow(m_count + 1);
         m_data[m_count] = value;
         ++m_count;
     }
+    /// Inserts n default values before index, clamped into 0..count; n <= 0: nothing.
     void InsertEmptyAt(int32_t index, int32_t n) {
         if (n <= 0) return;
         index = Clamp(index);
@@ -92,6 +122,7 @@ public:
         m_count += n;
         for (int32_t i = index; i < index + n; ++i) m_data[i] = T();
     }
+    /// Removes up to n elements from index, clamped into 0..count; the storage stays.
     void RemoveAt(int32_t index, int32_t n) {
         index = Clamp(index);
         if (n > m_count - index) n = m_count - index;
@@ -100,6 +131,7 @@ public:
         m_count -= n;
         for (int32_t i = m_count; i < m_count + n; ++i) m_data[i] = T();
     }
+    /// Makes the storage exactly size slots, never fewer than the count.
     void SetCapacity(int32_t size) {
         const int32_t capacity = size > m_count ? size : m_count;
         if (capacity == m_capacity) return;
@@ -108,7 +140,7 @@ public:
         m_data = data;
         m_capacity = capacity;
     }
-    // Empties the array and frees its storage.
+    /// Empties the array and frees its storage.
     void Clear() {
         FreeStorage(m_data, m_capacity);
         m_data = nullptr;
@@ -116,8 +148,8 @@ public:
         m_count = 0;
     }
 
-    // Ascending heap sort by U::Compare (not stable). A member template, so
-    // that arrays of types without Compare can still be instantiated.
+    /// Ascending heap sort by U::Compare (not stable). A member template, so
+    /// that arrays of types without Compare can still be instantiated.
     template <class U = T>
     static void SortHeap(qvl_CUtilArray<U>& array) {
         const int32_t n = array.m_count;
@@ -185,9 +217,9 @@ private:
     }
 
 public:
-    T* m_data;
-    int32_t m_capacity;
-    int32_t m_count;
+    T* m_data;           ///< capacity constructed slots, the first count in use
+    int32_t m_capacity;  ///< slots allocated
+    int32_t m_count;     ///< elements held
 };
 
 #include "quorvel/util_msg.h"

@@ -1,0 +1,30 @@
+# Writes the C++ block that follows the "<!-- compiled: ... -->" marker in
+# README to OUT, unchanged, so that the test compiles exactly what a reader
+# copies. A README without the marker or the block fails the build.
+#   cmake -DREADME=README.md -DOUT=snippet.cpp -P extract_snippet.cmake
+file(READ "${README}" text)
+string(FIND "${text}" "<!-- compiled:" marker)
+if(marker EQUAL -1)
+  message(FATAL_ERROR "${README}: no \"<!-- compiled:\" marker before the host example")
+endif()
+string(SUBSTRING "${text}" ${marker} -1 text)
+string(FIND "${text}" "```cpp\n" open)
+if(open EQUAL -1)
+  message(FATAL_ERROR "${README}: no ```cpp block after the \"<!-- compiled:\" marker")
+endif()
+math(EXPR begin "${open} + 7")
+string(SUBSTRING "${text}" ${begin} -1 text)
+string(FIND "${text}" "\n```" close)
+if(close EQUAL -1)
+  message(FATAL_ERROR "${README}: the host example's ```cpp block is not closed")
+endif()
+math(EXPR close "${close} + 1")
+string(SUBSTRING "${text}" 0 ${close} code)
+# Rewritten only when it changed, so that an unrelated README edit rebuilds nothing.
+set(old "")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+endif()
+if(NOT old STREQUAL code)
+  file(WRITE "${OUT}" "${code}")
+endif()
