@@ -4,7 +4,9 @@
 #include <functional>
 #include <sstream>
 
+#include <wx/combobox.h>
 #include <wx/grid.h>
+#include <wx/statusbr.h>
 
 #include "qvl_editor_frame.h"
 
@@ -46,9 +48,49 @@ void GridCells(std::ostringstream& out, std::size_t prop, wxGrid* grid) {
     }
 }
 
+// A text as the rest of one line: a line break in it (a name may hold
+// one) would start a line of its own.
+std::string OneLine(const wxString& text) {
+    std::string line = text.utf8_string();
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    return line;
+}
+
+// Where a grid's cursor is and whether its cell editor is open:
+// the keyboard acts there.
+void GridState(std::ostringstream& out, std::size_t prop, wxGrid* grid) {
+    out << "grid " << prop << ' ' << grid->GetNumberRows() << ' ' << grid->GetGridCursorRow() << ' '
+        << grid->GetGridCursorCol() << ' ' << (grid->IsCellEditControlShown() ? 1 : 0) << '\n';
+}
+
 const char* PartName(std::size_t index) {
     static const char* const kParts[] = {"help", "label", "control"};
     return index < 3 ? kParts[index] : nullptr;
+}
+
+bool IsWithin(wxWindow* window, wxWindow* ancestor) {
+    for (; window; window = window->GetParent())
+        if (window == ancestor) return true;
+    return false;
+}
+
+// Which part of the window the focused window belongs to: a property's
+// part (the control's own children count as the control) or a pane.
+std::string FocusOwner(qvl_CEditorFrame& frame, wxWindow* focus) {
+    const std::vector<qvl_CEditorPropPanel::Shown>& props = frame.GetProps()->GetShown();
+    for (std::size_t i = 0; i < props.size(); ++i) {
+        for (std::size_t w = 0; w < props[i].windows.size(); ++w) {
+            if (!IsWithin(focus, props[i].windows[w].get())) continue;
+            const char* part = PartName(w);
+            return "prop " + std::to_string(i) + ' ' +
+                   (part ? std::string(part) : "window" + std::to_string(w));
+        }
+    }
+    if (IsWithin(focus, frame.GetObjectList())) return "objects";
+    if (IsWithin(focus, frame.GetMessages())) return "messages";
+    if (IsWithin(focus, frame.GetProps())) return "properties";
+    return "other";
 }
 
 }  // namespace
@@ -93,7 +135,12 @@ std::string qvl_EditorDescribeLayout(qvl_CEditorFrame& frame) {
     // Inside the controls: grid cells and list rows.
     for (std::size_t i = 0; i < props.size(); ++i) {
         for (const wxWeakRef<wxWindow>& ref : props[i].windows) {
-            if (auto* grid = dynamic_cast<wxGrid*>(ref.get())) GridCells(out, i, grid);
+            if (auto* grid = dynamic_cast<wxGrid*>(ref.get())) {
+                GridCells(out, i, grid);
+                GridState(out, i, grid);
+            }
+            if (auto* combo = dynamic_cast<wxComboBox*>(ref.get()))
+                out << "text " << i << ' ' << OneLine(combo->GetValue()) << '\n';
             if (auto* list = dynamic_cast<wxListCtrl*>(ref.get()))
                 ListRows(out, ("item " + std::to_string(i)).c_str(), list,
                          [](long) { return std::string(); });
@@ -102,10 +149,13 @@ std::string qvl_EditorDescribeLayout(qvl_CEditorFrame& frame) {
 
     ListRows(out, "message", frame.GetMessages(), [](long) { return std::string(); });
 
+    if (wxStatusBar* status = frame.GetStatusBar())
+        out << "status " << OneLine(status->GetStatusText()) << '\n';
+
     if (wxWindow* focus = wxWindow::FindFocus()) {
         out << "focus ";
         Rect(out, focus->GetScreenRect());
-        out << '\n';
+        out << '\n' << "focusin " << FocusOwner(frame, focus) << '\n';
     }
     return out.str();
 }

@@ -10,9 +10,16 @@
 //   prop INDEX PART X Y W H IDENT    (PART: help, label, control, or
 //                                     window3... for further windows)
 //   cell INDEX ROW COL X Y W H       (cells of a property's grid)
+//   grid INDEX ROWS ROW COL EDITING  (a property's grid: its row count,
+//                                     the cursor cell, 1 while a cell
+//                                     editor is open)
+//   text INDEX TEXT                  (the text of a property's combo box)
 //   item INDEX ROW X Y W H           (rows of a property's list)
 //   message INDEX X Y W H            (rows of the message pane)
+//   status TEXT                      (the status bar)
 //   focus X Y W H                    (the window with the keyboard focus)
+//   focusin prop INDEX PART | objects | messages | properties | other
+//                                    (what that window belongs to)
 #pragma once
 #include <string>
 

@@ -137,6 +137,22 @@ Layout ParseLayout(const std::string& text) {
             int prop = 0, row = 0, col = 0;
             in >> prop >> row >> col;
             layout.cells[prop][{row, col}] = ReadRect(in);
+        } else if (kind == "grid") {
+            int prop = 0, editing = 0;
+            Layout::Grid g;
+            in >> prop >> g.rows >> g.row >> g.col >> editing;
+            g.editing = editing != 0;
+            layout.grids[prop] = g;
+        } else if (kind == "text") {
+            int prop = 0;
+            in >> prop;
+            std::string rest;
+            std::getline(in, rest);
+            layout.texts[prop] = rest.empty() ? rest : rest.substr(1);
+        } else if (kind == "status") {
+            layout.status = Rest(in);
+        } else if (kind == "focusin") {
+            layout.focusIn = Rest(in);
         } else if (kind == "item") {
             int prop = 0, row = 0;
             in >> prop >> row;
@@ -255,16 +271,30 @@ std::vector<std::string> EditorSession::Popups() {
     // toolkit's tiny helper windows are not menus.
     Xdo(SearchArgs(m_pid, "^qvl_editor$", false), &out);
     for (const std::string& id : Lines(out)) {
-        std::string geometry;
-        if (!Xdo({"getwindowgeometry", "--shell", id}, &geometry)) continue;
-        int w = 0, h = 0;
-        for (const std::string& line : Lines(geometry)) {
-            if (line.rfind("WIDTH=", 0) == 0) w = std::atoi(line.c_str() + 6);
-            if (line.rfind("HEIGHT=", 0) == 0) h = std::atoi(line.c_str() + 7);
-        }
-        if (w > 20 && h > 20) popups.push_back(id);
+        const Rect r = Geometry(id);
+        if (r.w > 20 && r.h > 20) popups.push_back(id);
     }
     return popups;
+}
+
+bool EditorSession::WaitForPopupGone(const std::string& popup) {
+    return Until([&] {
+        const std::vector<std::string> now = Popups();
+        return std::find(now.begin(), now.end(), popup) == now.end();
+    });
+}
+
+Rect EditorSession::Geometry(const std::string& windowId) {
+    std::string geometry;
+    Rect r;
+    if (!Xdo({"getwindowgeometry", "--shell", windowId}, &geometry)) return r;
+    for (const std::string& line : Lines(geometry)) {
+        if (line.rfind("X=", 0) == 0) r.x = std::atoi(line.c_str() + 2);
+        if (line.rfind("Y=", 0) == 0) r.y = std::atoi(line.c_str() + 2);
+        if (line.rfind("WIDTH=", 0) == 0) r.w = std::atoi(line.c_str() + 6);
+        if (line.rfind("HEIGHT=", 0) == 0) r.h = std::atoi(line.c_str() + 7);
+    }
+    return r;
 }
 
 std::string EditorSession::WaitForPopup(const std::vector<std::string>& before) {
@@ -289,9 +319,23 @@ bool EditorSession::WaitForLayout(const std::function<bool(const Layout&)>& pred
     });
 }
 
+void EditorSession::MoveTo(int x, int y) {
+    // "mousemove --sync" waits for the pointer to move, and one already
+    // there never does: xdotool would wait for its own time-out.
+    std::string out;
+    Xdo({"getmouselocation", "--shell"}, &out);
+    int atX = -1, atY = -1;
+    for (const std::string& line : Lines(out)) {
+        if (line.rfind("X=", 0) == 0) atX = std::atoi(line.c_str() + 2);
+        if (line.rfind("Y=", 0) == 0) atY = std::atoi(line.c_str() + 2);
+    }
+    if (atX == x && atY == y) return;
+    Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
 void EditorSession::ClickAt(int x, int y, int button) {
-    Xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
-         std::to_string(button)});
+    MoveTo(x, y);
+    Xdo({"click", std::to_string(button)});
 }
 
 void EditorSession::Click(const Rect& at, int button) {
@@ -299,8 +343,8 @@ void EditorSession::Click(const Rect& at, int button) {
 }
 
 void EditorSession::DoubleClick(const Rect& at) {
-    Xdo({"mousemove", "--sync", std::to_string(at.CenterX()), std::to_string(at.CenterY()), "click",
-         "--repeat", "2", "--delay", "80", "1"});
+    MoveTo(at.CenterX(), at.CenterY());
+    Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
 }
 
 void EditorSession::Key(const std::string& keys) { Xdo({"key", keys}); }

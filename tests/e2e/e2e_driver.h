@@ -36,10 +36,19 @@ struct Layout {
     std::vector<std::pair<std::string, Rect>> objects;
     std::vector<Prop> props;
     std::map<int, std::map<std::pair<int, int>, Rect>> cells;  // prop -> (row, col) -> cell
-    std::map<int, std::vector<Rect>> items;                    // prop -> rows of its list
+    struct Grid {
+        int rows = 0, row = -1, col = -1;  // row count and cursor cell
+        bool editing = false;              // a cell editor is open
+    };
+    std::map<int, Grid> grids;               // prop -> its grid
+    std::map<int, std::string> texts;        // prop -> its combo's text
+    std::map<int, std::vector<Rect>> items;  // prop -> rows of its list
     std::vector<Rect> messages;
+    std::string status;
     bool hasFocus = false;
     Rect focus;
+    // What the focused window belongs to: "prop 2 control", "objects", ...
+    std::string focusIn;
 
     const Rect* Object(const std::string& name) const;
     // The control of the first property of that ident and label order (nth).
@@ -69,6 +78,10 @@ public:
     // A popup (menu) of ours that was not there before: its id, or "".
     std::string WaitForPopup(const std::vector<std::string>& before);
     std::vector<std::string> Popups();
+    // Waits until that popup is gone.
+    bool WaitForPopupGone(const std::string& popup);
+    // Where a window of ours is on the screen (empty when it is gone).
+    Rect Geometry(const std::string& windowId);
     // Reads the layout until pred holds; what is a description for failures.
     bool WaitForLayout(const std::function<bool(const Layout&)>& pred, Layout& layout);
     Layout ReadLayout() const;
@@ -88,6 +101,9 @@ public:
     std::string LogText() const;
 
     static constexpr int kDeadlineMs = 30000;
+
+    // Moves the pointer there (and waits until it is there).
+    void MoveTo(int x, int y);
 
 private:
     bool Xdo(const std::vector<std::string>& args, std::string* out = nullptr);

@@ -94,6 +94,91 @@ protected:
         session->Type(text);
     }
 
+    // Where the keyboard focus is: what the layout's focusin line names
+    // ("prop 2 control", "objects", ...) or, empty, a window the toolkit
+    // has no object for (a combo box's drop-down button); in a grid also
+    // its cursor cell.
+    struct Stop {
+        std::string in;
+        int row = -1, col = -1;
+    };
+    static std::string Describe(const Layout& l) {
+        std::string s = l.hasFocus ? "focus in \"" + l.focusIn + "\"" : "no toolkit focus";
+        for (const auto& [prop, g] : l.grids)
+            s += ", grid " + std::to_string(prop) + " cursor (" + std::to_string(g.row) + "," +
+                 std::to_string(g.col) + ")" + (g.editing ? " editing" : "");
+        return s;
+    }
+    static bool IsAt(const Layout& l, const Stop& stop) {
+        if (stop.in.empty()) return !l.hasFocus;
+        if (!l.hasFocus || l.focusIn != stop.in) return false;
+        if (stop.row < 0) return true;
+        const int prop = std::atoi(stop.in.c_str() + 5);
+        const auto g = l.grids.find(prop);
+        return g != l.grids.end() && !g->second.editing && g->second.row == stop.row &&
+               g->second.col == stop.col;
+    }
+    bool WaitAt(const Stop& stop) {
+        return session->WaitForLayout([&](const Layout& l) { return IsAt(l, stop); }, layout);
+    }
+    static std::string PropPart(std::size_t prop, const char* part) {
+        return "prop " + std::to_string(prop) + " " + part;
+    }
+    // Every place Tab stops at in the shown object's panel, in order, after
+    // the object list: each property's help button and control (a combo
+    // box's drop-down button after its text, each cell of a grid), then
+    // the message pane.
+    static std::vector<Stop> TabStops(const Layout& l) {
+        std::vector<Stop> stops;
+        for (std::size_t i = 0; i < l.props.size(); ++i) {
+            stops.push_back({PropPart(i, "help")});
+            const std::string control = PropPart(i, "control");
+            const std::string& ident = l.props[i].ident;
+            const auto g = l.grids.find(int(i));
+            if (ident == "prop_dispatch" && g != l.grids.end() && g->second.rows > 0) {
+                for (int row = 0; row < g->second.rows; ++row)
+                    for (int col = 0; col < 3; ++col) stops.push_back({control, row, col});
+                continue;
+            }
+            stops.push_back({control});
+            if (ident == "prop_obj") stops.push_back({""});
+        }
+        stops.push_back({"messages"});
+        return stops;
+    }
+    bool GridEditing(int prop, int row, int col) {
+        return session->WaitForLayout(
+            [&](const Layout& l) {
+                const auto g = l.grids.find(prop);
+                return g != l.grids.end() && g->second.editing && g->second.row == row &&
+                       g->second.col == col;
+            },
+            layout);
+    }
+    // Opens the context menu of the focused control with keys, checks that
+    // a menu came up, and closes it again with Escape; the menu's place.
+    Rect MenuByKey(const std::string& keys, const std::string& shot) {
+        const std::vector<std::string> before = session->Popups();
+        session->Key(keys);
+        const std::string menu = session->WaitForPopup(before);
+        if (menu.empty()) return Rect();
+        const Rect where = session->Geometry(menu);
+        session->Shot(shot);
+        session->Key("Escape");
+        session->WaitForPopupGone(menu);
+        return where;
+    }
+    // F1 shows the focused property's help, as its button does; Enter
+    // closes it and the focus is back where it was.
+    bool HelpByKey(const Stop& at, const std::string& shot) {
+        session->Key("F1");
+        const std::string help = session->WaitForWindow("^Help$");
+        if (help.empty()) return false;
+        session->Shot(shot);
+        session->Key("Return");
+        return session->WaitForNoWindow("^Help$") && WaitAt(at);
+    }
+
     qvl_test::TempTree tree{"qvl_e2e"};
     std::unique_ptr<EditorSession> session;
     std::string window;
@@ -317,6 +402,455 @@ TEST_F(EditorE2E, ASaveOverAHandEditAsksAndCancelWritesNothing) {
     ASSERT_TRUE(session->WaitForNoWindow("^qvl_editor: file changed on disk$"));
     EXPECT_EQ(tree.Read("demo/objects/gates.qvl"), hand) << "the hand edit is kept";
     EXPECT_TRUE(WaitChanged(true)) << "the edit stays unsaved";
+}
+
+// Each control by real keys and clicks: typing into each of the grid's
+// columns (the Targets choice by keyboard), Tab through a whole panel and
+// back, each control's context menu by keyboard, and a candidate picked
+// from the combo box's drop-down with the mouse on its first click.
+TEST_F(EditorE2E, EachControlTakesRealKeysAndClicks) {
+    // castle_gate's "On start", reached by Tab from the object list.
+    ASSERT_TRUE(WaitAt({"objects"})) << Describe(layout);
+    session->Key("Tab");
+    ASSERT_TRUE(WaitAt({"prop 0 help"})) << Describe(layout);
+    session->Key("Tab");
+    ASSERT_TRUE(WaitAt({"prop 0 control", 0, 0})) << Describe(layout);
+    session->Shot("grid-reached");
+
+    // Commands: typing opens the cell editor with what is typed; Enter
+    // commits and goes down.
+    session->Type("ring");
+    ASSERT_TRUE(GridEditing(0, 0, 0)) << Describe(layout);
+    session->Shot("typing-a-command");
+    session->Key("Return");
+    ASSERT_TRUE(WaitAt({"prop 0 control", 1, 0})) << Describe(layout);
+
+    // Targets: F2 opens the choice fitted to its row and on the cell's
+    // value (guard_captain); Alt+Down drops its names, Down goes to the next
+    // one (main_gate), Enter picks it and closes the editor.
+    session->Key("Up");
+    ASSERT_TRUE(WaitAt({"prop 0 control", 0, 0})) << Describe(layout);
+    session->Key("Right");
+    ASSERT_TRUE(WaitAt({"prop 0 control", 0, 1})) << Describe(layout);
+    const Rect target = layout.cells[0][{0, 1}];
+    session->Key("F2");
+    ASSERT_TRUE(GridEditing(0, 0, 1)) << Describe(layout);
+    session->Shot("target-choice-open");
+    EXPECT_TRUE(layout.focus.y >= target.y - 1 &&
+                layout.focus.y + layout.focus.h <= target.y + target.h + 1)
+        << "the choice stays inside its row: " << layout.focus.y << "+" << layout.focus.h << " in "
+        << target.y << "+" << target.h;
+    std::vector<std::string> before = session->Popups();
+    session->Key("alt+Down");
+    const std::string names = session->WaitForPopup(before);
+    ASSERT_FALSE(names.empty()) << "Alt+Down drops the target names";
+    session->Shot("target-names");
+    session->Key("Down");
+    session->Key("Return");
+    ASSERT_TRUE(session->WaitForPopupGone(names));
+    ASSERT_TRUE(WaitAt({"prop 0 control", 0, 1})) << Describe(layout);
+
+    // New command.
+    session->Key("Right");
+    ASSERT_TRUE(WaitAt({"prop 0 control", 0, 2})) << Describe(layout);
+    session->Type("rise");
+    ASSERT_TRUE(GridEditing(0, 0, 2)) << Describe(layout);
+    session->Key("Return");
+    ASSERT_TRUE(WaitAt({"prop 0 control", 1, 2})) << Describe(layout);
+    session->Shot("three-columns-typed");
+    // Escape drops an edit: the second row keeps no new command.
+    session->Type("zz");
+    ASSERT_TRUE(GridEditing(0, 1, 2)) << Describe(layout);
+    session->Key("Escape");
+    ASSERT_TRUE(WaitAt({"prop 0 control", 1, 2})) << Describe(layout);
+
+    // guard_captain: a combo box, a list and a grid. Tab stops at each
+    // part in turn and leaves the grid past its last cell; Shift+Tab goes
+    // back the same way.
+    ASSERT_TRUE(Select("guard_captain"));
+    ASSERT_TRUE(WaitAt({"objects"})) << Describe(layout);
+    const std::vector<Stop> stops = TabStops(layout);
+    ASSERT_EQ(stops.size(), 3u + 2u + 1u + 9u + 1u) << "three rows of orders";
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+        session->Key("Tab");
+        ASSERT_TRUE(WaitAt(stops[k])) << "Tab " << k + 1 << ": " << Describe(layout);
+        session->Shot("tab-" + std::to_string(k + 1));
+    }
+    for (std::size_t k = stops.size() - 1; k-- > 0;) {
+        session->Key("shift+Tab");
+        ASSERT_TRUE(WaitAt(stops[k])) << "Shift+Tab to stop " << k + 1 << ": " << Describe(layout);
+        session->Shot("shift-tab-" + std::to_string(k + 1));
+    }
+    session->Key("shift+Tab");
+    ASSERT_TRUE(WaitAt({"objects"})) << Describe(layout);
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid at once, from any cell.
+    const std::size_t firstCell = 6;
+    ASSERT_EQ(stops[firstCell].row, 0);
+    for (std::size_t k = 0; k <= firstCell; ++k) session->Key("Tab");
+    ASSERT_TRUE(WaitAt(stops[firstCell])) << Describe(layout);
+    session->Key("Right");
+    ASSERT_TRUE(WaitAt({"prop 2 control", 0, 1})) << Describe(layout);
+    session->Key("ctrl+Tab");
+    ASSERT_TRUE(WaitAt({"messages"})) << "Ctrl+Tab leaves the grid: " << Describe(layout);
+    session->Key("shift+Tab");
+    ASSERT_TRUE(WaitAt({"prop 2 control"})) << Describe(layout);
+    session->Key("ctrl+shift+Tab");
+    ASSERT_TRUE(WaitAt({"prop 2 help"}))
+        << "Ctrl+Shift+Tab leaves it backwards: " << Describe(layout);
+    session->Shot("left-the-grid-with-ctrl");
+    for (int k = 0; k < 6; ++k) session->Key("shift+Tab");
+    ASSERT_TRUE(WaitAt({"objects"})) << Describe(layout);
+
+    // Each control's context menu by keyboard: Shift+F10 and the Menu key.
+    session->Key("Tab");
+    session->Key("Tab");
+    ASSERT_TRUE(WaitAt({"prop 0 control"})) << Describe(layout);
+    for (const char* keys : {"shift+F10", "Menu"})
+        EXPECT_FALSE(MenuByKey(keys, std::string("combo-menu-") + keys).IsEmpty())
+            << keys << " opens the text's menu in the combo box";
+    {
+        const Rect text = layout.props[0].parts.at("control");
+        const std::vector<std::string> shown = session->Popups();
+        session->ClickAt(text.x + 30, text.CenterY(), 3);
+        const std::string menu = session->WaitForPopup(shown);
+        ASSERT_FALSE(menu.empty()) << "a right press in the text opens the same menu";
+        session->Shot("combo-menu-right-press");
+        session->Key("Escape");
+        ASSERT_TRUE(session->WaitForPopupGone(menu));
+        ASSERT_TRUE(WaitAt({"prop 0 control"})) << Describe(layout);
+    }
+    session->Key("Tab");
+    session->Key("Tab");
+    session->Key("Tab");
+    ASSERT_TRUE(WaitAt({"prop 1 control"})) << Describe(layout);
+    for (const char* keys : {"shift+F10", "Menu"})
+        EXPECT_FALSE(MenuByKey(keys, std::string("list-menu-") + keys).IsEmpty())
+            << keys << " opens the list's menu";
+    // Enter and a double click on an entry edit it; Escape cancels. Space
+    // selects the line the list's cursor is on.
+    session->Key("space");
+    session->Key("Return");
+    ASSERT_FALSE(session->WaitForWindow("^Edit entry$").empty()) << "Enter edits the entry";
+    session->Shot("list-enter-edits");
+    session->Key("Escape");
+    ASSERT_TRUE(session->WaitForNoWindow("^Edit entry$"));
+    ASSERT_TRUE(WaitAt({"prop 1 control"})) << Describe(layout);
+    session->DoubleClick(layout.items[1].at(0));
+    ASSERT_FALSE(session->WaitForWindow("^Edit entry$").empty()) << "a double click edits it";
+    session->Shot("list-double-click-edits");
+    session->Key("Escape");
+    ASSERT_TRUE(session->WaitForNoWindow("^Edit entry$"));
+    ASSERT_TRUE(WaitAt({"prop 1 control"})) << Describe(layout);
+    session->Key("Tab");
+    session->Key("Tab");
+    // The cursor is still where Ctrl+Tab left it.
+    ASSERT_TRUE(WaitAt({"prop 2 control", 0, 1})) << Describe(layout);
+    session->Key("Down");
+    ASSERT_TRUE(WaitAt({"prop 2 control", 1, 1})) << Describe(layout);
+    const Rect row1 = layout.cells[2][{1, 1}];
+    for (const char* keys : {"shift+F10", "Menu"}) {
+        const Rect menu = MenuByKey(keys, std::string("grid-menu-") + keys);
+        ASSERT_FALSE(menu.IsEmpty()) << keys << " opens the grid's menu";
+        EXPECT_TRUE(menu.y >= row1.y && menu.y <= row1.y + row1.h)
+            << keys << ": the menu opens at the cursor's row, " << menu.y << " for " << row1.y;
+    }
+    // The menu acts on the cursor's row: "New before" puts a row above it.
+    before = session->Popups();
+    session->Key("Menu");
+    ASSERT_FALSE(session->WaitForPopup(before).empty());
+    session->Key("n");  // "&New before"
+    ASSERT_TRUE(GridEditing(2, 1, 0)) << Describe(layout);
+    session->Type("mark");
+    session->Key("Return");
+    ASSERT_TRUE(session->WaitForLayout(
+        [](const Layout& l) { return l.grids.count(2) && l.grids.at(2).rows == 4; }, layout));
+    session->Shot("new-row-by-menu-key");
+
+    // The label carries the help as its tooltip.
+    const Rect label = layout.props[0].parts.at("label");
+    before = session->Popups();
+    // Onto it and a little on, as a hand moves: the tooltip waits for a
+    // move inside the window.
+    session->MoveTo(label.CenterX() - 2, label.CenterY());
+    session->MoveTo(label.CenterX() + 2, label.CenterY() + 1);
+    EXPECT_FALSE(session->WaitForPopup(before).empty()) << "hovering the label shows its tooltip";
+    session->Shot("label-tooltip");
+
+    // barracks' "Captain", never focused: the first click on its button
+    // drops the candidates, and a click on one picks it.
+    ASSERT_TRUE(Select("barracks"));
+    const Rect combo = layout.PropOf("prop_obj")->parts.at("control");
+    before = session->Popups();
+    session->ClickAt(combo.x + combo.w - 12, combo.CenterY());
+    const std::string list = session->WaitForPopup(before);
+    ASSERT_FALSE(list.empty()) << "the first click drops the list";
+    session->Shot("candidates-dropped");
+    // barracks, gate_lever, guard_archer, guard_captain, main_gate,
+    // postern_gate: the level index's actors, sorted.
+    const Rect drop = session->Geometry(list);
+    session->ClickAt(drop.CenterX(), drop.y + drop.h * 5 / 12);
+    ASSERT_TRUE(session->WaitForLayout(
+        [](const Layout& l) { return l.texts.count(0) && l.texts.at(0) == "guard_archer"; },
+        layout))
+        << "the third candidate is picked";
+    session->Shot("candidate-picked");
+
+    session->Key("ctrl+s");
+    ASSERT_TRUE(WaitChanged(false));
+    ASSERT_TRUE(session->WaitForLayout(
+        [](const Layout& l) { return l.status == "Saved 2 file(s)."; }, layout))
+        << layout.status;
+    const std::string level = tree.Read("demo/objects/castle_gate.qvl");
+    EXPECT_EQ(FieldDump(level, "castle_gate", "on_start"),
+              "on_start=[]{cmds=[ring]; targets=[main_gate]; newcmd=[rise]}"
+              "{cmds=[wake]; targets=[guard_archer]}"
+              "{cmds=[close]; targets=[postern_gate]; newcmd=[shut]}");
+    EXPECT_EQ(FieldDump(level, "barracks", "captain"), "captain=[guard_archer]");
+    EXPECT_EQ(FieldDump(tree.Read("demo/objects/guards.qvl"), "guard_captain", "orders"),
+              "orders=[]{cmds=[alarm]; targets=[main_gate]; newcmd=[close]}"
+              "{cmds=[mark]; targets=[]}"
+              "{cmds=[alarm]; targets=[postern_gate]; newcmd=[close]}"
+              "{cmds=[alarm]; targets=[guard_archer]}");
+
+    // The next edit marks the title and clears "Saved".
+    TypeInto(combo, "guard_captain");
+    ASSERT_TRUE(WaitChanged(true));
+    EXPECT_TRUE(session->WaitForLayout([](const Layout& l) { return l.status.empty(); }, layout))
+        << layout.status;
+    session->Key("ctrl+s");
+    ASSERT_TRUE(WaitChanged(false));
+    session->Key("ctrl+q");
+    EXPECT_EQ(session->WaitForExit(), 0) << session->LogText();
+}
+
+// With the keyboard alone every property of every object of the sample is
+// reached, edited (its help shown with F1 first) and left again; the save
+// writes each edit.
+TEST_F(EditorE2E, TheKeyboardAloneReachesEditsAndLeavesEveryProperty) {
+    // Per object, per property: the text typed (a grid: its first row's
+    // three cells; a list: a new entry), or a name picked from a combo
+    // box's list and how many times Down goes to it.
+    const std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>> edits = {
+        {"castle_gate", {{"sound", "main_gate", "rise"}, {"archer_recruit"}}},
+        {"barracks", {{"guard_archer", "2"}}},  // picked from the list: Down twice
+        {"main_gate", {{"postern_lever"}, {"guard_archer"}}},
+        {"postern_gate", {{"gate_lever"}, {"guard_captain"}}},
+        {"gate_lever", {{"postern_gate"}, {"open_wide"}, {"tug", "postern_gate", "lift"}}},
+        {"guard_captain", {{"tower_north"}, {"main_gate"}, {"call", "barracks", "rally"}}},
+        {"guard_archer", {{"gate_left"}, {"guard_captain"}, {"shoot", "main_gate", "warn"}}},
+    };
+    ASSERT_TRUE(WaitAt({"objects"})) << Describe(layout);
+    for (std::size_t o = 0; o < edits.size(); ++o) {
+        const std::string& object = edits[o].first;
+        if (o > 0) {
+            session->Key("Down");
+            ASSERT_TRUE(Settled(object)) << "Down in the object list shows " << object;
+        }
+        ASSERT_EQ(layout.props.size(), edits[o].second.size()) << object;
+        const std::vector<Stop> stops = TabStops(layout);
+        for (std::size_t k = 0; k < stops.size(); ++k) {
+            session->Key("Tab");
+            ASSERT_TRUE(WaitAt(stops[k]))
+                << object << ", Tab " << k + 1 << ": " << Describe(layout);
+            session->Shot(object + "-tab-" + std::to_string(k + 1));
+            const std::string& in = stops[k].in;
+            if (in.size() < 8 || in.compare(in.size() - 8, 8, " control") != 0) continue;
+            if (stops[k].row > 0 || stops[k].col > 0) continue;
+            const int prop = std::atoi(in.c_str() + 5);
+            const std::string ident = layout.props[std::size_t(prop)].ident;  // layout is read anew
+            const std::vector<std::string>& texts = edits[o].second[std::size_t(prop)];
+            const std::string step = object + "-" + std::to_string(prop);
+            ASSERT_TRUE(HelpByKey(stops[k], step + "-help")) << object << ": F1 shows the help";
+            if (ident == "prop_obj" && texts.size() == 2) {
+                // Alt+Down drops the list, on its first name; Down goes on.
+                const std::vector<std::string> before = session->Popups();
+                session->Key("alt+Down");
+                const std::string drop = session->WaitForPopup(before);
+                ASSERT_FALSE(drop.empty()) << step << ": Alt+Down drops the list";
+                for (int i = std::atoi(texts[1].c_str()); i > 0; --i) session->Key("Down");
+                session->Shot(step + "-dropped");
+                session->Key("Return");
+                ASSERT_TRUE(session->WaitForPopupGone(drop));
+                ASSERT_TRUE(session->WaitForLayout(
+                    [&](const Layout& l) {
+                        return IsAt(l, stops[k]) && l.texts.count(prop) &&
+                               l.texts.at(prop) == texts[0];
+                    },
+                    layout))
+                    << step << ": " << layout.texts[prop];
+            } else if (ident == "prop_obj") {
+                session->Key("ctrl+a");
+                session->Type(texts[0]);
+                ASSERT_TRUE(session->WaitForLayout(
+                    [&](const Layout& l) {
+                        return l.texts.count(prop) && l.texts.at(prop) == texts[0];
+                    },
+                    layout))
+                    << step;
+            } else if (ident == "prop_objarray") {
+                const std::size_t entries = layout.items[prop].size();
+                session->Key("Insert");
+                const std::string dialog = session->WaitForWindow("^New entry$");
+                ASSERT_FALSE(dialog.empty()) << step << ": Insert asks for the new entry";
+                session->Key("ctrl+a");
+                session->Type(texts[0]);
+                session->Shot(step + "-new-entry");
+                session->Key("Return");
+                ASSERT_TRUE(session->WaitForNoWindow("^New entry$"));
+                ASSERT_TRUE(session->WaitForLayout(
+                    [&](const Layout& l) {
+                        return IsAt(l, stops[k]) && l.items.count(prop) &&
+                               l.items.at(prop).size() == entries + 1;
+                    },
+                    layout))
+                    << step << ": the entry is added and the list keeps the focus; "
+                    << Describe(layout);
+            } else {
+                // The first row's three cells, each typed over and left
+                // with Tab, which commits it.
+                for (int col = 0; col < 3; ++col) {
+                    session->Type(texts[std::size_t(col)]);
+                    ASSERT_TRUE(GridEditing(prop, 0, col)) << step << ": " << Describe(layout);
+                    session->Key("Tab");
+                    ASSERT_TRUE(WaitAt(stops[k + std::size_t(col) + 1]))
+                        << step << ": Tab commits the cell; " << Describe(layout);
+                    session->Shot(step + "-cell-" + std::to_string(col) + "-typed");
+                }
+                k += 3;
+            }
+            session->Shot(step + "-edited");
+        }
+        session->Key("Tab");
+        ASSERT_TRUE(WaitAt({"objects"})) << "from the messages back to the objects";
+    }
+
+    session->Key("ctrl+s");
+    ASSERT_TRUE(WaitChanged(false)) << "saving leaves nothing unsaved";
+    session->Shot("saved");
+    const std::string level = tree.Read("demo/objects/castle_gate.qvl");
+    EXPECT_EQ(FieldDump(level, "castle_gate", "on_start"),
+              "on_start=[]{cmds=[sound]; targets=[main_gate]; newcmd=[rise]}"
+              "{cmds=[wake]; targets=[guard_archer]}"
+              "{cmds=[close]; targets=[postern_gate]; newcmd=[shut]}");
+    EXPECT_EQ(FieldDump(level, "castle_gate", "start_units"),
+              "start_units=[archer_recruit,guard_captain,guard_archer]");
+    EXPECT_EQ(FieldDump(level, "barracks", "captain"), "captain=[guard_archer]");
+    const std::string gates = tree.Read("demo/objects/gates.qvl");
+    EXPECT_EQ(FieldDump(gates, "main_gate", "opened_by"), "opened_by=[postern_lever]");
+    EXPECT_EQ(FieldDump(gates, "main_gate", "alerts"), "alerts=[guard_archer,guard_captain]");
+    EXPECT_EQ(FieldDump(gates, "postern_gate", "opened_by"), "opened_by=[gate_lever]");
+    EXPECT_EQ(FieldDump(gates, "postern_gate", "alerts"), "alerts=[guard_captain]");
+    EXPECT_EQ(FieldDump(gates, "gate_lever", "opens"), "opens=[postern_gate]");
+    EXPECT_EQ(FieldDump(gates, "gate_lever", "gate_anim"), "gate_anim=[open_wide]");
+    EXPECT_EQ(FieldDump(gates, "gate_lever", "on_pull"),
+              "on_pull=[]{cmds=[tug]; targets=[postern_gate]; newcmd=[lift]}");
+    const std::string guards = tree.Read("demo/objects/guards.qvl");
+    EXPECT_EQ(FieldDump(guards, "guard_captain", "post"), "post=[tower_north]");
+    EXPECT_EQ(FieldDump(guards, "guard_captain", "alerts"), "alerts=[main_gate,guard_archer]");
+    EXPECT_EQ(FieldDump(guards, "guard_captain", "orders"),
+              "orders=[]{cmds=[call]; targets=[barracks]; newcmd=[rally]}"
+              "{cmds=[alarm]; targets=[postern_gate]; newcmd=[close]}"
+              "{cmds=[alarm]; targets=[guard_archer]}");
+    EXPECT_EQ(FieldDump(guards, "guard_archer", "post"), "post=[gate_left]");
+    EXPECT_EQ(FieldDump(guards, "guard_archer", "alerts"), "alerts=[guard_captain]");
+    EXPECT_EQ(FieldDump(guards, "guard_archer", "orders"),
+              "orders=[]{cmds=[shoot]; targets=[main_gate]; newcmd=[warn]}");
+    session->Key("ctrl+q");
+    EXPECT_EQ(session->WaitForExit(), 0) << session->LogText();
+}
+
+// On an empty grid only the right button on the cell area opens the menu
+// (Shift+F10 too); a left click there, either button on the column labels
+// and F2 open nothing. A menu would take the keys, so Tab leaving the grid
+// afterwards shows that none opened. In the list the right button opens
+// the menu beside the lines too, and on an empty list asks for the new
+// entry at once.
+TEST_F(EditorE2E, TheButtonsOnEmptyGridsAndListsAndBesideTheLines) {
+    ASSERT_TRUE(Select("gate_lever"));
+    const int grid = layout.PropIndex("prop_dispatch");
+    ASSERT_EQ(grid, 2);
+    const Rect row = layout.cells[grid][{0, 0}];
+    const Rect gridRect = layout.props[std::size_t(grid)].parts.at("control");
+    // A click on a cell other than the cursor's selects its row (one on the
+    // cursor's cell would open its editor).
+    session->Click(layout.cells[grid][{0, 1}]);
+    session->Key("Delete");
+    ASSERT_TRUE(session->WaitForLayout(
+        [&](const Layout& l) { return l.grids.count(grid) && l.grids.at(grid).rows == 0; }, layout))
+        << "the one row of \"On pull\" is deleted";
+    session->Shot("empty-grid");
+    const std::vector<std::string> none = session->Popups();
+    const Stop inGrid{PropPart(std::size_t(grid), "control")};
+    const Rect labels{gridRect.x + 2, gridRect.y + 2, gridRect.w - 4, row.y - gridRect.y - 4};
+    struct Gesture {
+        const char* name;
+        Rect at;
+        int button;  // 0: F2
+    };
+    const Gesture nothing[] = {{"left-on-cells", row, 1},
+                               {"left-on-labels", labels, 1},
+                               {"right-on-labels", labels, 3},
+                               {"f2", row, 0}};
+    for (const Gesture& g : nothing) {
+        session->Click(row);
+        ASSERT_TRUE(WaitAt(inGrid)) << g.name << ": " << Describe(layout);
+        if (g.button)
+            session->Click(g.at, g.button);
+        else
+            session->Key("F2");
+        session->Key("Tab");
+        ASSERT_TRUE(WaitAt({"messages"})) << g.name << " opened something: " << Describe(layout);
+        EXPECT_EQ(session->Popups(), none) << g.name;
+        EXPECT_FALSE(layout.grids.at(grid).editing) << g.name;
+        session->Shot(std::string("nothing-after-") + g.name);
+    }
+
+    std::vector<std::string> before = session->Popups();
+    session->Click(row, 3);
+    std::string menu = session->WaitForPopup(before);
+    ASSERT_FALSE(menu.empty()) << "a right press on the empty cells opens the menu";
+    session->Shot("menu-on-empty-cells");
+    session->Key("Escape");
+    ASSERT_TRUE(session->WaitForPopupGone(menu));
+    session->Click(row);
+    ASSERT_TRUE(WaitAt(inGrid)) << Describe(layout);
+    EXPECT_FALSE(MenuByKey("shift+F10", "menu-by-key-on-empty-grid").IsEmpty())
+        << "Shift+F10 on the empty grid opens the same menu";
+
+    // The list's right button: beside the lines it opens the menu at the
+    // press; on an empty list it asks for the new entry at once.
+    ASSERT_TRUE(Select("main_gate"));
+    const int list = layout.PropIndex("prop_objarray");
+    ASSERT_GE(list, 0);
+    ASSERT_EQ(layout.items[list].size(), 1u);
+    const Rect below{layout.items[list][0].x, layout.items[list][0].y + 40, 60, 10};
+    before = session->Popups();
+    session->Click(below, 3);
+    menu = session->WaitForPopup(before);
+    ASSERT_FALSE(menu.empty()) << "a right press beside the lines opens the menu";
+    const Rect at = session->Geometry(menu);
+    EXPECT_EQ(at.x, below.CenterX());
+    EXPECT_EQ(at.y, below.CenterY());
+    session->Shot("menu-beside-the-lines");
+    session->Key("Escape");
+    ASSERT_TRUE(session->WaitForPopupGone(menu));
+
+    ASSERT_TRUE(Select("postern_gate"));
+    ASSERT_EQ(layout.items.count(list), 0u) << "postern_gate alerts nobody";
+    session->Click(layout.props[std::size_t(list)].parts.at("control"), 3);
+    ASSERT_FALSE(session->WaitForWindow("^New entry$").empty())
+        << "a right press on the empty list asks for the new entry";
+    session->Type("guard_archer");
+    session->Shot("new-entry-from-the-right-button");
+    session->Key("Return");
+    ASSERT_TRUE(session->WaitForNoWindow("^New entry$"));
+    ASSERT_TRUE(session->WaitForLayout(
+        [&](const Layout& l) { return l.items.count(list) && l.items.at(list).size() == 1; },
+        layout));
+    session->Key("ctrl+s");
+    ASSERT_TRUE(WaitChanged(false));
+    EXPECT_EQ(FieldDump(tree.Read("demo/objects/gates.qvl"), "postern_gate", "alerts"),
+              "alerts=[guard_archer]");
 }
 
 }  // namespace
