@@ -44,8 +44,9 @@
 //                              the child and is of no interest.
 //
 // Every benchmark that collects checks its count of values against the count
-// the generator wrote (a mismatch fails it) and reports it as "values"; the
-// sizes of both files are the counters qvl_bytes and json_bytes. All read
+// the generator wrote, and the values themselves (a hash of them in order)
+// once after the timing; a mismatch fails it. It reports the count as
+// "values", the sizes of both files as qvl_bytes and json_bytes. All read
 // their files from the page cache; the byte rate is that of the file each
 // one reads. The files are generated once per run into a temporary folder and
 // removed at exit.
@@ -158,6 +159,21 @@ private:
     std::vector<bool> m_first{true};
 };
 
+// FNV-1a over the values in order, each followed by a byte no UTF-8 text
+// holds: what a reader collected is told from what the generator wrote.
+class ValueHash {
+public:
+    void Add(const char* text, std::size_t len) {
+        for (std::size_t i = 0; i < len; ++i) Byte(uint8_t(text[i]));
+        Byte(0xFF);
+    }
+    uint64_t Get() const { return m_h; }
+
+private:
+    void Byte(uint8_t b) { m_h = (m_h ^ b) * 0x100000001B3ull; }
+    uint64_t m_h = 0xCBF29CE484222325ull;
+};
+
 // Chunks nested up to four deep; every tenth field is named "name" and holds
 // one or two candidates; the others hold numbers, words, texts or chunks.
 class ResourceMaker {
@@ -168,16 +184,19 @@ public:
     }
     TwinWriter m_out;
     int64_t m_values = 0;  // the strings of the fields named "name"
+    ValueHash m_hash;      // and their texts, in file order
 
 private:
     void Field(int depth) {
         if (++m_fields % 10 == 0) {
             m_out.BeginField(kName);
-            m_out.Quoted("cand_" + std::to_string(m_fields));
-            ++m_values;
+            const std::string candidate = "cand_" + std::to_string(m_fields);
+            m_out.Quoted(candidate);
+            Wanted(candidate);
             if (Below(4) == 0) {
-                m_out.Bare("alt_" + std::to_string(m_fields));
-                ++m_values;
+                const std::string alternative = "alt_" + std::to_string(m_fields);
+                m_out.Bare(alternative);
+                Wanted(alternative);
             }
             m_out.EndField();
             return;
@@ -210,6 +229,10 @@ private:
         }
         m_out.EndField();
     }
+    void Wanted(const std::string& value) {
+        ++m_values;
+        m_hash.Add(value.data(), value.size());
+    }
     int Below(int n) { return int(m_rng() % uint32_t(n)); }
 
     std::mt19937 m_rng;
@@ -219,6 +242,7 @@ private:
 struct Files {
     std::string qvl, json;  // json empty when only the text format was written
     int64_t values = 0;     // what every reader of either file must collect
+    uint64_t hash = 0;      // the ValueHash of those values, in order
     int64_t qvlBytes = 0, jsonBytes = 0;
 };
 
@@ -241,6 +265,7 @@ public:
         Files files;
         files.qvl = m_dir + "/res" + std::to_string(mib) + ".qvl";
         files.values = made.m_values;
+        files.hash = made.m_hash.Get();
         std::ofstream(files.qvl, std::ios::binary) << made.m_out.m_qvl;
         files.qvlBytes = int64_t(made.m_out.m_qvl.size());
         if (json) {
@@ -258,18 +283,40 @@ private:
 
 FileStore g_files;
 
-// The count check and the counters every collecting benchmark reports.
-// Answers false (the benchmark then fails) when count is not the generator's.
-bool Report(benchmark::State& state, const Files& files, int64_t count, int64_t bytesRead) {
+// The timed loop every collecting benchmark runs: collect (which answers
+// nullptr, or why it failed) into a fresh array each iteration, the result
+// kept alive. Then the checks: the count of the timed iterations, and the
+// values themselves of one more collection after the timing, against what
+// the generator wrote; a mismatch fails the benchmark. bytesRead is the size
+// of the file this reader reads, for the byte rate.
+template <typename Collect>
+void CollectLoop(benchmark::State& state, const Files& files, int64_t bytesRead, Collect collect) {
+    int64_t count = 0;
+    for (auto _ : state) {
+        qvl_CUtilArray<qvl_CUtilStr> result;
+        if (const char* why = collect(result)) {
+            state.SkipWithError(why);
+            return;
+        }
+        count = result.GetCount();
+        benchmark::DoNotOptimize(result.GetData());
+    }
     state.counters["values"] = double(count);
     state.counters["qvl_bytes"] = double(files.qvlBytes);
     state.counters["json_bytes"] = double(files.jsonBytes);
     state.SetBytesProcessed(state.iterations() * bytesRead);
-    if (count == files.values) return true;
-    const std::string why = "collected " + std::to_string(count) + " values, the file holds " +
-                            std::to_string(files.values);
-    state.SkipWithError(why.c_str());
-    return false;
+    if (count != files.values) {
+        const std::string why = "collected " + std::to_string(count) + " values, the file holds " +
+                                std::to_string(files.values);
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    qvl_CUtilArray<qvl_CUtilStr> result;
+    ValueHash hash;
+    if (!collect(result))
+        for (int32_t i = 0; i < result.GetCount(); ++i)
+            hash.Add(result[i].GetText(), std::size_t(result[i].GetLen()));
+    if (hash.Get() != files.hash) state.SkipWithError("the values collected are not the file's");
 }
 
 // Reads the whole file into buffer (already large enough), as a reader that
@@ -309,14 +356,10 @@ private:
 void BM_Collect(benchmark::State& state) {
     const Files& files = g_files.For(int(state.range(0)));
     Chain chain(files.qvl);
-    int64_t count = 0;
-    for (auto _ : state) {
-        qvl_CUtilArray<qvl_CUtilStr> result;
+    CollectLoop(state, files, files.qvlBytes, [&](qvl_CUtilArray<qvl_CUtilStr>& result) {
         chain.Collect(result);
-        count = result.GetCount();
-        benchmark::DoNotOptimize(result.GetData());
-    }
-    Report(state, files, count, files.qvlBytes);
+        return static_cast<const char*>(nullptr);
+    });
 }
 
 // ---- simdjson's On-Demand reader --------------------------------------------------
@@ -337,20 +380,14 @@ void BM_CollectSimdjson(benchmark::State& state) {
     const std::size_t capacity = std::size_t(files.jsonBytes);
     std::vector<char> buffer(capacity + SimdjsonCollector::Padding());
     SimdjsonCollector reader(capacity);
-    int64_t count = 0;
-    for (auto _ : state) {
-        qvl_CUtilArray<qvl_CUtilStr> result;
+    state.SetLabel(SimdjsonCollector::Kernel());
+    CollectLoop(state, files, files.jsonBytes, [&](qvl_CUtilArray<qvl_CUtilStr>& result) {
         const int64_t len = ReadWhole(files.json, buffer.data(), capacity);
         if (len != files.jsonBytes ||
-            !reader.Collect(buffer.data(), std::size_t(len), kName, AppendValue, &result)) {
-            state.SkipWithError("the JSON file does not read or parse");
-            return;
-        }
-        count = result.GetCount();
-        benchmark::DoNotOptimize(result.GetData());
-    }
-    state.SetLabel(SimdjsonCollector::Kernel());
-    Report(state, files, count, files.jsonBytes);
+            !reader.Collect(buffer.data(), std::size_t(len), kName, AppendValue, &result))
+            return "the JSON file does not read or parse";
+        return static_cast<const char*>(nullptr);
+    });
 }
 #else
 void BM_CollectSimdjson(benchmark::State& state) {
@@ -405,27 +442,17 @@ void BM_CollectRapidJson(benchmark::State& state) {
     // A zero byte ends the text; the SIMD scans read whole aligned 16 bytes.
     std::vector<char> buffer(capacity + 16);
     constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
-    int64_t count = 0;
-    for (auto _ : state) {
-        qvl_CUtilArray<qvl_CUtilStr> result;
+    CollectLoop(state, files, files.jsonBytes, [&](qvl_CUtilArray<qvl_CUtilStr>& result) {
         // Read anew each time: parsing in place overwrites the text.
         const int64_t len = ReadWhole(files.json, buffer.data(), capacity);
-        if (len != files.jsonBytes) {
-            state.SkipWithError("cannot read the JSON file");
-            return;
-        }
+        if (len != files.jsonBytes) return "cannot read the JSON file";
         buffer[std::size_t(len)] = '\0';
         rapidjson::InsituStringStream stream(buffer.data());
         SaxCollector handler(result);
         rapidjson::Reader reader;
-        if (!reader.Parse<kFlags>(stream, handler)) {
-            state.SkipWithError("the JSON file does not parse");
-            return;
-        }
-        count = result.GetCount();
-        benchmark::DoNotOptimize(result.GetData());
-    }
-    Report(state, files, count, files.jsonBytes);
+        if (!reader.Parse<kFlags>(stream, handler)) return "the JSON file does not parse";
+        return static_cast<const char*>(nullptr);
+    });
 }
 
 // ---- the floor and what the old one measured ----------------------------------
@@ -608,16 +635,12 @@ void BM_CollectWalkReplay(benchmark::State& state) {
     }
     replay.tokens.push_back({ReplayReader::kStop, 0, 0});
     const qvl_CUtilStr name(kName);
-    int64_t count = 0;
-    for (auto _ : state) {
-        qvl_CUtilArray<qvl_CUtilStr> result;
+    CollectLoop(state, files, files.qvlBytes, [&](qvl_CUtilArray<qvl_CUtilStr>& result) {
         const qvl_CUtilPtr<ReplayReader> reader(
             new ReplayReader(replay.tokens, replay.names, replay.arena));
         CollectFieldValues(result, name, reader.Get());
-        count = result.GetCount();
-        benchmark::DoNotOptimize(result.GetData());
-    }
-    Report(state, files, count, files.qvlBytes);
+        return static_cast<const char*>(nullptr);
+    });
 }
 
 // ---- peak memory ------------------------------------------------------------------
