@@ -4,22 +4,35 @@
 //   BM_Collect/N               CollectCandidates over an N MiB resource file
 //                              (nested chunks, a tenth of the fields named
 //                              "name"): cached file, sequential reader, walk.
-//   BM_CollectRapidJsonSax/N   RapidJSON's SAX reader over the same tree
-//                              written as JSON with the same layout (one
-//                              field a line, the same indentation), read
-//                              through a 64 KiB FileReadStream, collecting
-//                              the same strings into the same kind of array.
-//   BM_CollectRapidJsonSaxCompact/N  the same over JSON without any white
-//                              space (a smaller file: the byte rate differs).
-//   BM_CollectFloorMemchr/N    the floor: the resource file read in 64 KiB
-//                              blocks and its quote bytes counted with memchr.
+//   BM_CollectSimdjson/N       simdjson's On-Demand reader (AVX2 kernel) over
+//                              the same tree as compact JSON, the file read
+//                              into a buffer allocated before the timing,
+//                              walking every object and array to the strings
+//                              of every "name" array and making each one a
+//                              string of the same kind in the same array.
+//   BM_CollectRapidJson/N      RapidJSON's SAX reader over the same compact
+//                              JSON read into memory: SSE2 on, in place
+//                              (kParseInsituFlag: strings not copied), UTF-8
+//                              checked (kParseValidateEncodingFlag) as the
+//                              collector checks it; the same strings made.
+//   BM_CollectFloorReadPass/N  the floor: the resource file read with read()
+//                              in the collector's 64 KiB blocks, every byte
+//                              of each block passed over once (memchr for a
+//                              zero byte, which the file holds none of).
+//   BM_CollectFloorRead/N      the read alone, same blocks: the kernel's part.
+//   BM_CollectQuoteStops/N     the same blocks with memchr called once a
+//                              quote: what stopping at every string's two
+//                              ends costs, without looking at what lies
+//                              between (the floor used before; not a floor).
 //   BM_CollectWalkReplay/N     the collector's walk alone: the same file's
 //                              names, strings and chunks, read once before
 //                              the timing, handed to the walk from memory by
 //                              a reader that does nothing else (each wanted
 //                              string still made anew, as a reader must).
-//                              What the walk and the reader's six calls a
-//                              field cost before any byte is read.
+//                              What the walk's calls through the reader's
+//                              interface cost a field before any byte is
+//                              read: evidence of where the time goes, not a
+//                              bound (it goes through the same interface).
 //   BM_CollectPeakMemory/N     one CollectCandidates in a fresh child process
 //                              (this program started again): the resident
 //                              high-water mark above what the child held
@@ -30,11 +43,16 @@
 //                              working memory. Its time is that of starting
 //                              the child and is of no interest.
 //
-// All three timed benchmarks read the same files from the page cache; the
-// byte rate is that of the file each one reads. The files are generated once
-// per run into a temporary folder and removed at exit.
+// Every benchmark that collects checks its count of values against the count
+// the generator wrote, and the values themselves (a hash of them in order)
+// once after the timing; a mismatch fails it. It reports the count as
+// "values", the sizes of both files as qvl_bytes and json_bytes. All read
+// their files from the page cache; the byte rate is that of the file each
+// one reads. The files are generated once per run into a temporary folder and
+// removed at exit.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,36 +68,40 @@
 #include <string>
 #include <vector>
 
-// RAPIDJSON_SSE2 is left undefined: it speeds up only in-memory string
-// streams, not the FileReadStream that streaming a file in blocks needs.
-#include <rapidjson/filereadstream.h>
+// SIMD on, as a user after speed builds it (SSE2: SSE4.2 would need the
+// whole program built for it); it needs an in-memory stream. With UTF-8
+// checked, RapidJSON scans strings byte by byte; the SIMD is its white space
+// skip.
+#define RAPIDJSON_SSE2
 #include <rapidjson/reader.h>
 
 #include "bench_support.h"
 #include "gui_actor_collect.h"
 #include "quorvel/util_stream.h"
+#ifdef QVL_HAVE_SIMDJSON
+#include "collect_simdjson.h"
+#endif
 
 namespace {
 
 constexpr const char* kName = "name";
-constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t kBlock = 64 * 1024;  // the collector's file block
 
 // ---- the generated files ------------------------------------------------------
 
-// Writes one tree three times: as the text data format, and as JSON (a chunk
-// is an object, a field a key whose array holds its strings, then its
-// chunks) both laid out like the resource file, one field a line, indented,
-// and compact, without any white space.
+// Writes one tree twice: as the text data format, laid out one field a line
+// and indented as resource files are, and as compact JSON without any white
+// space (a chunk is an object, a field a key whose array holds its strings,
+// then its chunks), unless told to write the text format only.
 class TwinWriter {
 public:
+    explicit TwinWriter(bool json) : m_withJson(json) {}
+
     void BeginField(const std::string& name) {
         Indent();
         m_qvl += name;
         JsonComma();
-        m_json += '\n';
-        m_json.append(std::size_t(m_depth) * 4, ' ');
-        m_json += '"' + name + "\": [";
-        m_compact += '"' + name + "\":[";
+        Json('"' + name + "\":[");
         m_first.push_back(true);
     }
     void Quoted(const std::string& value) {  // value holds no quote or backslash
@@ -105,67 +127,78 @@ public:
         --m_depth;
         Indent();
         m_qvl += '}';
-        m_json += '\n';
-        m_json.append(std::size_t(m_depth) * 4, ' ');
-        m_json += '}';
-        m_compact += '}';
+        Json("}");
         m_first.pop_back();
     }
     void EndField() {
         m_qvl += ";\n";
-        m_json += ']';
-        m_compact += ']';
+        Json("]");
         m_first.pop_back();
     }
-    void End() {
-        m_json += "\n}\n";
-        m_compact += '}';
-    }
+    void End() { Json("}"); }
 
     std::string m_qvl;
     std::string m_json = "{";
-    std::string m_compact = "{";
 
 private:
     void Indent() { m_qvl.append(std::size_t(m_depth) * 4, ' '); }
+    void Json(const std::string& text) {
+        if (m_withJson) m_json += text;
+    }
     void JsonComma() {
-        if (!m_first.back()) {
-            m_json += ',';
-            m_compact += ',';
-        }
+        if (!m_first.back()) Json(",");
         m_first.back() = false;
     }
     void JsonValue(const std::string& text) {
-        const bool first = m_first.back();
         JsonComma();
-        if (!first) m_json += ' ';
-        m_json += text;
-        m_compact += text;
+        Json(text);
     }
 
+    bool m_withJson;
     int m_depth = 0;
     std::vector<bool> m_first{true};
+};
+
+// FNV-1a over the values in order, each followed by a byte no UTF-8 text
+// holds: what a reader collected is told from what the generator wrote.
+class ValueHash {
+public:
+    void Add(const char* text, std::size_t len) {
+        for (std::size_t i = 0; i < len; ++i) Byte(uint8_t(text[i]));
+        Byte(0xFF);
+    }
+    uint64_t Get() const { return m_h; }
+
+private:
+    void Byte(uint8_t b) { m_h = (m_h ^ b) * 0x100000001B3ull; }
+    uint64_t m_h = 0xCBF29CE484222325ull;
 };
 
 // Chunks nested up to four deep; every tenth field is named "name" and holds
 // one or two candidates; the others hold numbers, words, texts or chunks.
 class ResourceMaker {
 public:
-    explicit ResourceMaker(std::size_t bytes) : m_rng(7) {
+    ResourceMaker(std::size_t bytes, bool json) : m_out(json), m_rng(7) {
         while (m_out.m_qvl.size() < bytes) Field(0);
         m_out.End();
     }
     TwinWriter m_out;
-    int64_t m_matching = 0;
+    int64_t m_values = 0;  // the strings of the fields named "name"
+    ValueHash m_hash;      // and their texts, in file order
 
 private:
     void Field(int depth) {
         if (++m_fields % 10 == 0) {
             m_out.BeginField(kName);
-            m_out.Quoted("cand_" + std::to_string(m_fields));
-            if (Below(4) == 0) m_out.Bare("alt_" + std::to_string(m_fields));
+            const std::string candidate = "cand_" + std::to_string(m_fields);
+            m_out.Quoted(candidate);
+            Wanted(candidate);
+            if (Below(4) == 0) {
+                const std::string alternative = "alt_" + std::to_string(m_fields);
+                m_out.Bare(alternative);
+                Wanted(alternative);
+            }
             m_out.EndField();
-            ++m_matching;
             return;
         }
         static const char* const names[] = {"pos", "label", "kind", "props", "mesh", "group"};
@@ -196,6 +229,10 @@ private:
         }
         m_out.EndField();
     }
+    void Wanted(const std::string& value) {
+        ++m_values;
+        m_hash.Add(value.data(), value.size());
+    }
     int Below(int n) { return int(m_rng() % uint32_t(n)); }
 
     std::mt19937 m_rng;
@@ -203,8 +240,10 @@ private:
 };
 
 struct Files {
-    std::string qvl, json, compact;
-    int64_t matching = 0;
+    std::string qvl, json;  // json empty when only the text format was written
+    int64_t values = 0;     // what every reader of either file must collect
+    uint64_t hash = 0;      // the ValueHash of those values, in order
+    int64_t qvlBytes = 0, jsonBytes = 0;
 };
 
 class FileStore {
@@ -212,24 +251,29 @@ public:
     ~FileStore() {
         if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
     }
-    const Files& For(int mib) {
+    // The files of mib MiB; the JSON twin only when asked for (the largest
+    // size is read by the collector alone).
+    const Files& For(int mib, bool json = true) {
         auto it = m_files.find(mib);
-        if (it != m_files.end()) return it->second;
+        if (it != m_files.end() && (!json || !it->second.json.empty())) return it->second;
         if (m_dir.empty()) {
             char tmpl[] = "/tmp/qvl_collect_bench_XXXXXX";
             if (!mkdtemp(tmpl)) std::abort();
             m_dir = tmpl;
         }
-        const ResourceMaker made(std::size_t(mib) << 20);
+        const ResourceMaker made(std::size_t(mib) << 20, json);
         Files files;
         files.qvl = m_dir + "/res" + std::to_string(mib) + ".qvl";
-        files.json = m_dir + "/res" + std::to_string(mib) + ".json";
-        files.compact = m_dir + "/res" + std::to_string(mib) + ".compact.json";
-        files.matching = made.m_matching;
+        files.values = made.m_values;
+        files.hash = made.m_hash.Get();
         std::ofstream(files.qvl, std::ios::binary) << made.m_out.m_qvl;
-        std::ofstream(files.json, std::ios::binary) << made.m_out.m_json;
-        std::ofstream(files.compact, std::ios::binary) << made.m_out.m_compact;
-        return m_files.emplace(mib, files).first->second;
+        files.qvlBytes = int64_t(made.m_out.m_qvl.size());
+        if (json) {
+            files.json = m_dir + "/res" + std::to_string(mib) + ".json";
+            std::ofstream(files.json, std::ios::binary) << made.m_out.m_json;
+            files.jsonBytes = int64_t(made.m_out.m_json.size());
+        }
+        return m_files[mib] = files;
     }
 
 private:
@@ -239,7 +283,54 @@ private:
 
 FileStore g_files;
 
-int64_t FileSize(const std::string& path) { return int64_t(std::filesystem::file_size(path)); }
+// The timed loop every collecting benchmark runs: collect (which answers
+// nullptr, or why it failed) into a fresh array each iteration, the result
+// kept alive. Then the checks: the count of the timed iterations, and the
+// values themselves of one more collection after the timing, against what
+// the generator wrote; a mismatch fails the benchmark. bytesRead is the size
+// of the file this reader reads, for the byte rate.
+template <typename Collect>
+void CollectLoop(benchmark::State& state, const Files& files, int64_t bytesRead, Collect collect) {
+    int64_t count = 0;
+    for (auto _ : state) {
+        qvl_CUtilArray<qvl_CUtilStr> result;
+        if (const char* why = collect(result)) {
+            state.SkipWithError(why);
+            return;
+        }
+        count = result.GetCount();
+        benchmark::DoNotOptimize(result.GetData());
+    }
+    state.counters["values"] = double(count);
+    state.counters["qvl_bytes"] = double(files.qvlBytes);
+    state.counters["json_bytes"] = double(files.jsonBytes);
+    state.SetBytesProcessed(state.iterations() * bytesRead);
+    if (count != files.values) {
+        const std::string why = "collected " + std::to_string(count) + " values, the file holds " +
+                                std::to_string(files.values);
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    qvl_CUtilArray<qvl_CUtilStr> result;
+    ValueHash hash;
+    if (!collect(result))
+        for (int32_t i = 0; i < result.GetCount(); ++i)
+            hash.Add(result[i].GetText(), std::size_t(result[i].GetLen()));
+    if (hash.Get() != files.hash) state.SkipWithError("the values collected are not the file's");
+}
+
+// Reads the whole file into buffer (already large enough), as a reader that
+// wants the document in memory must; answers the bytes read, -1 on failure.
+int64_t ReadWhole(const std::string& path, char* buffer, std::size_t capacity) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return -1;
+    std::size_t got = 0;
+    ssize_t n;
+    while (got < capacity && (n = read(fd, buffer + got, capacity - got)) > 0)
+        got += std::size_t(n);
+    close(fd);
+    return int64_t(got);
+}
 
 // ---- the collector's chain ----------------------------------------------------
 
@@ -265,16 +356,44 @@ private:
 void BM_Collect(benchmark::State& state) {
     const Files& files = g_files.For(int(state.range(0)));
     Chain chain(files.qvl);
-    int64_t count = 0;
-    for (auto _ : state) {
-        qvl_CUtilArray<qvl_CUtilStr> result;
+    CollectLoop(state, files, files.qvlBytes, [&](qvl_CUtilArray<qvl_CUtilStr>& result) {
         chain.Collect(result);
-        count = result.GetCount();
-        benchmark::DoNotOptimize(result.GetData());
-    }
-    state.counters["values"] = double(count);
-    state.SetBytesProcessed(state.iterations() * FileSize(files.qvl));
+        return static_cast<const char*>(nullptr);
+    });
 }
+
+// ---- simdjson's On-Demand reader --------------------------------------------------
+
+#ifdef QVL_HAVE_SIMDJSON
+void AppendValue(void* context, const char* text, std::size_t len) {
+    static_cast<qvl_CUtilArray<qvl_CUtilStr>*>(context)->InsertBack(qvl_CUtilStr(text, len));
+}
+
+void BM_CollectSimdjson(benchmark::State& state) {
+    // The reader's kernel is compiled for AVX2: elsewhere it would not run.
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("bmi") ||
+        !__builtin_cpu_supports("pclmul")) {
+        state.SkipWithError("the processor lacks AVX2, BMI or PCLMUL");
+        return;
+    }
+    const Files& files = g_files.For(int(state.range(0)));
+    const std::size_t capacity = std::size_t(files.jsonBytes);
+    std::vector<char> buffer(capacity + SimdjsonCollector::Padding());
+    SimdjsonCollector reader(capacity);
+    state.SetLabel(SimdjsonCollector::Kernel());
+    CollectLoop(state, files, files.jsonBytes, [&](qvl_CUtilArray<qvl_CUtilStr>& result) {
+        const int64_t len = ReadWhole(files.json, buffer.data(), capacity);
+        if (len != files.jsonBytes ||
+            !reader.Collect(buffer.data(), std::size_t(len), kName, AppendValue, &result))
+            return "the JSON file does not read or parse";
+        return static_cast<const char*>(nullptr);
+    });
+}
+#else
+void BM_CollectSimdjson(benchmark::State& state) {
+    state.SkipWithError("built without simdjson (libsimdjson-dev)");
+}
+#endif
 
 // ---- RapidJSON's SAX reader -----------------------------------------------------
 
@@ -317,68 +436,89 @@ private:
     std::vector<bool> m_matching;
 };
 
-void SaxOver(benchmark::State& state, const std::string& path) {
-    std::vector<char> buffer(kBlock);
-    int64_t count = 0;
-    for (auto _ : state) {
-        qvl_CUtilArray<qvl_CUtilStr> result;
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file) {
-            state.SkipWithError("cannot open the JSON file");
-            return;
-        }
-        rapidjson::FileReadStream stream(file, buffer.data(), buffer.size());
+void BM_CollectRapidJson(benchmark::State& state) {
+    const Files& files = g_files.For(int(state.range(0)));
+    const std::size_t capacity = std::size_t(files.jsonBytes);
+    // A zero byte ends the text; the SIMD scans read whole aligned 16 bytes.
+    std::vector<char> buffer(capacity + 16);
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
+    CollectLoop(state, files, files.jsonBytes, [&](qvl_CUtilArray<qvl_CUtilStr>& result) {
+        // Read anew each time: parsing in place overwrites the text.
+        const int64_t len = ReadWhole(files.json, buffer.data(), capacity);
+        if (len != files.jsonBytes) return "cannot read the JSON file";
+        buffer[std::size_t(len)] = '\0';
+        rapidjson::InsituStringStream stream(buffer.data());
         SaxCollector handler(result);
         rapidjson::Reader reader;
-        const bool ok = bool(reader.Parse(stream, handler));
-        std::fclose(file);
-        if (!ok) {
-            state.SkipWithError("the JSON file does not parse");
-            return;
-        }
-        count = result.GetCount();
-        benchmark::DoNotOptimize(result.GetData());
+        if (!reader.Parse<kFlags>(stream, handler)) return "the JSON file does not parse";
+        return static_cast<const char*>(nullptr);
+    });
+}
+
+// ---- the floor and what the old one measured ----------------------------------
+
+// Reads the resource file with read() in the collector's block size and hands
+// each block to pass; answers the sum of what pass answered, -1 on failure.
+template <typename Pass>
+int64_t ReadBlocks(const std::string& path, char* block, Pass pass) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return -1;
+    int64_t sum = 0;
+    ssize_t n;
+    while ((n = read(fd, block, kBlock)) > 0) sum += pass(block, std::size_t(n));
+    close(fd);
+    return n < 0 ? -1 : sum;
+}
+
+// Zero bytes of a block: one memchr over all of it, as the file holds none.
+int64_t CountZeros(const char* p, std::size_t n) {
+    int64_t zeros = 0;
+    const char* end = p + n;
+    while ((p = static_cast<const char*>(std::memchr(p, 0, std::size_t(end - p))))) {
+        ++zeros;
+        ++p;
     }
-    state.counters["values"] = double(count);
-    state.SetBytesProcessed(state.iterations() * FileSize(path));
+    return zeros;
 }
 
-void BM_CollectRapidJsonSax(benchmark::State& state) {
-    SaxOver(state, g_files.For(int(state.range(0))).json);
-}
-
-void BM_CollectRapidJsonSaxCompact(benchmark::State& state) {
-    SaxOver(state, g_files.For(int(state.range(0))).compact);
-}
-
-// ---- the floor -------------------------------------------------------------------
-
-void BM_CollectFloorMemchr(benchmark::State& state) {
-    const Files& files = g_files.For(int(state.range(0)));
-    std::vector<char> buffer(kBlock);
+int64_t CountQuotes(const char* p, std::size_t n) {
     int64_t quotes = 0;
+    const char* end = p + n;
+    while ((p = static_cast<const char*>(std::memchr(p, '"', std::size_t(end - p))))) {
+        ++quotes;
+        ++p;
+    }
+    return quotes;
+}
+
+template <typename Pass>
+void FloorOver(benchmark::State& state, const char* counter, Pass pass) {
+    const Files& files = g_files.For(int(state.range(0)));
+    std::vector<char> block(kBlock);
+    int64_t found = 0;
     for (auto _ : state) {
-        quotes = 0;
-        FILE* file = std::fopen(files.qvl.c_str(), "rb");
-        if (!file) {
-            state.SkipWithError("cannot open the resource file");
+        found = ReadBlocks(files.qvl, block.data(), pass);
+        if (found < 0) {
+            state.SkipWithError("cannot read the resource file");
             return;
         }
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
-            const char* p = buffer.data();
-            const char* end = p + n;
-            while ((p = static_cast<const char*>(std::memchr(p, '"', std::size_t(end - p))))) {
-                ++quotes;
-                ++p;
-            }
-        }
-        std::fclose(file);
-        benchmark::DoNotOptimize(quotes);
+        benchmark::DoNotOptimize(found);
     }
-    state.counters["quotes"] = double(quotes);
-    state.SetBytesProcessed(state.iterations() * FileSize(files.qvl));
+    state.counters[counter] = double(found);
+    state.counters["qvl_bytes"] = double(files.qvlBytes);
+    state.SetBytesProcessed(state.iterations() * files.qvlBytes);
 }
+
+void BM_CollectFloorReadPass(benchmark::State& state) {
+    FloorOver(state, "zero_bytes", CountZeros);
+}
+
+void BM_CollectFloorRead(benchmark::State& state) {
+    // The first byte of each block read, so that the read itself is used.
+    FloorOver(state, "blocks", [](const char* p, std::size_t) { return int64_t(p[0] != 0); });
+}
+
+void BM_CollectQuoteStops(benchmark::State& state) { FloorOver(state, "quotes", CountQuotes); }
 
 // ---- the walk alone ----------------------------------------------------------------
 
@@ -495,17 +635,12 @@ void BM_CollectWalkReplay(benchmark::State& state) {
     }
     replay.tokens.push_back({ReplayReader::kStop, 0, 0});
     const qvl_CUtilStr name(kName);
-    int64_t count = 0;
-    for (auto _ : state) {
-        qvl_CUtilArray<qvl_CUtilStr> result;
+    CollectLoop(state, files, files.qvlBytes, [&](qvl_CUtilArray<qvl_CUtilStr>& result) {
         const qvl_CUtilPtr<ReplayReader> reader(
             new ReplayReader(replay.tokens, replay.names, replay.arena));
         CollectFieldValues(result, name, reader.Get());
-        count = result.GetCount();
-        benchmark::DoNotOptimize(result.GetData());
-    }
-    state.counters["values"] = double(count);
-    state.SetBytesProcessed(state.iterations() * FileSize(files.qvl));
+        return static_cast<const char*>(nullptr);
+    });
 }
 
 // ---- peak memory ------------------------------------------------------------------
@@ -576,7 +711,8 @@ PeakFigures MeasureInChild(const std::string& file) {
 }
 
 void BM_CollectPeakMemory(benchmark::State& state) {
-    const Files& files = g_files.For(int(state.range(0)));
+    // The largest file is read by the collector alone: no JSON twin for it.
+    const Files& files = g_files.For(int(state.range(0)), false);
     PeakFigures figures;
     for (auto _ : state) figures = MeasureInChild(files.qvl);
     if (figures.peak < 0) {
@@ -587,17 +723,31 @@ void BM_CollectPeakMemory(benchmark::State& state) {
     state.counters["peak_MiB"] = double(figures.peak) / mib;
     state.counters["result_MiB"] = double(figures.result) / mib;
     state.counters["work_MiB"] = double(figures.peak - figures.result) / mib;
+    if (figures.count != files.values) {
+        state.SkipWithError("the child collected another count of values than the file holds");
+        return;
+    }
     state.counters["values"] = double(figures.count);
+    state.counters["qvl_bytes"] = double(files.qvlBytes);
 }
 
 }  // namespace
 
 BENCHMARK(BM_Collect)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CollectRapidJsonSax)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CollectRapidJsonSaxCompact)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CollectFloorMemchr)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectSimdjson)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectRapidJson)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectFloorReadPass)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectFloorRead)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectQuoteStops)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectWalkReplay)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CollectPeakMemory)->Arg(8)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
+// 512 MiB: the working memory's curve over a factor of 64; one child run
+// collects the file once (about half a second), the file made once a run.
+BENCHMARK(BM_CollectPeakMemory)
+    ->Arg(8)
+    ->Arg(64)
+    ->Arg(512)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], kPeakChildFlag) == 0)
