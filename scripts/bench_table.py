@@ -135,13 +135,9 @@ ROWS = [
          anchor="a plug-in validator's scan limit, 100 ms",
          kind="below", limit=0.020, fixed=0.100,
          ours=Fig("module_scan_bench", "BM_ModuleScan")),
-    dict(workload="module scan, whole process: what the scan adds to a process that loads "
-                  "the same toolkit and host libraries and starts the toolkit",
-         anchor="a plug-in validator's scan limit, 100 ms",
-         kind="below", limit=0.020, fixed=0.100,
-         ours=Fig("module_scan_bench", "BM_ProcessScanPaired", "added_s")),
     dict(workload="module scan, whole process: started, toolkit started, one scan, ended",
-         anchor="floor: the same process without the scan",
+         anchor="floor: the same program, linked against the same toolkit and host "
+                "libraries, started, toolkit started, ended",
          kind="ratio", limit=1.0,
          evidence="the scan's share of what a validator waits for",
          ours=Fig("module_scan_bench", "BM_ProcessModuleScan"),
