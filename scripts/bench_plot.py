@@ -57,34 +57,34 @@ CURVES = [
                           "BM_CollectSimdjson/{}"),
                  Measured("floor: block read + memchr", "collect_bench",
                           "BM_CollectFloorMemchr/{}"),
-                 Reference("linear", "linear")]),
+                 Reference("anchor: linear growth", "linear")]),
     dict(id="combo_fill", title="Combo first fill: new candidates",
          x="candidates", sizes=[1000, 10000],
          series=[Measured("ours: first focus, empty list filled", "obj_combo_bench",
                           "BM_ComboFocusFirstFill/{}"),
                  Measured("anchor: collector + sort of them", "obj_combo_bench",
                           "BM_CollectAndSortOf/{}"),
-                 Reference("linear", "linear")]),
+                 Reference("anchor: linear growth", "linear")]),
     dict(id="list_cut", title="Object list: cut of every tenth entry",
          x="entries", sizes=[10000, 100000, 1000000],
          series=[Measured("ours: cut", "objarray_bench", "BM_ObjArrayCutEveryTenth/{}"),
-                 Reference("linear", "linear")]),
+                 Reference("anchor: linear growth", "linear")]),
     dict(id="dispatch_load", title="Dispatch table: load (DepSetChunk)",
          x="rows", sizes=[20000, 200000],
          series=[Measured("ours: DepSetChunk", "prop_dispatch_bench", "BM_DispatchLoad/{}"),
                  Measured("anchor: virtual wxGridTableBase", "prop_dispatch_bench",
                           "BM_GridFloor/{}"),
-                 Reference("linear", "linear")]),
+                 Reference("anchor: linear growth", "linear")]),
     dict(id="dispatch_store", title="Dispatch table: store after one cell change",
          x="rows", sizes=[2000, 20000, 200000],
          series=[Measured("ours: store", "prop_dispatch_bench", "BM_DispatchStore/{}"),
-                 Reference("linear", "linear")]),
+                 Reference("anchor: linear growth", "linear")]),
     dict(id="editor_load", title="Demo editor: Load",
          x="objects", sizes=[100000, 1000000],
          series=[Measured("ours: Load", "editor_load_bench", "BM_EditorLoad/{}"),
                  Measured("anchor: files read and parsed alone", "editor_load_bench",
                           "BM_EditorLoadReadOnly/{}"),
-                 Reference("linear", "linear")]),
+                 Reference("anchor: linear growth", "linear")]),
 ]
 
 
@@ -161,8 +161,9 @@ def Tics(low, high):
     """Marks at 1, 2 and 5 of every decade between low and high, so that a
     curve spanning less than a decade still has figures on its axis."""
     tics, decade = [], 10.0 ** math.floor(math.log10(low))
+    steps = (1,) if high / low > 1e4 else (1, 2, 5)  # a wide axis: decades only
     while decade <= high:
-        tics += [m * decade for m in (1, 2, 5) if low <= m * decade <= high]
+        tics += [m * decade for m in steps if low <= m * decade <= high]
         decade *= 10
     return [float("%.3g" % t) for t in tics]
 
@@ -194,11 +195,7 @@ def Draw(curve, path):
     script.append("set yrange [%g:%g]" % (low, high))
     script.append("set ytics (%s)" % ", ".join("%s %r" % (Quote("%g" % t), t) for t in Tics(low, high)))
     plots = []
-    # The references first, so that ours is drawn over a line it follows.
-    order = sorted(range(len(spec["series"])),
-                   key=lambda i: not isinstance(spec["series"][i], Reference))
-    for number in order:
-        series, points = spec["series"][number], curve.points[number]
+    for number, (series, points) in enumerate(zip(spec["series"], curve.points)):
         if not points:
             continue
         script.append("$d%d << EOD" % number)
