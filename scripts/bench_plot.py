@@ -223,13 +223,13 @@ def RowsOf(curve):
     return found
 
 
-def Section(curves, image_ref):
+def Section(curves, image_ref, started):
     lines = ["## Scale curves", "",
-             "Drawn by `scripts/bench_plot.py` from the same run as the table: each workload "
-             "measured at several sizes, ours and its anchors against size on log-log axes "
-             "(medians). The dashed line grows from ours' smallest size as the anchor says: "
-             "linearly, or not at all. A size not measured is left out and named below its "
-             "curve.", ""]
+             "Drawn by `scripts/bench_plot.py` from the benchmarks run at %s (`scripts/bench` "
+             "draws them from the run that prints the table): each workload measured at "
+             "several sizes, ours and its anchors against size on log-log axes (medians). The "
+             "dashed line grows from ours' smallest size as the anchor says: linearly, or not "
+             "at all. A size not measured is left out and named below its curve." % started, ""]
     for curve in curves:
         spec = curve.spec
         lines += ["### %s" % spec["title"], ""]
@@ -288,7 +288,8 @@ def main():
         curves.append(curve)
     if args.doc:
         images = os.path.relpath(os.path.abspath(args.images), os.path.dirname(os.path.abspath(args.doc)))
-        WriteDoc(args.doc, Section(curves, lambda i: "%s/scale_%s.png" % (images, i)))
+        started = (results.context or {}).get("date", "an unknown time")
+        WriteDoc(args.doc, Section(curves, lambda i: "%s/scale_%s.png" % (images, i), started))
 
 
 if __name__ == "__main__":
