@@ -16,6 +16,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -73,11 +74,16 @@ Clock::duration RunProcess(bool scan) {
     if (failed) throw std::runtime_error("cannot start " + path);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) throw std::runtime_error("cannot wait for " + path);
     }
     const Clock::duration took = Clock::now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error(path + (scan ? " --scan" : "") +
-                                 " failed (exit status " + std::to_string(WEXITSTATUS(status)) +
+    const std::string command = path + (scan ? " --scan" : "");
+    if (WIFSIGNALED(status)) {
+        throw std::runtime_error(command + " ended by signal " + std::to_string(WTERMSIG(status)));
+    }
+    if (WEXITSTATUS(status) != 0) {
+        throw std::runtime_error(command + " failed (exit status " +
+                                 std::to_string(WEXITSTATUS(status)) +
                                  "; 2: no display); run it by hand to see why");
     }
     return took;
