@@ -96,17 +96,17 @@ class Curve:
     """The points of one curve: per series, size -> median, and the notes of
     what was not measured."""
 
-    def __init__(self, spec, results):
-        self.spec = spec
+    def __init__(self, plan, results):
+        self.plan = plan
         self.points = []  # one dict a series, size -> value
         self.notes = []
         self.figs = []
-        for series in spec["series"]:
+        for series in plan["series"]:
             if isinstance(series, Reference):
                 self.points.append(self.Reference(series))
                 continue
             points, missing = {}, {}  # missing: why -> sizes
-            for size in spec["sizes"]:
+            for size in plan["sizes"]:
                 fig = series.Fig(size)
                 self.figs.append(fig)
                 values, why = results.Values(fig)
@@ -132,25 +132,25 @@ class Curve:
         x0 = min(ours)
         y0 = ours[x0]
         scale = (lambda x: x / x0) if series.shape == "linear" else (lambda x: 1.0)
-        return {x: y0 * scale(x) for x in self.spec["sizes"]}
+        return {x: y0 * scale(x) for x in self.plan["sizes"]}
 
     def Drawable(self):
         return len(self.points[0]) >= 2
 
     def IsTime(self):
-        return "metric_unit" not in self.spec
+        return "metric_unit" not in self.plan
 
     def Unit(self):
         """The y axis' unit and the factor from the figures to it."""
         if not self.IsTime():
-            return self.spec["metric_unit"], 1.0
+            return self.plan["metric_unit"], 1.0
         top = max((v for p in self.points for v in p.values()), default=0)
         return ("s", 1.0) if top >= 10 else ("ms", 1e3)
 
     def Shown(self, value):
         if value is None:
             return "not measured"
-        return Seconds(value) if self.IsTime() else "%.2f %s" % (value, self.spec["metric_unit"])
+        return Seconds(value) if self.IsTime() else "%.2f %s" % (value, self.plan["metric_unit"])
 
 
 # Ours first, then its anchors.
@@ -176,26 +176,26 @@ def Draw(curve, path):
     """Writes the curve's PNG through gnuplot; answers why not, or None."""
     if not shutil.which("gnuplot"):
         return "gnuplot is not installed (scripts/setup installs it)"
-    spec = curve.spec
+    plan = curve.plan
     unit, factor = curve.Unit()
     script = [
         "set terminal pngcairo size 760,480 font 'DejaVu Sans,10' noenhanced",
         "set output %s" % Quote(path),
-        "set title %s" % Quote(spec["title"]),
+        "set title %s" % Quote(plan["title"]),
         "set logscale xy",
-        "set xlabel %s" % Quote(spec["x"]),
+        "set xlabel %s" % Quote(plan["x"]),
         "set ylabel %s" % Quote(("time (%s)" if curve.IsTime() else "working memory (%s)") % unit),
         "set grid xtics ytics mxtics mytics lc rgb '#dddddd'",
         "set key top left box opaque",
-        "set xtics (%s)" % ", ".join("%s %d" % (Quote(Size(x)), x) for x in spec["sizes"]),
-        "set xrange [%g:%g]" % (min(spec["sizes"]) / 1.5, max(spec["sizes"]) * 1.5),
+        "set xtics (%s)" % ", ".join("%s %d" % (Quote(Size(x)), x) for x in plan["sizes"]),
+        "set xrange [%g:%g]" % (min(plan["sizes"]) / 1.5, max(plan["sizes"]) * 1.5),
     ]
     values = [v * factor for p in curve.points for v in p.values()]
     low, high = min(values) / 2, max(values) * 2
     script.append("set yrange [%g:%g]" % (low, high))
     script.append("set ytics (%s)" % ", ".join("%s %r" % (Quote("%g" % t), t) for t in Tics(low, high)))
     plots = []
-    for number, (series, points) in enumerate(zip(spec["series"], curve.points)):
+    for number, (series, points) in enumerate(zip(plan["series"], curve.points)):
         if not points:
             continue
         script.append("$d%d << EOD" % number)
@@ -231,18 +231,18 @@ def Section(curves, image_ref, started):
              "dashed line grows from ours' smallest size as the anchor says: linearly, or not "
              "at all. A size not measured is left out and named below its curve." % started, ""]
     for curve in curves:
-        spec = curve.spec
-        lines += ["### %s" % spec["title"], ""]
+        plan = curve.plan
+        lines += ["### %s" % plan["title"], ""]
         if curve.drawn is None:
-            lines += ["![%s](%s)" % (spec["title"], image_ref(spec["id"])), ""]
+            lines += ["![%s](%s)" % (plan["title"], image_ref(plan["id"])), ""]
         else:
             lines += ["Not drawn: %s." % curve.drawn, ""]
-        header = [spec["x"][0].upper() + spec["x"][1:]] + [s.label for s in spec["series"]]
+        header = [plan["x"][0].upper() + plan["x"][1:]] + [s.label for s in plan["series"]]
         lines += ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
-        for size in spec["sizes"]:
+        for size in plan["sizes"]:
             # A reference without ours to start from has no figure either.
             cells = [Size(size)] + [curve.Shown(p.get(size)) if p or isinstance(s, Measured) else "-"
-                                    for s, p in zip(spec["series"], curve.points)]
+                                    for s, p in zip(plan["series"], curve.points)]
             lines.append("| " + " | ".join(cells) + " |")
         lines.append("")
         rows = RowsOf(curve)
@@ -276,14 +276,14 @@ def main():
     results = Results(args.results)
     os.makedirs(args.images, exist_ok=True)
     curves = []
-    for spec in CURVES:
-        curve = Curve(spec, results)
-        path = os.path.join(args.images, "scale_%s.png" % spec["id"])
+    for plan in CURVES:
+        curve = Curve(plan, results)
+        path = os.path.join(args.images, "scale_%s.png" % plan["id"])
         if curve.Drawable():
             curve.drawn = Draw(curve, path)
         else:
             curve.drawn = "fewer than two sizes of ours measured"
-        state = "drew " + path if curve.drawn is None else "did not draw %s: %s" % (spec["id"], curve.drawn)
+        state = "drew " + path if curve.drawn is None else "did not draw %s: %s" % (plan["id"], curve.drawn)
         print("scripts/bench_plot: " + state, file=sys.stderr)
         curves.append(curve)
     if args.doc:
