@@ -1,8 +1,8 @@
 // The host's string array against the standard library on the same strings:
-// SortHeap against std::make_heap + std::sort_heap, InsertBack against
-// std::vector::push_back (also timed in pairs). Both sides of a pair see the
-// very same string bodies in the same order, so they meet the same cache
-// misses.
+// SortHeap against std::make_heap + std::sort_heap (and, for what the heap
+// sort costs, std::sort), InsertBack against std::vector::push_back (also
+// timed in pairs). Both sides of a pair see the very same string bodies in
+// the same order, so they meet the same cache misses.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,6 +79,25 @@ void BM_SortHeapAnchorStdHeap(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kStrings);
 }
 BENCHMARK(BM_SortHeapAnchorStdHeap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Not an anchor of the same work: SortHeap's algorithm is fixed as a heap
+// sort, and this row shows what that costs against introsort on the very
+// same strings with the same Compare.
+void BM_SortStdSort(benchmark::State& state) {
+    const std::vector<qvl_CUtilStr>& source = RandomStrings();
+    std::vector<qvl_CUtilStr> v;
+    v.reserve(kStrings);
+    for (auto _ : state) {
+        state.PauseTiming();
+        v.assign(source.begin(), source.end());
+        state.ResumeTiming();
+        std::sort(v.begin(), v.end(), Less);
+        benchmark::DoNotOptimize(v.data());
+    }
+    if (!std::is_sorted(v.begin(), v.end(), Less)) state.SkipWithError("not sorted");
+    state.SetItemsProcessed(state.iterations() * kStrings);
+}
+BENCHMARK(BM_SortStdSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A million appends to an empty array, growth included, then its release.
 void InsertAll(const std::vector<qvl_CUtilStr>& source) {

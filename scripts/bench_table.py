@@ -67,6 +67,12 @@ ROWS = [
          kind="ratio", limit=1.05,
          ours=Fig("util_array_bench", "BM_SortHeap"),
          theirs=Fig("util_array_bench", "BM_SortHeapAnchorStdHeap")),
+    dict(workload="`SortHeap`, 1,000,000 random strings",
+         anchor="`std::sort` (introsort), same strings",
+         kind="ratio", limit=1.0,
+         evidence="the heap sort is the fixed algorithm; this is what it costs",
+         ours=Fig("util_array_bench", "BM_SortHeap"),
+         theirs=Fig("util_array_bench", "BM_SortStdSort")),
     dict(workload="`InsertBack` x 1,000,000",
          anchor="`std::vector<qvl_CUtilStr>::push_back`",
          kind="ratio", limit=1.2,
@@ -135,6 +141,14 @@ ROWS = [
          anchor="a plug-in validator's scan limit, 100 ms",
          kind="below", limit=0.020, fixed=0.100,
          ours=Fig("module_scan_bench", "BM_ModuleScan")),
+    dict(workload="module scan, whole process: started, toolkit started, one scan, ended",
+         anchor="floor: the same program, linked against the same toolkit and host "
+                "libraries, started, toolkit started, ended",
+         kind="ratio", limit=1.0,
+         evidence="the scan's share of what a validator waits for",
+         ours=Fig("module_scan_bench", "BM_ProcessModuleScan"),
+         theirs=Fig("module_scan_bench", "BM_ProcessToolkitStart"),
+         paired=Fig("module_scan_bench", "BM_ProcessScanPaired", "ratio")),
 ]
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
