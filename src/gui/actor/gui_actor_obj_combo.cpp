@@ -97,6 +97,7 @@ void qvl_CGuiActorObjCombo::OnDropDown(wxCommandEvent& event) {
     // it shows the items it has now.
     m_reopening = true;
     Dismiss();
+    // Its height comes from the rows measured by then.
     qvl_GuiActorPlatform::MeasureListPopup(*this);
     Popup();
 }

@@ -19,6 +19,10 @@ void KeepDropDownButtonSensitive(wxComboBox& combo);
 // so a menu of n items takes n * n steps to build, whichever way its rows
 // arrive; the tree view takes its rows in one pass.
 void UseListPopup(wxComboBox& combo);
+// Has the list-style drop-down of combo measure its rows now. The tree view
+// measures new rows only when the toolkit gets round to them, and the
+// drop-down takes its height from the rows measured as it opens: opened
+// again right after a fill, it would keep the height of the list before.
 void MeasureListPopup(wxComboBox& combo);
 
 // The list model of a combo, taken off the combo for the time of a batch of
