@@ -9,14 +9,27 @@
 //                         own event processing: the same collection and sort,
 //                         then the in-place update of a list that holds those
 //                         items already, and the text check.
-// BM_ComboFocusPaired     both of the above in every iteration, one after the
-//                         other, so that a machine busy with other work slows
-//                         both alike; its counter "ratio" is the focus gain's
-//                         time over the collection's (goal: at most 1.3).
-// BM_ComboFocusFirstFill/N  the first focus gain over N candidates, which
-//                         appends every item to an empty list (no goal; the
-//                         growth of the toolkit's cost per item).
+// BM_ComboFocusPaired     both of the above in every iteration, in turn and
+//                         each first every other time, so that a machine busy
+//                         with other work slows both alike and neither runs
+//                         warm from the other; its counter "ratio" is the
+//                         focus gain's time over the collection's (goal: at
+//                         most 1.3).
+// BM_ComboFocusFirstFill/N  the first focus gain over N new candidates, which
+//                         appends every item to an empty list (goal: 1,000 to
+//                         10,000 grows at most 12 times).
+// BM_CollectAndSortOf/N   the collection and sort over the same N-candidate
+//                         file as the first fill: its anchor.
+// BM_ComboFirstFillPaired/N  both of the above over a new combo in every
+//                         iteration, alternating which goes first; counter
+//                         "ratio" is the first fill's time over the
+//                         collection's (goal: at most 2 at 10,000).
+// BM_GtkStoreFill/N       the toolkit's floor of any fill: the same N sorted
+//                         names inserted into a GTK list store of the kind a
+//                         wxComboBox keeps (text and id columns), held by no
+//                         widget, the UTF-8 texts made beforehand.
 #include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
 
 #include <stdlib.h>
 
@@ -25,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "chunk_util.h"
@@ -32,6 +46,7 @@
 #include "gui_actor_obj_combo.h"
 #include "gui_actor_obj_prop.h"
 #include "gui_test.h"
+#include "quorvel/gui_util.h"
 
 namespace {
 
@@ -139,26 +154,41 @@ void BM_ComboFocusUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_ComboFocusUnchanged)->Unit(benchmark::kMillisecond);
 
+using Clock = std::chrono::steady_clock;
+
+// Runs the focus gain and the collection over s in turn, the one first
+// that focusFirst says, adding each one's time to its own total. Both
+// answer what they did: false when the list or the count is not count.
+bool RunPair(Setup& s, int count, bool focusFirst, Clock::duration& focus,
+             Clock::duration& collect) {
+    bool ok = true;
+    for (int turn = 0; turn < 2; ++turn) {
+        const bool isFocus = (turn == 0) == focusFirst;
+        const Clock::time_point start = Clock::now();
+        if (isFocus)
+            s.GainFocus();
+        else
+            ok = CollectAndSort(s) == count && ok;
+        (isFocus ? focus : collect) += Clock::now() - start;
+    }
+    return ok && s.combo->GetCount() == unsigned(count);
+}
+
 void BM_ComboFocusPaired(benchmark::State& state) {
     Setup& s = TheSetup();
-    using Clock = std::chrono::steady_clock;
     Clock::duration focus{}, collect{};
+    bool focusFirst = true;
     for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
-        s.GainFocus();
-        const Clock::time_point t1 = Clock::now();
-        CollectAndSort(s);
-        const Clock::time_point t2 = Clock::now();
-        focus += t1 - t0;
-        collect += t2 - t1;
+        if (!RunPair(s, kCandidates, focusFirst, focus, collect))
+            state.SkipWithError("wrong candidate count");
+        focusFirst = !focusFirst;
     }
     state.counters["ratio"] = double(focus.count()) / double(collect.count());
 }
 BENCHMARK(BM_ComboFocusPaired)->Unit(benchmark::kMillisecond);
 
-// Not part of the goal: the first focus gain, which fills an empty list.
-// Every item is a new row of the toolkit's list, and GTK's drop-down keeps
-// a menu item per row; the figures show how that grows with the count.
+// The first focus gain, which fills an empty list: every item is a new row
+// of the toolkit's list (and of the menu GTK's drop-down keeps per row).
 void BM_ComboFocusFirstFill(benchmark::State& state) {
     const int count = int(state.range(0));
     Setup* s = nullptr;
@@ -176,8 +206,78 @@ BENCHMARK(BM_ComboFocusFirstFill)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
-    ->Iterations(2)
+    ->Arg(10000)
+    ->Iterations(4)
     ->Unit(benchmark::kMillisecond);
+
+// The first fill's anchor: the same file and data as its combo, collected
+// and sorted, with nothing filled.
+void BM_CollectAndSortOf(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Setup s(count, false);
+    for (auto _ : state)
+        if (CollectAndSort(s) != count) state.SkipWithError("wrong candidate count");
+}
+BENCHMARK(BM_CollectAndSortOf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A new combo in every iteration (made and destroyed untimed), its first
+// fill and the collection over the same file timed in turn, each first
+// every other time, so that neither runs with the other's file and
+// allocations warm.
+void BM_ComboFirstFillPaired(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Clock::duration fill{}, collect{};
+    bool fillFirst = true;
+    Setup* s = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        delete s;
+        s = new Setup(count, false);
+        state.ResumeTiming();
+        if (!RunPair(*s, count, fillFirst, fill, collect))
+            state.SkipWithError("wrong candidate count");
+        fillFirst = !fillFirst;
+    }
+    delete s;
+    state.counters["ratio"] = double(fill.count()) / double(collect.count());
+}
+BENCHMARK(BM_ComboFirstFillPaired)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
+
+// The names as the list gets them: collected and sorted, in UTF-8.
+std::vector<std::string> SortedNames(Setup& s) {
+    qvl_CUtilArray<qvl_CUtilStr> candidates;
+    CollectCandidates(candidates, &s.env, qvl_CUtilStr("bench"), &s.owner, s.data.Get(),
+                      qvl_CUtilStr("actor"), qvl_CUtilStr("res"), qvl_CUtilStr("name"));
+    qvl_CUtilArray<qvl_CUtilStr>::SortHeap(candidates);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < candidates.GetCount(); ++i)
+        names.push_back(std::string(qvl_GuiInterfWxStrOfEngStr(candidates.RefAt(i)).utf8_str()));
+    return names;
+}
+
+void BM_GtkStoreFill(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Setup s(count, false);
+    const std::vector<std::string> names = SortedNames(s);
+    if (int(names.size()) != count) state.SkipWithError("wrong candidate count");
+    for (auto _ : state) {
+        state.PauseTiming();
+        GtkListStore* store = gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i)
+            gtk_list_store_insert_with_values(store, nullptr, i, 0, names[size_t(i)].c_str(), -1);
+        state.PauseTiming();
+        if (gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), nullptr) != count)
+            state.SkipWithError("wrong row count");
+        g_object_unref(store);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GtkStoreFill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

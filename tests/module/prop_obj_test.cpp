@@ -887,6 +887,85 @@ TEST_F(PropObjDropDown, TheFirstClickOnTheButtonListsTheCandidatesAndAPickIsWrit
     EXPECT_EQ(owner->Kinds(), "modified,updated");
 }
 
+// count names "n_00000" and on, written in no order; sorted, they are the
+// names in their numbers' order.
+std::string ManyNames(int count, int first = 0) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "name n_%05d ;\n", first + (i * 7919) % count);
+        text += name;
+    }
+    return text;
+}
+
+std::vector<std::string> SortedManyNames(int count, int first = 0) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "n_%05d", first + i);
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(PropObjDropDown, AFirstFillOfManyCandidatesListsThemAllInOrderAndTakesAPick) {
+    const int kMany = 3000;
+    Resource(ManyNames(kMany));
+    Open(Data("kept"));
+    const std::vector<std::string> sorted = SortedManyNames(kMany);
+
+    // The first click fills the empty list with them all, and the list
+    // drops down showing them in order, from the first.
+    ASSERT_TRUE(ClickButton(kMany)) << "shown: " << ComboPopupEntries(combo);
+    EXPECT_EQ(ComboPopupTexts(combo), sorted);
+    EXPECT_EQ(ComboPopupFirstVisible(combo), 0);
+    // wxWidgets answers for the items as for any it inserted itself.
+    EXPECT_EQ(Items(combo), sorted);
+    EXPECT_EQ(combo->FindString("n_01234"), 1234);
+    EXPECT_EQ(combo->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(Text(combo), "kept");
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+
+    // A click on an entry picks it.
+    ASSERT_TRUE(ClickEntry(2));
+    EXPECT_EQ(Text(combo), sorted[2]);
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[" + sorted[2] + "]");
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+    EXPECT_EQ(combo->GetSelection(), 2);
+
+    // So do the keys: to the last entry, and Return.
+    owner->Clear();
+    ASSERT_TRUE(ClickButton(kMany)) << "shown: " << ComboPopupEntries(combo);
+    wxUIActionSimulator sim;
+    sim.Char(WXK_END);
+    Pump();
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !ComboPopupShown(combo); }));
+    Pump();
+    EXPECT_EQ(Text(combo), sorted.back());
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[" + sorted.back() + "]");
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+    EXPECT_EQ(combo->GetSelection(), kMany - 1);
+
+    // Names added after all of them go in at the end, the picked entry
+    // staying the selected one and the text and data untouched.
+    owner->Clear();
+    Resource(ManyNames(kMany) + ManyNames(500, kMany));
+    FocusCombo();
+    const std::vector<std::string> more = SortedManyNames(kMany + 500);
+    EXPECT_EQ(Items(combo), more);
+    EXPECT_EQ(combo->GetSelection(), kMany - 1);
+    EXPECT_EQ(Text(combo), sorted.back());
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[" + sorted.back() + "]");
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+    elsewhere->SetFocus();
+    ASSERT_TRUE(ClickButton(kMany + 500)) << "shown: " << ComboPopupEntries(combo);
+    EXPECT_EQ(ComboPopupTexts(combo), more);
+    sim.Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return !ComboPopupShown(combo); }));
+}
+
 TEST_F(PropObjDropDown, AFocusGainAndADropDownEachFillOnce) {
     Resource("name alpha ; name beta ;\n");
     Open(Data("beta"));

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
 #include <vector>
 
 #include <wx/combobox.h>
@@ -13,14 +14,54 @@ GtkComboBox* Native(wxComboBox* combo) {
     return widget && GTK_IS_COMBO_BOX(widget) ? GTK_COMBO_BOX(widget) : nullptr;
 }
 
-// The menu GTK shows as the list, reached through its accessible object
-// (the one public way to it).
-GtkWidget* PopupMenu(wxComboBox* combo) {
+// What GTK shows as the list (a menu, or a tree view for a list-style
+// combo), reached through its accessible object (the one public way to it).
+GtkWidget* PopupWidget(wxComboBox* combo) {
     GtkComboBox* native = Native(combo);
     AtkObject* accessible = native ? gtk_combo_box_get_popup_accessible(native) : nullptr;
     if (!accessible || !GTK_IS_ACCESSIBLE(accessible)) return nullptr;
-    GtkWidget* popup = gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible));
+    return gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible));
+}
+
+GtkWidget* PopupMenu(wxComboBox* combo) {
+    GtkWidget* popup = PopupWidget(combo);
     return popup && GTK_IS_MENU(popup) ? popup : nullptr;
+}
+
+GtkTreeView* PopupList(wxComboBox* combo) {
+    GtkWidget* popup = PopupWidget(combo);
+    return popup && GTK_IS_TREE_VIEW(popup) ? GTK_TREE_VIEW(popup) : nullptr;
+}
+
+// The rows of a dropped-down tree view, on the screen or scrolled to. GTK
+// gives the popup its size after showing it: until the view has room for
+// its rows (all of them, or five when they do not fit), it shows none.
+int ListRows(GtkTreeView* list) {
+    if (!gtk_widget_get_mapped(GTK_WIDGET(list))) return 0;
+    GtkTreeModel* model = gtk_tree_view_get_model(list);
+    const int rows = model ? gtk_tree_model_iter_n_children(model, nullptr) : 0;
+    if (rows == 0) return 0;
+    GtkTreePath* path = gtk_tree_path_new_from_indices(0, -1);
+    GdkRectangle row;
+    gtk_tree_view_get_background_area(list, path, nullptr, &row);
+    gtk_tree_path_free(path);
+    GdkRectangle shown;
+    gtk_tree_view_get_visible_rect(list, &shown);
+    const int needed = row.height * (rows < 5 ? rows : 5);
+    return row.height > 0 && shown.height >= needed ? rows : 0;
+}
+
+// Whether row i of the tree view is on the screen now, whole.
+bool ListRowVisible(GtkTreeView* list, int i) {
+    GtkTreePath* path = gtk_tree_path_new_from_indices(i, -1);
+    GdkRectangle row;
+    gtk_tree_view_get_background_area(list, path, nullptr, &row);
+    gtk_tree_path_free(path);
+    int top = 0;
+    gtk_tree_view_convert_bin_window_to_tree_coords(list, 0, row.y, nullptr, &top);
+    GdkRectangle shown;
+    gtk_tree_view_get_visible_rect(list, &shown);
+    return row.height > 0 && top >= shown.y && top + row.height <= shown.y + shown.height;
 }
 
 // The menu's entries that are on the screen with a size.
@@ -52,11 +93,54 @@ bool ComboPopupShown(wxComboBox* combo) {
 }
 
 int ComboPopupEntries(wxComboBox* combo) {
+    if (GtkTreeView* list = PopupList(combo)) return ListRows(list);
     GtkWidget* menu = PopupMenu(combo);
     return menu ? int(ShownEntries(menu).size()) : -1;
 }
 
+std::vector<std::string> ComboPopupTexts(wxComboBox* combo) {
+    std::vector<std::string> out;
+    GtkTreeView* list = PopupList(combo);
+    GtkComboBox* native = Native(combo);
+    if (!list || !native || !ListRows(list)) return out;
+    GtkTreeModel* model = gtk_tree_view_get_model(list);
+    const int column = gtk_combo_box_get_entry_text_column(native);
+    GtkTreeIter iter;
+    for (bool ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+         ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &iter, column, &text, -1);
+        out.push_back(text ? text : "");
+        g_free(text);
+    }
+    return out;
+}
+
+int ComboPopupFirstVisible(wxComboBox* combo) {
+    GtkTreeView* list = PopupList(combo);
+    GtkTreePath* first = nullptr;
+    GtkTreePath* last = nullptr;
+    if (!list || !ListRows(list) || !gtk_tree_view_get_visible_range(list, &first, &last))
+        return -1;
+    const int from = gtk_tree_path_get_indices(first)[0];
+    gtk_tree_path_free(first);
+    gtk_tree_path_free(last);
+    return from;
+}
+
 wxPoint ComboPopupEntryCentre(wxComboBox* combo, int i) {
+    if (GtkTreeView* list = PopupList(combo)) {
+        if (i < 0 || i >= ListRows(list) || !ListRowVisible(list, i)) return wxDefaultPosition;
+        GtkTreePath* path = gtk_tree_path_new_from_indices(i, -1);
+        GdkRectangle r;
+        gtk_tree_view_get_cell_area(list, path, nullptr, &r);
+        gtk_tree_path_free(path);
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_tree_view_get_bin_window(list), &x, &y);
+        GtkAllocation a;
+        gtk_widget_get_allocation(GTK_WIDGET(list), &a);
+        return wxPoint(x + a.width / 2, y + r.y + r.height / 2);
+    }
     const std::vector<GtkWidget*> entries = ShownEntries(PopupMenu(combo));
     if (i < 0 || i >= int(entries.size())) return wxDefaultPosition;
     GtkWidget* item = entries[i];

@@ -1,7 +1,11 @@
 // The drop-down list of a combo box as the screen shows it (GTK draws it as
-// a menu of its own), so that a test can see whether it is open, how many
-// entries it shows and where each is, and click one with the mouse.
+// a menu of its own, or for a list-style combo as a tree view in a window of
+// its own), so that a test can see whether it is open, how many entries it
+// shows and where each is, and click one with the mouse.
 #pragma once
+#include <string>
+#include <vector>
+
 #include <wx/gdicmn.h>
 
 class wxComboBox;
@@ -10,11 +14,18 @@ namespace qvl_test {
 
 // Whether the combo's list is dropped down now.
 bool ComboPopupShown(wxComboBox* combo);
-// The entries the dropped-down list shows (mapped and given a size), or -1
-// when the list cannot be reached.
+// The entries the dropped-down list shows (mapped and given a size; of a
+// tree view, the rows it holds, on the screen or scrolled to), or -1 when
+// the list cannot be reached.
 int ComboPopupEntries(wxComboBox* combo);
+// The texts of a dropped-down tree view's rows, in the order it shows them;
+// empty for a menu or a list not dropped down.
+std::vector<std::string> ComboPopupTexts(wxComboBox* combo);
+// The first row of a dropped-down tree view on the screen now, or -1.
+int ComboPopupFirstVisible(wxComboBox* combo);
 // The screen position of the middle of entry i of the dropped-down list, or
-// wxDefaultPosition when it does not show that entry.
+// wxDefaultPosition when it does not show that entry (of a tree view: not
+// whole on the screen now).
 wxPoint ComboPopupEntryCentre(wxComboBox* combo, int i);
 // The screen position of the middle of the combo's drop-down button.
 wxPoint ComboButtonCentre(wxComboBox* combo);

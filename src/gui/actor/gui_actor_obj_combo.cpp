@@ -1,5 +1,7 @@
 #include "gui_actor_obj_combo.h"
 
+#include <wx/scopeguard.h>
+
 #include "gui_actor_long_value.h"
 #include "gui_actor_platform_gtk.h"
 #include "quorvel/gui_util.h"
@@ -14,6 +16,9 @@ qvl_CGuiActorObjCombo::qvl_CGuiActorObjCombo(wxWindow* parent, qvl_CGuiInterfEnv
     // The list is filled as it drops down too, so its button must be
     // clickable while the list is still empty.
     qvl_GuiActorPlatform::KeepDropDownButtonSensitive(*this);
+    // Thousands of candidates are common; GTK's default drop-down, a menu,
+    // takes time growing with their square to build.
+    qvl_GuiActorPlatform::UseListPopup(*this);
 }
 
 wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjCombo, wxComboBox)
@@ -92,6 +97,8 @@ void qvl_CGuiActorObjCombo::OnDropDown(wxCommandEvent& event) {
     // it shows the items it has now.
     m_reopening = true;
     Dismiss();
+    // Its height comes from the rows measured by then.
+    qvl_GuiActorPlatform::MeasureListPopup(*this);
     Popup();
 }
 
@@ -145,21 +152,44 @@ bool qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& cand
     const bool copyValid = m_itemsValid && unsigned(m_items.GetCount()) == old;
     m_itemsValid = false;
     bool changed = count != old;
-    for (unsigned int i = 0; i < count; ++i) {
+    const unsigned int kept = count < old ? count : old;
+    for (unsigned int i = 0; i < kept; ++i) {
         const qvl_CUtilStr& candidate = candidates.RefAt(int32_t(i));
-        if (i >= old) {
-            Append(qvl_GuiInterfWxStrOfEngStr(candidate));
-            continue;
-        }
         if (copyValid && m_items.RefAt(int32_t(i)).Compare(candidate) == 0) continue;
         const wxString s = qvl_GuiInterfWxStrOfEngStr(candidate);
         if (GetString(i) == s) continue;
         SetString(i, s);
         changed = true;
     }
+    if (count > old) AppendItems(candidates, old);
     // Surplus items go from the end, so the items before them keep their place.
     while (old > count) Delete(--old);
     m_items = candidates;
     m_itemsValid = true;
     return changed;
 }
+
+void qvl_CGuiActorObjCombo::AppendItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates,
+                                        unsigned int from) {
+    const unsigned int count = unsigned(candidates.GetCount());
+    wxArrayString items;
+    items.reserve(count - from);
+    for (unsigned int i = from; i < count; ++i)
+        items.push_back(qvl_GuiInterfWxStrOfEngStr(candidates.RefAt(int32_t(i))));
+#ifdef __WXGTK__
+    // One by one, each new row costs GTK a walk over the drop-down's menu
+    // items; off the combo, the menu is built once when the list goes back.
+    // wxWidgets still does its own bookkeeping of every item it inserts.
+    qvl_GuiActorPlatform::DetachedList detached(*this);
+    m_detached = &detached;
+    wxON_BLOCK_EXIT_SET(m_detached, nullptr);  // before the list goes back
+#endif
+    Append(items);
+}
+
+#ifdef __WXGTK__
+void qvl_CGuiActorObjCombo::GTKInsertComboBoxTextItem(unsigned int n, const wxString& text) {
+    if (m_detached && m_detached->Insert(n, text)) return;
+    wxComboBox::GTKInsertComboBoxTextItem(n, text);
+}
+#endif

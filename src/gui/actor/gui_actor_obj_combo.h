@@ -9,6 +9,7 @@
 
 #include "gui_actor_collect.h"
 #include "gui_actor_frame_ctrl.h"
+#include "gui_actor_platform_gtk.h"
 
 // What "prop_obj" reads from its description (Read: after the help pair
 // and the label, in the order of the members).
@@ -55,6 +56,16 @@ private:
     // Brings the list up to date touching only the items that differ; true
     // when any did.
     bool UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates);
+    // Appends the candidates from index from on to the list, in one
+    // insertion with the toolkit's list off the combo meanwhile.
+    void AppendItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates, unsigned int from);
+
+#ifdef __WXGTK__
+    // wxGTK inserts each item's row here; during AppendItems the row goes
+    // into the detached list instead.
+    void GTKInsertComboBoxTextItem(unsigned int n, const wxString& text) override;
+    qvl_GuiActorPlatform::DetachedList* m_detached = nullptr;
+#endif
 
     qvl_CUtilStr m_info;
     CandidateKeys m_keys;

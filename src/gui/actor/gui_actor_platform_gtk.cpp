@@ -6,12 +6,94 @@
 
 namespace qvl_GuiActorPlatform {
 
-void KeepDropDownButtonSensitive(wxComboBox& combo) {
-    // wxGTK's combo box is a GtkComboBox with an entry; its handle is that
-    // widget. Anything else (a port that made another widget) is left alone.
+namespace {
+
+// wxGTK's combo box is a GtkComboBox with an entry; its handle is that
+// widget. Anything else (a port that made another widget) is left alone.
+GtkComboBox* ComboWidget(wxComboBox& combo) {
     GtkWidget* widget = combo.GetHandle();
-    if (!widget || !GTK_IS_COMBO_BOX(widget)) return;
-    gtk_combo_box_set_button_sensitivity(GTK_COMBO_BOX(widget), GTK_SENSITIVITY_ON);
+    if (!widget || !GTK_IS_COMBO_BOX(widget)) return nullptr;
+    return GTK_COMBO_BOX(widget);
+}
+
+}  // namespace
+
+void KeepDropDownButtonSensitive(wxComboBox& combo) {
+    GtkComboBox* widget = ComboWidget(combo);
+    if (!widget) return;
+    gtk_combo_box_set_button_sensitivity(widget, GTK_SENSITIVITY_ON);
+}
+
+void UseListPopup(wxComboBox& combo) {
+    GtkComboBox* widget = ComboWidget(combo);
+    if (!widget) return;
+    // "appears-as-list" is a style property: only a style sheet sets it. This
+    // one applies to this widget alone, above the theme.
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, "combobox { -GtkComboBox-appears-as-list: 1; }", -1,
+                                    nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(widget)),
+                                   GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);  // the style context keeps its own reference
+}
+
+void MeasureListPopup(wxComboBox& combo) {
+    GtkComboBox* widget = ComboWidget(combo);
+    AtkObject* accessible = widget ? gtk_combo_box_get_popup_accessible(widget) : nullptr;
+    if (!accessible || !GTK_IS_ACCESSIBLE(accessible)) return;
+    GtkWidget* popup = gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible));
+    if (!popup || !GTK_IS_TREE_VIEW(popup)) return;
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_width(popup, &minimum, &natural);
+}
+
+bool DetachedList::Detach() {
+    GtkComboBox* widget = ComboWidget(m_combo);
+    if (!widget) return false;
+    GtkTreeModel* model = gtk_combo_box_get_model(widget);
+    if (!model || !GTK_IS_LIST_STORE(model)) return false;
+    // The column the entry shows, as GtkComboBoxText writes its text into.
+    const int column = gtk_combo_box_get_entry_text_column(widget);
+    if (column < 0 || column >= gtk_tree_model_get_n_columns(model) ||
+        gtk_tree_model_get_column_type(model, column) != G_TYPE_STRING)
+        return false;
+    m_textColumn = column;
+    m_active = gtk_combo_box_get_active(widget);
+    m_store = g_object_ref(model);
+    // Taken off, the combo forgets its active row; the entry keeps its text.
+    gtk_combo_box_set_model(widget, nullptr);
+    return true;
+}
+
+bool DetachedList::Insert(unsigned int n, const wxString& text) {
+    if (m_failed) return false;
+    if (!m_store && !Detach()) {
+        m_failed = true;
+        return false;
+    }
+    gtk_list_store_insert_with_values(GTK_LIST_STORE(m_store), nullptr, int(n), m_textColumn,
+                                      static_cast<const char*>(text.utf8_str()), -1);
+    // A row before the active one moves it down by one.
+    if (m_active >= 0 && int(n) <= m_active) ++m_active;
+    return true;
+}
+
+DetachedList::~DetachedList() {
+    if (!m_store) return;
+    GtkTreeModel* model = GTK_TREE_MODEL(m_store);
+    if (GtkComboBox* widget = ComboWidget(m_combo)) {
+        gtk_combo_box_set_model(widget, model);
+        // Making the active row active again puts its own text into the
+        // entry, which holds that text already (GTK makes no row active
+        // once the text changes); wxWidgets hears nothing of it.
+        if (m_active >= 0) {
+            m_combo.GTKDisableEvents();
+            gtk_combo_box_set_active(widget, m_active);
+            m_combo.GTKEnableEvents();
+        }
+    }
+    g_object_unref(model);
 }
 
 }  // namespace qvl_GuiActorPlatform
