@@ -90,6 +90,12 @@ inline bool SameBytes(const char* a, const char* b, std::size_t len) {
     return true;
 }
 
+// Whether a field's name is the one asked for; most differ in length.
+inline bool SameName(const qvl_CUtilStr& fieldName, const qvl_CUtilStr& name) {
+    return fieldName.GetLen() == name.GetLen() &&
+           std::memcmp(fieldName.GetText(), name.GetText(), std::size_t(name.GetLen())) == 0;
+}
+
 }  // namespace
 
 // A name seen before costs a hash and one compare; a new one is stored apart.
@@ -280,6 +286,24 @@ void qvl_CUtilSnkSeqReadText::EndChunk() {
     SkipTo(m_depth - 1, State::Chunks);
 }
 
+// BeginFieldNamed: BeginField, then whether the name is the one asked for.
+//   fast:    the name read ahead, compared in the name table or where it was
+//            read (no count of a string taken and given back).
+//   general: BeginField.
+inline bool qvl_CUtilSnkSeqReadText::BeginFieldNamed(const qvl_CUtilStr& name) {
+    if (m_state != State::Fields || !m_hasPending) return SameName(BeginField(), name);
+    m_state = State::Strs;
+    m_hasPending = false;
+    if (m_pendingSlot < 0) {
+        const bool same = SameName(m_pending, name);
+        m_pending = qvl_CUtilStr();
+        return same;
+    }
+    const qvl_CUtilStr& held = m_names[m_pendingSlot];
+    m_pendingSlot = -1;
+    return SameName(held, name);
+}
+
 // TokenInfo: "SOURCE:LINE:COLUMN" of the token last announced.
 //   fast:    the token is in the block: lines counted up to it.
 //   general: it began in a block given up since: the position kept then.
@@ -289,6 +313,173 @@ qvl_CUtilStr qvl_CUtilSnkSeqReadText::TokenInfo() {
         return PosText(m_pos.Line(), m_pos.Column());
     }
     return PosText(m_tokLine, m_tokColumn);
+}
+
+// ---- collecting strings by field name ---------------------------------------------
+
+namespace {
+
+// The walk over every field of the chunk the reader is at, to any depth, for
+// any reader: the calls of the recursive walk, in the same order. The
+// reader's depth is its stack: inside a chunk value the reader is always
+// within the field that holds it, so only the number of chunks entered is
+// kept.
+void CollectWalk(qvl_CUtilArray<qvl_CUtilStr>& result, const qvl_CUtilStr& name,
+                 qvl_CUtilSnkSeqRead* reader) {
+    int64_t entered = 0;  // chunk values entered and not left
+    for (;;) {
+        if (reader->GetFieldAvail() > 0) {
+            if (SameName(reader->BeginField(), name))
+                while (reader->GetStrAvail() > 0) result.InsertBack(reader->ReadStr());
+        } else {
+            // The chunk's (or the input's) end, or a fault: back to the
+            // field that holds the chunk, if the walk entered one.
+            if (entered == 0) return;
+            reader->EndChunk();
+            --entered;
+        }
+        // Inside a field: its chunk values, each walked, then its end.
+        if (reader->GetChunkAvail() > 0) {
+            reader->BeginChunk();
+            ++entered;
+            continue;
+        }
+        reader->EndField();
+    }
+}
+
+}  // namespace
+
+void qvl_CUtilSnkWork::CollectStrs(qvl_CUtilArray<qvl_CUtilStr>& result, const qvl_CUtilStr& name,
+                                   qvl_CUtilSnkSeqRead* reader) {
+    if (!reader) return;
+    if (auto* text = dynamic_cast<qvl_CUtilSnkSeqReadText*>(reader)) {
+        text->Collect(result, name);
+        return;
+    }
+    CollectWalk(result, name, reader);
+}
+
+// CollectWalk's calls, one step of the walk at a time, so that MappedFields
+// can take over at any field's start and hand back at any point it stops.
+void qvl_CUtilSnkSeqReadText::Collect(qvl_CUtilArray<qvl_CUtilStr>& result,
+                                      const qvl_CUtilStr& name) {
+    const std::size_t len = std::size_t(name.GetLen());
+    const Wanted wanted{name.GetText(), len, len ? NameHead(name.GetText(), len, false) : 0};
+    int64_t entered = 0;  // chunk values entered and not left
+    bool matching = false;
+    WalkAt at = WalkAt::Field;
+    for (;;) {
+        // An empty name is only ever quoted, which the map does not read.
+        if (at == WalkAt::Field && m_state == State::Fields && !m_hasPending && len > 0)
+            at = MappedFields(wanted, entered, matching);
+        switch (at) {
+            case WalkAt::Field:
+                if (GetFieldAvail() > 0) {
+                    matching = BeginFieldNamed(name);
+                    at = WalkAt::Values;
+                    break;
+                }
+                // The chunk's (or the input's) end, or a fault: back to the
+                // field that holds the chunk, if the walk entered one.
+                if (entered == 0) return;
+                EndChunk();
+                --entered;
+                at = WalkAt::Chunks;
+                break;
+            case WalkAt::Values:
+                if (matching)
+                    while (GetStrAvail() > 0) result.InsertBack(ReadStr());
+                at = WalkAt::Chunks;
+                break;
+            case WalkAt::Chunks:
+                if (GetChunkAvail() > 0) {
+                    BeginChunk();
+                    ++entered;
+                } else {
+                    EndField();
+                }
+                at = WalkAt::Field;
+                break;
+        }
+    }
+}
+
+// Each step is what the operations' fast paths do: QuickName (without the
+// name table: the name is only compared), MappedValuesEnd and the ';' of
+// EndField, the '{' of BeginChunk, the '}' of EndChunk; whatever one of
+// them would leave to its general path stops the loop where it is, so that
+// the operations then read it, reports and positions included.
+qvl_CUtilSnkSeqReadText::WalkAt qvl_CUtilSnkSeqReadText::MappedFields(const Wanted& wanted,
+                                                                      int64_t& entered,
+                                                                      bool& matching) {
+    for (;;) {
+        // At a field's start: a bare name, or the '}' that ends the chunk.
+        // The map passes over a bare name as over a value, so the end of the
+        // field's values is found from here at once, beside the name's own
+        // checks rather than after them.
+        const std::size_t from = std::size_t(m_p - m_buf);
+        const uint64_t tokens = ~m_index.SpaceFrom(from);
+        const char* stop = m_buf + m_index.ValuesEnd(from);
+        if (tokens == 0 || stop >= m_end) return WalkAt::Field;
+        const char* name = m_p + __builtin_ctzll(tokens);
+        m_p = name;
+        if (name == stop) {
+            // Nothing before it: a '}' the walk entered ends its chunk; any
+            // other (a fault, a comment, a chunk not entered) is the general
+            // path's.
+            if (*name != '}' || entered == 0) return WalkAt::Field;
+            m_tokStart = name;
+            m_p = name + 1;
+            --m_depth;
+            --entered;
+            m_state = State::Chunks;
+        } else {
+            const auto head = (unsigned char)*name;
+            if (!qvl_UtilTextIs(head, qvl_kUtilTextIdentHead)) return WalkAt::Field;
+            const uint64_t outside = ~m_index.WordFrom(std::size_t(name - m_buf));
+            if (outside == 0) return WalkAt::Field;
+            const std::size_t len = std::size_t(__builtin_ctzll(outside));
+            const char* nameEnd = name + len;
+            // A word that is no name ("a.b") is the general path's to report.
+            if (IdentEnd(name, nameEnd) != nameEnd) return WalkAt::Field;
+            m_tokStart = name;
+            m_p = nameEnd;
+            m_state = State::Strs;
+            if (len == wanted.len && NameHead(name, len, true) == wanted.head &&
+                (len <= 8 || SameBytes(name + 8, wanted.text + 8, len - 8))) {
+                matching = true;
+                return WalkAt::Values;
+            }
+            // Its values end at its first chunk or its end, else the
+            // general path passes over them.
+            if (*stop != ';' && *stop != '{') {
+                matching = false;
+                return WalkAt::Values;
+            }
+            m_p = stop;
+        }
+        // Inside a field, at a chunk value's '{' or the field's ';'.
+        if (m_state == State::Chunks) {
+            const uint64_t next = ~m_index.SpaceFrom(std::size_t(m_p - m_buf));
+            if (next == 0) return WalkAt::Chunks;
+            const char* at = m_p + __builtin_ctzll(next);
+            if (at >= m_end || (*at != '{' && *at != ';')) return WalkAt::Chunks;
+            m_p = at;
+        }
+        m_tokStart = m_p;
+        if (*m_p == ';') {
+            ++m_p;
+            m_state = State::Fields;
+            continue;
+        }
+        // Too deep: Open reports it.
+        if (m_depth >= kMaxDepth) return WalkAt::Chunks;
+        ++m_p;
+        ++m_depth;
+        ++entered;
+        m_state = State::Fields;
+    }
 }
 
 // ---- grammar ------------------------------------------------------------------
