@@ -413,73 +413,85 @@ void qvl_CUtilSnkSeqReadText::Collect(qvl_CUtilArray<qvl_CUtilStr>& result,
 qvl_CUtilSnkSeqReadText::WalkAt qvl_CUtilSnkSeqReadText::MappedFields(const Wanted& wanted,
                                                                       int64_t& entered,
                                                                       bool& matching) {
+    // Kept in registers through the loop and stored wherever it stops.
+    const char* p = m_p;
+    const char* token = m_tokStart;
+    int32_t depth = m_depth;
+    int64_t open = entered;
+    State state = State::Fields;
+    WalkAt at = WalkAt::Field;
     for (;;) {
         // At a field's start: a bare name, or the '}' that ends the chunk.
         // The map passes over a bare name as over a value, so the end of the
         // field's values is found from here at once, beside the name's own
         // checks rather than after them.
-        const std::size_t from = std::size_t(m_p - m_buf);
+        const std::size_t from = std::size_t(p - m_buf);
         const uint64_t tokens = ~m_index.SpaceFrom(from);
         const char* stop = m_buf + m_index.ValuesEnd(from);
-        if (tokens == 0 || stop >= m_end) return WalkAt::Field;
-        const char* name = m_p + __builtin_ctzll(tokens);
-        m_p = name;
+        if (tokens == 0 || stop >= m_end) break;
+        const char* name = p + __builtin_ctzll(tokens);
+        p = name;
         if (name == stop) {
             // Nothing before it: a '}' the walk entered ends its chunk; any
             // other (a fault, a comment, a chunk not entered) is the general
             // path's.
-            if (*name != '}' || entered == 0) return WalkAt::Field;
-            m_tokStart = name;
-            m_p = name + 1;
-            --m_depth;
-            --entered;
-            m_state = State::Chunks;
+            if (*name != '}' || open == 0) break;
+            token = name;
+            --depth;
+            --open;
+            state = State::Chunks;
+            at = WalkAt::Chunks;
+            // What follows a chunk value: the next one or the field's end.
+            const uint64_t next = ~m_index.SpaceFrom(std::size_t(name + 1 - m_buf));
+            p = name + 1;
+            if (next == 0) break;
+            stop = p + __builtin_ctzll(next);
+            if (stop >= m_end || (*stop != '{' && *stop != ';')) break;
         } else {
             const auto head = (unsigned char)*name;
-            if (!qvl_UtilTextIs(head, qvl_kUtilTextIdentHead)) return WalkAt::Field;
+            if (!qvl_UtilTextIs(head, qvl_kUtilTextIdentHead)) break;
             const uint64_t outside = ~m_index.WordFrom(std::size_t(name - m_buf));
-            if (outside == 0) return WalkAt::Field;
+            if (outside == 0) break;
             const std::size_t len = std::size_t(__builtin_ctzll(outside));
             const char* nameEnd = name + len;
             // A word that is no name ("a.b") is the general path's to report.
-            if (IdentEnd(name, nameEnd) != nameEnd) return WalkAt::Field;
-            m_tokStart = name;
-            m_p = nameEnd;
-            m_state = State::Strs;
-            if (len == wanted.len && NameHead(name, len, true) == wanted.head &&
-                (len <= 8 || SameBytes(name + 8, wanted.text + 8, len - 8))) {
+            if (IdentEnd(name, nameEnd) != nameEnd) break;
+            token = name;
+            p = nameEnd;
+            state = State::Strs;
+            at = WalkAt::Values;
+            // Names of the same length are common: compared in one go.
+            const bool same = (len == wanted.len) & (NameHead(name, len, true) == wanted.head);
+            if (same && (len <= 8 || SameBytes(name + 8, wanted.text + 8, len - 8))) {
                 matching = true;
-                return WalkAt::Values;
+                break;
             }
             // Its values end at its first chunk or its end, else the
             // general path passes over them.
-            if (*stop != ';' && *stop != '{') {
-                matching = false;
-                return WalkAt::Values;
-            }
-            m_p = stop;
+            matching = false;
+            if (*stop != ';' && *stop != '{') break;
+            at = WalkAt::Chunks;
         }
-        // Inside a field, at a chunk value's '{' or the field's ';'.
-        if (m_state == State::Chunks) {
-            const uint64_t next = ~m_index.SpaceFrom(std::size_t(m_p - m_buf));
-            if (next == 0) return WalkAt::Chunks;
-            const char* at = m_p + __builtin_ctzll(next);
-            if (at >= m_end || (*at != '{' && *at != ';')) return WalkAt::Chunks;
-            m_p = at;
+        // At a chunk value's '{' or the field's ';': either way at the
+        // fields of a chunk next. Too deep: Open reports it.
+        const bool opens = *stop == '{';
+        token = stop;
+        if (opens & (depth >= kMaxDepth)) {
+            p = stop;
+            break;
         }
-        m_tokStart = m_p;
-        if (*m_p == ';') {
-            ++m_p;
-            m_state = State::Fields;
-            continue;
-        }
-        // Too deep: Open reports it.
-        if (m_depth >= kMaxDepth) return WalkAt::Chunks;
-        ++m_p;
-        ++m_depth;
-        ++entered;
-        m_state = State::Fields;
+        p = stop + 1;
+        depth += int32_t(opens);
+        open += int64_t(opens);
+        state = State::Fields;
+        at = WalkAt::Field;
     }
+    m_p = p;
+    m_tokStart = token;
+    m_depth = depth;
+    m_state = state;
+    entered = open;
+    return at;
 }
 
 // ---- grammar ------------------------------------------------------------------
