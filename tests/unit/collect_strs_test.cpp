@@ -150,6 +150,8 @@ const std::vector<std::string>& TrickyCases() {
         "x { y {} ; z { name deep; }; } ; name top;",
         std::string(70, 'n') + " a; name b; " + std::string(66, 'a') + " c;",
         "name " + std::string(70, 'v') + "; name \"" + std::string(200, 'w') + "\";",
+        "name" + std::string(100, ' ') + std::string(100, 'w') + std::string(80, '\n') +
+            "\"q\"\"r\"s\"t\" \"\" x { name in; } { };",
         "x $ ; name a;",
         "x \\n; name a;",
         "name a ~;",

@@ -372,7 +372,7 @@ void qvl_CUtilSnkSeqReadText::Collect(qvl_CUtilArray<qvl_CUtilStr>& result,
     for (;;) {
         // An empty name is only ever quoted, which the map does not read.
         if (at == WalkAt::Field && m_state == State::Fields && !m_hasPending && len > 0)
-            at = MappedFields(wanted, entered, matching);
+            at = MappedFields(result, wanted, entered, matching);
         switch (at) {
             case WalkAt::Field:
                 if (GetFieldAvail() > 0) {
@@ -410,9 +410,27 @@ void qvl_CUtilSnkSeqReadText::Collect(qvl_CUtilArray<qvl_CUtilStr>& result,
 // EndField, the '{' of BeginChunk, the '}' of EndChunk; whatever one of
 // them would leave to its general path stops the loop where it is, so that
 // the operations then read it, reports and positions included.
-qvl_CUtilSnkSeqReadText::WalkAt qvl_CUtilSnkSeqReadText::MappedFields(const Wanted& wanted,
-                                                                      int64_t& entered,
-                                                                      bool& matching) {
+// The string values in [p, end), which the map found to be white space, bare
+// words and quoted strings of plain text only: each made as ReadStr makes it.
+void qvl_CUtilSnkSeqReadText::TakeMappedValues(qvl_CUtilArray<qvl_CUtilStr>& result,
+                                               const char* p, const char* end) {
+    for (;;) {
+        p = SpaceEnd(p, end);
+        if (p == end) return;
+        if (*p == '"') {
+            const auto* close = static_cast<const char*>(std::memchr(p + 1, '"', std::size_t(end - p - 1)));
+            result.InsertBack(qvl_CUtilStr(p + 1, std::size_t(close - p - 1)));
+            p = close + 1;
+            continue;
+        }
+        const char* wordEnd = WordEnd(p, end);
+        result.InsertBack(qvl_CUtilStr(p, std::size_t(wordEnd - p)));
+        p = wordEnd;
+    }
+}
+
+qvl_CUtilSnkSeqReadText::WalkAt qvl_CUtilSnkSeqReadText::MappedFields(
+    qvl_CUtilArray<qvl_CUtilStr>& result, const Wanted& wanted, int64_t& entered, bool& matching) {
     // Kept in registers through the loop and stored wherever it stops.
     const char* p = m_p;
     const char* token = m_tokStart;
@@ -462,14 +480,11 @@ qvl_CUtilSnkSeqReadText::WalkAt qvl_CUtilSnkSeqReadText::MappedFields(const Want
             at = WalkAt::Values;
             // Names of the same length are common: compared in one go.
             const bool same = (len == wanted.len) & (NameHead(name, len, true) == wanted.head);
-            if (same && (len <= 8 || SameBytes(name + 8, wanted.text + 8, len - 8))) {
-                matching = true;
-                break;
-            }
+            matching = same && (len <= 8 || SameBytes(name + 8, wanted.text + 8, len - 8));
             // Its values end at its first chunk or its end, else the
-            // general path passes over them.
-            matching = false;
+            // general path reads them (or passes over them).
             if (*stop != ';' && *stop != '{') break;
+            if (matching) TakeMappedValues(result, nameEnd, stop);
             at = WalkAt::Chunks;
         }
         // At a chunk value's '{' or the field's ';': either way at the

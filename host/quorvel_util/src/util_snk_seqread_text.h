@@ -76,9 +76,12 @@ private:
     // block's map reads plainly (bare names, plain values, chunks opened and
     // closed within the block) as the walk's operations would, and stops
     // before anything else, for those operations to read; answers where the
-    // walk goes on. A field of the name stops it after the name, for its
-    // strings to be read.
-    WalkAt MappedFields(const Wanted& wanted, int64_t& entered, bool& matching);
+    // walk goes on. The strings of a field of the name are appended to
+    // result when the map reads them plainly too, else it stops after the
+    // name for them to be read.
+    WalkAt MappedFields(qvl_CUtilArray<qvl_CUtilStr>& result, const Wanted& wanted,
+                        int64_t& entered, bool& matching);
+    void TakeMappedValues(qvl_CUtilArray<qvl_CUtilStr>& result, const char* p, const char* end);
 
     // Grammar.
     bool Step();
