@@ -5,6 +5,9 @@
 //                      construction
 //   the reader's operations
 //                      the public calls, each with its fast and general path
+//   collecting strings by field name
+//                      CollectStrs: the collector's walk in one loop over the
+//                      block's map (MappedFields), the calls where it stops
 //   grammar            Step and SkipTo (passing over whatever comes), Open,
 //                      the report of an unexpected token
 //   bytes and tokens   the block's map at work (QuickName, MappedValuesEnd),
@@ -24,6 +27,7 @@
 //   BeginChunk --fast--> '{' just found -> Open
 //   EndField / EndChunk --fast--> ';' or '}' next
 //        '--general--> DropPending -> SkipTo -> Step -> the scans, Open
+//   CollectStrs -> Collect -> MappedFields (block map) | the calls above
 //   any scan at the block's end -> Refill -> TrackTo, m_index.Map
 //   any fault -> FailAtToken | FailTokenAt | Fail -> Report (the first only)
 //
