@@ -1,8 +1,11 @@
 // The sequential reader over any bytes, driven by the collector's walk: it
 // never crashes, reports at most once, and collects exactly the values that
 // the tree reader's tree holds in fields of the name, in the same order,
-// with the same report. The reader's fast byte scans and block map answer
-// as their byte-by-byte references over the same bytes.
+// with the same report. The reader's own collecting loop (CollectStrs, what
+// the collector uses) collects and reports the same as the walk of its
+// operations, whole and with the input handed over a few bytes a read. The
+// reader's fast byte scans and block map answer as their byte-by-byte
+// references over the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +72,47 @@ void CheckMaps(const char* text, std::size_t size) {
             std::abort();
 }
 
+// Hands out the bytes a few at a time, so that the reader's blocks end
+// everywhere.
+class Trickle : public qvl_CUtilStream {
+public:
+    Trickle(const char* text, std::size_t size, int32_t step)
+        : m_text(text), m_size(size), m_step(step) {}
+    int32_t Read(void* buf, int32_t size) override {
+        std::size_t n = m_size - m_pos;
+        if (n > std::size_t(size)) n = std::size_t(size);
+        if (n > std::size_t(m_step)) n = std::size_t(m_step);
+        std::memcpy(buf, m_text + m_pos, n);
+        m_pos += n;
+        return int32_t(n);
+    }
+    void Close() override { m_pos = m_size; }
+    qvl_CUtilStr GetSourceName() const override { return qvl_CUtilStr("fuzz"); }
+
+private:
+    const char* m_text;
+    std::size_t m_size;
+    int32_t m_step;
+    std::size_t m_pos = 0;
+};
+
+// CollectStrs over the stream: the same values and report as the walk.
+void CheckCollectStrs(qvl_CUtilStream* stream, const qvl_CUtilArray<qvl_CUtilStr>& walkedValues,
+                      const qvl_fuzz::FirstReport& walked) {
+    const qvl_CUtilPtr<qvl_CUtilStream> held(stream);
+    qvl_fuzz::FirstReport report;
+    qvl_CUtilArray<qvl_CUtilStr> values;
+    const qvl_CUtilPtr<qvl_CUtilSnkSeqRead> reader =
+        qvl_CUtilSnkWork::CreateSeqReadStreamSimple(&report, qvl_CUtilStr(), stream, false);
+    qvl_CUtilSnkWork::CollectStrs(values, qvl_CUtilStr("name"), reader.Get());
+    if (report.count != walked.count || report.id != walked.id ||
+        report.context != walked.context || reader->HasFailed() != (report.count == 1))
+        std::abort();
+    if (values.GetCount() != walkedValues.GetCount()) std::abort();
+    for (int32_t i = 0; i < values.GetCount(); ++i)
+        if (values.RefAt(i).Compare(walkedValues.RefAt(i)) != 0) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -96,6 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (expected.GetCount() != collected.GetCount()) std::abort();
     for (int32_t i = 0; i < expected.GetCount(); ++i)
         if (expected.RefAt(i).Compare(collected.RefAt(i)) != 0) std::abort();
+    CheckCollectStrs(new qvl_CUtilMemStream(qvl_CUtilStr("fuzz"), text, size), collected, walked);
+    CheckCollectStrs(new Trickle(text, size, 1 + int32_t(size % 7)), collected, walked);
     CheckScans(text, size);
     CheckMaps(text, size);
     return 0;

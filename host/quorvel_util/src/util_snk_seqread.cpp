@@ -5,6 +5,9 @@
 //                      construction
 //   the reader's operations
 //                      the public calls, each with its fast and general path
+//   collecting strings by field name
+//                      CollectStrs: the collector's walk in one loop over the
+//                      block's map (MappedFields), the calls where it stops
 //   grammar            Step and SkipTo (passing over whatever comes), Open,
 //                      the report of an unexpected token
 //   bytes and tokens   the block's map at work (QuickName, MappedValuesEnd),
@@ -24,6 +27,7 @@
 //   BeginChunk --fast--> '{' just found -> Open
 //   EndField / EndChunk --fast--> ';' or '}' next
 //        '--general--> DropPending -> SkipTo -> Step -> the scans, Open
+//   CollectStrs -> Collect -> MappedFields (block map) | the calls above
 //   any scan at the block's end -> Refill -> TrackTo, m_index.Map
 //   any fault -> FailAtToken | FailTokenAt | Fail -> Report (the first only)
 //
@@ -88,6 +92,12 @@ inline bool SameBytes(const char* a, const char* b, std::size_t len) {
     for (std::size_t i = 0; i < len; ++i)
         if (a[i] != b[i]) return false;
     return true;
+}
+
+// Whether a field's name is the one asked for; most differ in length.
+inline bool SameName(const qvl_CUtilStr& fieldName, const qvl_CUtilStr& name) {
+    return fieldName.GetLen() == name.GetLen() &&
+           std::memcmp(fieldName.GetText(), name.GetText(), std::size_t(name.GetLen())) == 0;
 }
 
 }  // namespace
@@ -280,6 +290,24 @@ void qvl_CUtilSnkSeqReadText::EndChunk() {
     SkipTo(m_depth - 1, State::Chunks);
 }
 
+// BeginFieldNamed: BeginField, then whether the name is the one asked for.
+//   fast:    the name read ahead, compared in the name table or where it was
+//            read (no count of a string taken and given back).
+//   general: BeginField.
+inline bool qvl_CUtilSnkSeqReadText::BeginFieldNamed(const qvl_CUtilStr& name) {
+    if (m_state != State::Fields || !m_hasPending) return SameName(BeginField(), name);
+    m_state = State::Strs;
+    m_hasPending = false;
+    if (m_pendingSlot < 0) {
+        const bool same = SameName(m_pending, name);
+        m_pending = qvl_CUtilStr();
+        return same;
+    }
+    const qvl_CUtilStr& held = m_names[m_pendingSlot];
+    m_pendingSlot = -1;
+    return SameName(held, name);
+}
+
 // TokenInfo: "SOURCE:LINE:COLUMN" of the token last announced.
 //   fast:    the token is in the block: lines counted up to it.
 //   general: it began in a block given up since: the position kept then.
@@ -289,6 +317,200 @@ qvl_CUtilStr qvl_CUtilSnkSeqReadText::TokenInfo() {
         return PosText(m_pos.Line(), m_pos.Column());
     }
     return PosText(m_tokLine, m_tokColumn);
+}
+
+// ---- collecting strings by field name ---------------------------------------------
+
+namespace {
+
+// The walk over every field of the chunk the reader is at, to any depth, for
+// any reader: the calls of the recursive walk, in the same order. The
+// reader's depth is its stack: inside a chunk value the reader is always
+// within the field that holds it, so only the number of chunks entered is
+// kept.
+void CollectWalk(qvl_CUtilArray<qvl_CUtilStr>& result, const qvl_CUtilStr& name,
+                 qvl_CUtilSnkSeqRead* reader) {
+    int64_t entered = 0;  // chunk values entered and not left
+    for (;;) {
+        if (reader->GetFieldAvail() > 0) {
+            if (SameName(reader->BeginField(), name))
+                while (reader->GetStrAvail() > 0) result.InsertBack(reader->ReadStr());
+        } else {
+            // The chunk's (or the input's) end, or a fault: back to the
+            // field that holds the chunk, if the walk entered one.
+            if (entered == 0) return;
+            reader->EndChunk();
+            --entered;
+        }
+        // Inside a field: its chunk values, each walked, then its end.
+        if (reader->GetChunkAvail() > 0) {
+            reader->BeginChunk();
+            ++entered;
+            continue;
+        }
+        reader->EndField();
+    }
+}
+
+}  // namespace
+
+void qvl_CUtilSnkWork::CollectStrs(qvl_CUtilArray<qvl_CUtilStr>& result, const qvl_CUtilStr& name,
+                                   qvl_CUtilSnkSeqRead* reader) {
+    if (!reader) return;
+    if (auto* text = dynamic_cast<qvl_CUtilSnkSeqReadText*>(reader)) {
+        text->Collect(result, name);
+        return;
+    }
+    CollectWalk(result, name, reader);
+}
+
+// CollectWalk's calls, one step of the walk at a time, so that MappedFields
+// can take over at any field's start and hand back at any point it stops.
+void qvl_CUtilSnkSeqReadText::Collect(qvl_CUtilArray<qvl_CUtilStr>& result,
+                                      const qvl_CUtilStr& name) {
+    const std::size_t len = std::size_t(name.GetLen());
+    const Wanted wanted{name.GetText(), len, len ? NameHead(name.GetText(), len, false) : 0};
+    int64_t entered = 0;  // chunk values entered and not left
+    bool matching = false;
+    WalkAt at = WalkAt::Field;
+    for (;;) {
+        // An empty name is only ever quoted, which the map does not read.
+        if (at == WalkAt::Field && m_state == State::Fields && !m_hasPending && len > 0)
+            at = MappedFields(result, wanted, entered, matching);
+        switch (at) {
+            case WalkAt::Field:
+                if (GetFieldAvail() > 0) {
+                    matching = BeginFieldNamed(name);
+                    at = WalkAt::Values;
+                    break;
+                }
+                // The chunk's (or the input's) end, or a fault: back to the
+                // field that holds the chunk, if the walk entered one.
+                if (entered == 0) return;
+                EndChunk();
+                --entered;
+                at = WalkAt::Chunks;
+                break;
+            case WalkAt::Values:
+                if (matching)
+                    while (GetStrAvail() > 0) result.InsertBack(ReadStr());
+                at = WalkAt::Chunks;
+                break;
+            case WalkAt::Chunks:
+                if (GetChunkAvail() > 0) {
+                    BeginChunk();
+                    ++entered;
+                } else {
+                    EndField();
+                }
+                at = WalkAt::Field;
+                break;
+        }
+    }
+}
+
+// Each step is what the operations' fast paths do: QuickName (without the
+// name table: the name is only compared), MappedValuesEnd and the ';' of
+// EndField, the '{' of BeginChunk, the '}' of EndChunk; whatever one of
+// them would leave to its general path stops the loop where it is, so that
+// the operations then read it, reports and positions included.
+// The string values in [p, end), which the map found to be white space, bare
+// words and quoted strings of plain text only: each made as ReadStr makes it.
+void qvl_CUtilSnkSeqReadText::TakeMappedValues(qvl_CUtilArray<qvl_CUtilStr>& result,
+                                               const char* p, const char* end) {
+    for (;;) {
+        p = SpaceEnd(p, end);
+        if (p == end) return;
+        if (*p == '"') {
+            const auto* close = static_cast<const char*>(std::memchr(p + 1, '"', std::size_t(end - p - 1)));
+            result.InsertBack(qvl_CUtilStr(p + 1, std::size_t(close - p - 1)));
+            p = close + 1;
+            continue;
+        }
+        const char* wordEnd = WordEnd(p, end);
+        result.InsertBack(qvl_CUtilStr(p, std::size_t(wordEnd - p)));
+        p = wordEnd;
+    }
+}
+
+qvl_CUtilSnkSeqReadText::WalkAt qvl_CUtilSnkSeqReadText::MappedFields(
+    qvl_CUtilArray<qvl_CUtilStr>& result, const Wanted& wanted, int64_t& entered, bool& matching) {
+    // Kept in registers through the loop and stored wherever it stops.
+    const char* p = m_p;
+    const char* token = m_tokStart;
+    int32_t depth = m_depth;
+    int64_t open = entered;
+    State state = State::Fields;
+    WalkAt at = WalkAt::Field;
+    for (;;) {
+        // At a field's start: a bare name, or the '}' that ends the chunk.
+        // The map passes over a bare name as over a value, so the end of the
+        // field's values is found from here at once, beside the name's own
+        // checks rather than after them.
+        const std::size_t from = std::size_t(p - m_buf);
+        const uint64_t tokens = ~m_index.SpaceFrom(from);
+        const char* stop = m_buf + m_index.ValuesEnd(from);
+        if (tokens == 0 || stop >= m_end) break;
+        const char* name = p + __builtin_ctzll(tokens);
+        p = name;
+        if (name == stop) {
+            // Nothing before it: a '}' the walk entered ends its chunk; any
+            // other (a fault, a comment, a chunk not entered) is the general
+            // path's.
+            if (*name != '}' || open == 0) break;
+            token = name;
+            --depth;
+            --open;
+            state = State::Chunks;
+            at = WalkAt::Chunks;
+            // What follows a chunk value: the next one or the field's end.
+            const uint64_t next = ~m_index.SpaceFrom(std::size_t(name + 1 - m_buf));
+            p = name + 1;
+            if (next == 0) break;
+            stop = p + __builtin_ctzll(next);
+            if (stop >= m_end || (*stop != '{' && *stop != ';')) break;
+        } else {
+            const auto head = (unsigned char)*name;
+            if (!qvl_UtilTextIs(head, qvl_kUtilTextIdentHead)) break;
+            const uint64_t outside = ~m_index.WordFrom(std::size_t(name - m_buf));
+            if (outside == 0) break;
+            const std::size_t len = std::size_t(__builtin_ctzll(outside));
+            const char* nameEnd = name + len;
+            // A word that is no name ("a.b") is the general path's to report.
+            if (IdentEnd(name, nameEnd) != nameEnd) break;
+            token = name;
+            p = nameEnd;
+            state = State::Strs;
+            at = WalkAt::Values;
+            // Names of the same length are common: compared in one go.
+            const bool same = (len == wanted.len) & (NameHead(name, len, true) == wanted.head);
+            matching = same && (len <= 8 || SameBytes(name + 8, wanted.text + 8, len - 8));
+            // Its values end at its first chunk or its end, else the
+            // general path reads them (or passes over them).
+            if (*stop != ';' && *stop != '{') break;
+            if (matching) TakeMappedValues(result, nameEnd, stop);
+            at = WalkAt::Chunks;
+        }
+        // At a chunk value's '{' or the field's ';': either way at the
+        // fields of a chunk next. Too deep: Open reports it.
+        const bool opens = *stop == '{';
+        token = stop;
+        if (opens & (depth >= kMaxDepth)) {
+            p = stop;
+            break;
+        }
+        p = stop + 1;
+        depth += int32_t(opens);
+        open += int64_t(opens);
+        state = State::Fields;
+        at = WalkAt::Field;
+    }
+    m_p = p;
+    m_tokStart = token;
+    m_depth = depth;
+    m_state = state;
+    entered = open;
+    return at;
 }
 
 // ---- grammar ------------------------------------------------------------------

@@ -33,6 +33,15 @@ public:
     void BeginChunk() override;
     void EndChunk() override;
 
+    // BeginField, answering only whether the name is name: the name read
+    // ahead is compared where it lies, without a string made of it.
+    inline bool BeginFieldNamed(const qvl_CUtilStr& name);
+
+    // The walk of qvl_CUtilSnkWork::CollectStrs over this reader: the same
+    // operations in the same order, with the usual fields taken from the
+    // block's map in one loop (MappedFields).
+    void Collect(qvl_CUtilArray<qvl_CUtilStr>& result, const qvl_CUtilStr& name);
+
     // "SOURCE:LINE:COLUMN" of what the last positive Avail answer announced
     // (a field's name, a chunk's '{'): the infos of a tree being built.
     qvl_CUtilStr TokenInfo();
@@ -53,6 +62,26 @@ private:
     // Room behind the bytes, so that the scans may load sixteen bytes and the
     // map sixty-four at any point.
     static constexpr std::size_t kPad = 64;
+
+    // Where the collecting walk is within a field's grammar: before a field,
+    // after a field's name, or at its chunk values (or its end).
+    enum class WalkAt { Field, Values, Chunks };
+    // The name asked for, as MappedFields compares it.
+    struct Wanted {
+        const char* text;
+        std::size_t len;
+        uint64_t head;  // NameHead of it (len > 0)
+    };
+    // From a field's start with nothing read ahead: walks the fields the
+    // block's map reads plainly (bare names, plain values, chunks opened and
+    // closed within the block) as the walk's operations would, and stops
+    // before anything else, for those operations to read; answers where the
+    // walk goes on. The strings of a field of the name are appended to
+    // result when the map reads them plainly too, else it stops after the
+    // name for them to be read.
+    WalkAt MappedFields(qvl_CUtilArray<qvl_CUtilStr>& result, const Wanted& wanted,
+                        int64_t& entered, bool& matching);
+    void TakeMappedValues(qvl_CUtilArray<qvl_CUtilStr>& result, const char* p, const char* end);
 
     // Grammar.
     bool Step();

@@ -34,7 +34,9 @@ void CollectCandidates(qvl_CUtilArray<qvl_CUtilStr>& result, qvl_CGuiInterfEnv* 
     qvl_CUtilPtr<qvl_CUtilSnkSeqRead> reader = qvl_CUtilSnkWork::CreateSeqReadStreamSimple(
         env->EnvGetMsgHandler(), info, stream.Get(), false);
 
-    CollectFieldValues(result, collectFieldName, reader.Get());
+    // The reader's own loop; CollectFieldValues is the same walk made of its
+    // operations, which the tests hold it to.
+    qvl_CUtilSnkWork::CollectStrs(result, collectFieldName, reader.Get());
 
     stream->Close();
     reader.Reset();

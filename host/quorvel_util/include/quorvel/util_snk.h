@@ -156,6 +156,15 @@ struct QVL_API qvl_CUtilSnkWork {
                                                                        const qvl_CUtilStr& info,
                                                                        qvl_CUtilStream* stream,
                                                                        bool reserved);
+    /// Appends to result the string values of every field named name in the
+    /// chunk the reader is at, at any depth, in file order, reading the chunk
+    /// to its end (or the input to its end at the top): exactly what a walk
+    /// of the reader's operations collects (each field entered, the strings
+    /// of one so named read, each chunk value entered and left, the field
+    /// left), with the same reports. The text format's reader does it in one
+    /// loop of its own without a call a field; any other reader is walked.
+    static void CollectStrs(qvl_CUtilArray<qvl_CUtilStr>& result, const qvl_CUtilStr& name,
+                            qvl_CUtilSnkSeqRead* reader);
 };
 
 /// Reads a chunk tree field by field without building it in memory.

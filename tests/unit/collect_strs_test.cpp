@@ -1,0 +1,236 @@
+// The reader's own collecting loop (qvl_CUtilSnkWork::CollectStrs) against
+// the walk made of the reader's operations (CollectFieldValues): the same
+// strings, the same report at the same position, the reader left alike, on
+// tricky input, whole, trickled a few bytes per read, and placed across the
+// reader's first block boundary.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chunk_util.h"
+#include "gui_actor_collect.h"
+#include "quorvel/util_snk.h"
+#include "quorvel/util_stream.h"
+#include "recording_env.h"
+#include "trickle_stream.h"
+
+using namespace qvl_test;
+
+namespace {
+
+using Strs = std::vector<std::string>;
+
+// What a walk leaves: the strings, the reports (id and position), whether
+// the reader failed and what it offers afterwards.
+struct Outcome {
+    Strs strs;
+    Strs reports;
+    bool failed = false;
+    int32_t fieldAvail = 0;
+
+    bool operator==(const Outcome& o) const {
+        return strs == o.strs && reports == o.reports && failed == o.failed &&
+               fieldAvail == o.fieldAvail;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Outcome& o) {
+    os << o.strs.size() << " strings [";
+    for (const std::string& s : o.strs) os << s << ",";
+    os << "] reports [";
+    for (const std::string& r : o.reports) os << r << ",";
+    return os << "] failed " << o.failed << " avail " << o.fieldAvail;
+}
+
+enum class Walk { Fast, Operations, Forwarded };
+
+// A reader that only forwards to another, so that CollectStrs takes the
+// walk it has for any reader.
+class ForwardingReader final : public qvl_CUtilSnkSeqRead {
+public:
+    explicit ForwardingReader(qvl_CUtilSnkSeqRead* to) : m_to(to) {}
+    int32_t GetFieldAvail() override { return m_to->GetFieldAvail(); }
+    qvl_CUtilStr BeginField() override { return m_to->BeginField(); }
+    void EndField() override { m_to->EndField(); }
+    bool HasFailed() const override { return m_to->HasFailed(); }
+    int32_t GetStrAvail() override { return m_to->GetStrAvail(); }
+    int32_t GetChunkAvail() override { return m_to->GetChunkAvail(); }
+    qvl_CUtilStr ReadStr() override { return m_to->ReadStr(); }
+    void BeginChunk() override { m_to->BeginChunk(); }
+    void EndChunk() override { m_to->EndChunk(); }
+
+private:
+    qvl_CUtilPtr<qvl_CUtilSnkSeqRead> m_to;
+};
+
+// step 0: the text from memory at once; else a few bytes per read.
+Outcome Walked(const std::string& text, int32_t step, Walk walk, const char* name = "name") {
+    RecordingHandler handler;
+    qvl_CUtilPtr<qvl_CUtilStream> stream;
+    if (step > 0)
+        stream = qvl_CUtilPtr<qvl_CUtilStream>(new TrickleStream(text, step));
+    else
+        stream = qvl_CUtilPtr<qvl_CUtilStream>(
+            new qvl_CUtilMemStream(qvl_CUtilStr("t.qvl"), text.data(), text.size()));
+    qvl_CUtilPtr<qvl_CUtilSnkSeqRead> reader =
+        qvl_CUtilSnkWork::CreateSeqReadStreamSimple(&handler, qvl_CUtilStr("d"), stream.Get(), false);
+    qvl_CUtilArray<qvl_CUtilStr> result;
+    if (walk == Walk::Operations) {
+        CollectFieldValues(result, qvl_CUtilStr(name), reader.Get());
+    } else if (walk == Walk::Fast) {
+        qvl_CUtilSnkWork::CollectStrs(result, qvl_CUtilStr(name), reader.Get());
+    } else {
+        ForwardingReader forward(reader.Get());
+        qvl_CUtilSnkWork::CollectStrs(result, qvl_CUtilStr(name), &forward);
+    }
+    Outcome out;
+    out.strs = Strings(result);
+    for (const auto& r : handler.reports) out.reports.push_back(r.id + " @" + r.Context());
+    out.failed = reader->HasFailed();
+    out.fieldAvail = reader->GetFieldAvail();
+    return out;
+}
+
+void ExpectSameEveryWay(const std::string& text, const char* name = "name") {
+    const Outcome expected = Walked(text, 0, Walk::Operations, name);
+    for (const int32_t step : {0, 1, 2, 3, 7, 64}) {
+        EXPECT_EQ(Walked(text, step, Walk::Fast, name), expected) << "step " << step << ": " << text;
+        if (step <= 1) {
+            EXPECT_EQ(Walked(text, step, Walk::Forwarded, name), expected) << text;
+        }
+    }
+}
+
+std::string Nested(int levels, const std::string& inner) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "c x {\n";
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += "};\n";
+    return text;
+}
+
+// Input the map does not read plainly, each where the loop meets it: at a
+// field's start, in the values of a field of the name and of another, after
+// a chunk, and faults of every kind.
+const std::vector<std::string>& TrickyCases() {
+    static const std::vector<std::string> cases = {
+        "",
+        "name a;",
+        "name a b \"c d\" 1.5 -2 +x;",
+        "name \"esc \\\" q\\\\ \\n \\t \\u{e9}\"; name b;",
+        "label \"say \\\"hi\\\\\"; name a; label \"x\\\\\"; name b;",
+        "# comment\nname a; # after\nname # inside\n b; x { # c\n name c; };",
+        "name \"caf\xc3\xa9\" \"\xe2\x82\xac\"; other \"\xf0\x9f\x98\x80\"; name z;",
+        "other \"\xff\"; name late;",
+        "name \"\xc3\"; name late;",
+        "# \xff\nname a;",
+        "\"name\" q; \"na me\" r; \"\" s; name t;",
+        "nam a; names b; name2 c; Name d; name e; _name f; kind g; mesh h;",
+        "name.x a; name b;",
+        "9name a;",
+        "name a; } name b;",
+        "name a; { name b; };",
+        "name a name b;",
+        "x { name a; } name b;",
+        "x { name a; } \"s\"; name b;",
+        "x { name a; } { name b; } { name c; };",
+        "x { name a; };; name b;",
+        "x 1 2 { name a; } { name b; } ; name c;",
+        "name a; x { name b;",
+        "name a; x { name b",
+        "name \"open",
+        "name a \"open\n;",
+        "x \"ctl\x01\"; name a;",
+        "name \"tab\tand\nline\"; name b;",
+        "\xef\xbb\xbfname bom;",
+        "name\r\n a\r\n;\r\n",
+        "name a;" + std::string(200, ' ') + "name b;" + std::string(70, '\n') + "name c;",
+        "x { y {} ; z { name deep; }; } ; name top;",
+        std::string(70, 'n') + " a; name b; " + std::string(66, 'a') + " c;",
+        "name " + std::string(70, 'v') + "; name \"" + std::string(200, 'w') + "\";",
+        "name" + std::string(100, ' ') + std::string(100, 'w') + std::string(80, '\n') +
+            "\"q\"\"r\"s\"t\" \"\" x { name in; } { };",
+        "x $ ; name a;",
+        "x \\n; name a;",
+        "name a ~;",
+        Nested(qvl_CUtilSnkSeqRead::kMaxDepth, "name at_limit;") + "name after;",
+        Nested(qvl_CUtilSnkSeqRead::kMaxDepth + 1, "name past;") + "name after;",
+        Nested(qvl_CUtilSnkSeqRead::kMaxDepth - 1, "name a; y { name b; }; name c;"),
+    };
+    return cases;
+}
+
+// Fields before the case that bring it to offset in the text.
+std::string PlacedAt(std::size_t offset, const std::string& text) {
+    std::string filler;
+    while (filler.size() + 12 < offset) filler += "fill 12345;\n";
+    filler.append(offset - filler.size(), ' ');
+    return filler + text;
+}
+
+}  // namespace
+
+TEST(CollectStrs, CollectsWhatTheOperationsWalkDoesOnTrickyInput) {
+    for (const std::string& text : TrickyCases()) ExpectSameEveryWay(text);
+}
+
+TEST(CollectStrs, CollectsWhatTheOperationsWalkDoesAcrossTheFirstBlockBoundary) {
+    // The reader's first read is 128 KiB; the case meets its end at each of
+    // its first seventy bytes (a name split over two blocks, a value, a
+    // quote, an escape, a '}').
+    constexpr std::size_t kFirstBlock = 128 * 1024;
+    for (const std::string& text : TrickyCases()) {
+        if (text.size() > 4096) continue;
+        for (std::size_t back = 1; back <= 70; ++back) {
+            const std::string placed = PlacedAt(kFirstBlock - back, text);
+            EXPECT_EQ(Walked(placed, 0, Walk::Fast), Walked(placed, 0, Walk::Operations))
+                << back << " bytes before the boundary: " << text;
+        }
+    }
+}
+
+TEST(CollectStrs, CollectsWhatTheOperationsWalkDoesOnRandomFragments) {
+    // Fragments of the notation joined at random: mostly well formed, with
+    // every kind of fault somewhere.
+    static const char* const fragments[] = {
+        "name ", "nam ",   "kind ",   "x ",     "{",      "}",      ";",      " ",
+        "\n",    "\t",     "a ",      "1.5 ",   "\"s\" ", "\"a\\\"b\" ",      "# c\n",
+        "\"\xc3\xa9\" ",   "\xff",    "\"name\" ",        "\"\\u{6e}ame\" ",  "a.b ",
+        "}; ",   "; ",     "{ name v; } ",      "name w; ",         "\"unterminated"};
+    std::mt19937 rng(17);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int count = 1 + int(rng() % 60);
+        for (int i = 0; i < count; ++i) text += fragments[rng() % std::size(fragments)];
+        const Outcome expected = Walked(text, 0, Walk::Operations);
+        ASSERT_EQ(Walked(text, 0, Walk::Fast), expected) << text;
+        ASSERT_EQ(Walked(text, 3, Walk::Fast), expected) << text;
+    }
+}
+
+TEST(CollectStrs, FindsTheNameAsAskedAndWalksFromWhereTheReaderIs) {
+    const std::string text = "kind a; name b; mesh c; x { kind d; }; \"\" e;";
+    EXPECT_EQ(Walked(text, 0, Walk::Fast, "kind").strs, (Strs{"a", "d"}));
+    EXPECT_EQ(Walked(text, 0, Walk::Fast, "").strs, Strs{"e"});
+    EXPECT_EQ(Walked(text, 0, Walk::Fast, "nothing").strs, Strs{});
+
+    // Entered into the first chunk, the loop stays within it.
+    const std::string nested = "x { name a; }; name b { name c; };";
+    const qvl_CUtilPtr<qvl_CUtilStream> stream(
+        new qvl_CUtilMemStream(qvl_CUtilStr("m"), nested.data(), nested.size()));
+    const auto reader =
+        qvl_CUtilSnkWork::CreateSeqReadStreamSimple(nullptr, qvl_CUtilStr(), stream.Get(), false);
+    reader->BeginField();
+    reader->BeginChunk();
+    qvl_CUtilArray<qvl_CUtilStr> result;
+    qvl_CUtilSnkWork::CollectStrs(result, qvl_CUtilStr("name"), reader.Get());
+    EXPECT_EQ(Strings(result), Strs{"a"});
+    reader->EndChunk();
+    reader->EndField();
+    qvl_CUtilSnkWork::CollectStrs(result, qvl_CUtilStr("name"), reader.Get());
+    EXPECT_EQ(Strings(result), (Strs{"a", "b", "c"}));
+    qvl_CUtilSnkWork::CollectStrs(result, qvl_CUtilStr("name"), nullptr);
+    EXPECT_EQ(result.GetCount(), 3);
+}
