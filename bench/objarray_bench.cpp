@@ -5,26 +5,34 @@
 //
 //   BM_ObjArrayLoadList/100000          load 100,000 names into the list
 //   BM_ObjArrayCutEveryTenth/10000      cut every tenth entry of 10,000
-//   BM_ObjArrayCutEveryTenth/100000     the same of 100,000; the goal is at
-//                                       most 12 times the /10000 figure
+//   BM_ObjArrayCutEveryTenth/100000     the same of 100,000
+//   BM_ObjArrayCutEveryTenth/1000000    the same of 1,000,000; the goal is at
+//                                       most 12 times the /100000 figure, and
+//                                       at most 100 ms
 //   BM_ObjArrayPaste/10000              paste 10,000 names into 10,000
 //
 // For explaining the cut's figures:
-//   BM_ObjArrayCutFirstThousand/10000, /100000  a cut of lines 0 to 999: the
-//                                        toolkit's walk costs the same at
-//                                        both lengths, the module's share grows
+//   BM_ObjArrayCutDataAlone/...         the same cut's data work on plain
+//                                       arrays: no list, no component
+//   BM_ObjArrayCutFirstThousand/10000, /100000  a cut of lines 0 to 999
 // and, no code of the module:
 //   BM_ObjArraySelectionWalkEveryTenth   the toolkit's walk over the selected
-//                                        lines, which a cut makes once
+//                                        lines, which a cut makes only when
+//                                        the list's selection mirror cannot
+//                                        answer
 //   BM_ObjArrayPerEntryRemovalEveryTenth the same entries removed one RemoveAt
 //                                        at a time, each shifting all later
 //                                        entries, against the single pass
+//
+// The lines are selected with SetItemState, for which the toolkit sends a
+// select event per line, as it does for Ctrl+click.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "bench_support.h"
 #include "chunk_util.h"
+#include "gui_actor_objarray_edit.h"
 #include "gui_actor_objarray_list.h"
 #include "gui_actor_objarray_prop.h"
 #include "gui_test.h"
@@ -140,6 +148,55 @@ void BM_ObjArrayCutEveryTenth(benchmark::State& state) {
 BENCHMARK(BM_ObjArrayCutEveryTenth)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// The data work of the same cut with no list and no component: the lines
+// found by one pass over a flag per entry (as the list's selection mirror
+// does), the old clipboard objects released and one new object per cut
+// entry, the one-pass removal, and the kept names copied into the field as
+// the commit does. Setup (the entries, their flags and the clipboard left by
+// the cut before) is outside the timing, as in BM_ObjArrayCutEveryTenth; the
+// counts are checked. It shows how much of the cut's growth is memory's.
+void BM_ObjArrayCutDataAlone(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const int cut = (n + 9) / 10;
+    const qvl_CUtilArray<qvl_CUtilStr> names = Names(n);
+    qvl_CUtilArray<uint8_t> flags;
+    flags.InsertEmptyAt(0, n);
+    for (int line = 0; line < n; line += 10) flags.GetData()[line] = 1;
+    BenchEnv env;
+    qvl_CUtilArray<qvl_CUtilStr> entries;
+    qvl_CUtilArray<qvl_CUtilStr> field = names;
+    for (auto _ : state) {
+        state.PauseTiming();
+        entries = names;
+        state.ResumeTiming();
+        env.EnvClipClear();
+        qvl_CUtilArray<int32_t> lines;
+        lines.SetCapacity(cut);
+        for (int32_t line = 0; line < n; ++line)
+            if (flags.RefAt(line)) lines.InsertBack(line);
+        qvl_CUtilArray<qvl_CUtilStr> strings;
+        qvl_GuiActorObjArrayEdit::AppendEntriesAt(entries, lines, strings);
+        for (int32_t i = 0; i < strings.GetCount(); ++i) {
+            const qvl_CUtilPtr<qvl_CGuiInterfDataStr> obj(
+                new qvl_CGuiInterfDataStr(strings.RefAt(i)));
+            env.EnvClipAppendStr(obj.Get());
+        }
+        qvl_GuiActorObjArrayEdit::RemoveLines(entries, lines);
+        field = entries;
+        benchmark::DoNotOptimize(field.GetData());
+    }
+    if (field.GetCount() != n - cut || long(env.clip.size()) != cut)
+        state.SkipWithError("the data work did not take every tenth entry");
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_ObjArrayCutDataAlone)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 

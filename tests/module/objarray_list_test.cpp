@@ -992,4 +992,157 @@ TEST_F(ObjArrayList, AReleasedComponentLeavesAWorkingListThatTellsNobody) {
     EXPECT_EQ(h.owner.Kinds(), "");
 }
 
+// ---- the selection the commands take --------------------------------------
+
+// The list finds its selected lines from the select and deselect events it
+// hears; the toolkit selects ranges, all lines and a clicked line (deselecting
+// the others) without telling line by line. Whatever the user did, a command
+// takes exactly the lines selected on screen, also after the command before.
+enum class Step { Click, CtrlClick, ShiftClick, CtrlA, Down, ShiftDown, ShiftUp, ShiftEnd };
+
+struct SelectionCase {
+    const char* name;
+    std::vector<std::pair<Step, long>> steps;
+    std::vector<long> selected;  // on screen after the steps
+    int key;                     // the command's key, with its modifiers
+    int modifiers;
+};
+
+std::ostream& operator<<(std::ostream& os, const SelectionCase& c) { return os << c.name; }
+
+const Strs kSix = {"e0", "e1", "e2", "e3", "e4", "e5"};
+
+const SelectionCase kSelectionCases[] = {
+    {"shift_click_range_cut",
+     {{Step::Click, 0}, {Step::ShiftClick, 2}},
+     {0, 1, 2},
+     'X',
+     wxMOD_CONTROL},
+    {"shift_end_range_delete",
+     {{Step::Click, 1}, {Step::ShiftEnd, 0}},
+     {1, 2, 3, 4, 5},
+     WXK_DELETE,
+     0},
+    // The generic list of this toolkit takes no Ctrl+A: the selection stays.
+    {"ctrl_a_copy", {{Step::Click, 1}, {Step::CtrlA, 0}}, {1}, 'C', wxMOD_CONTROL},
+    {"ctrl_click_toggles_copy",
+     {{Step::Click, 1}, {Step::CtrlClick, 3}, {Step::CtrlClick, 0}, {Step::CtrlClick, 1}},
+     {0, 3},
+     'C',
+     wxMOD_CONTROL},
+    {"ctrl_click_off_in_a_range_cut",
+     {{Step::Click, 0}, {Step::ShiftClick, 3}, {Step::CtrlClick, 1}},
+     {0, 2, 3},
+     'X',
+     wxMOD_CONTROL},
+    {"shift_click_after_toggles_cut",
+     {{Step::Click, 0}, {Step::CtrlClick, 3}, {Step::ShiftClick, 2}},
+     {0, 2, 3},
+     'X',
+     wxMOD_CONTROL},
+    {"clicks_then_range_upwards_cut",
+     {{Step::Click, 0}, {Step::Click, 3}, {Step::ShiftClick, 1}},
+     {1, 2, 3},
+     'X',
+     wxMOD_CONTROL},
+    // The click tells of one deselected line and of "the others"; the range
+    // then selects as many lines as went: a count alone cannot tell the
+    // selections apart.
+    {"toggles_click_then_range_cut",
+     {{Step::Click, 0},
+      {Step::CtrlClick, 2},
+      {Step::CtrlClick, 3},
+      {Step::Click, 1},
+      {Step::ShiftClick, 3}},
+     {1, 2, 3},
+     'X',
+     wxMOD_CONTROL},
+    {"click_after_a_range_copy",
+     {{Step::Click, 0}, {Step::ShiftClick, 2}, {Step::Click, 3}},
+     {3},
+     'C',
+     wxMOD_CONTROL},
+    {"down_after_a_range_delete",
+     {{Step::Click, 0}, {Step::ShiftClick, 2}, {Step::Down, 0}},
+     {3},
+     WXK_DELETE,
+     0},
+    {"shift_up_shrinking_a_range_cut",
+     {{Step::Click, 0}, {Step::ShiftDown, 0}, {Step::ShiftDown, 0}, {Step::ShiftUp, 0}},
+     {0, 1},
+     'X',
+     wxMOD_CONTROL},
+    {"shift_down_after_toggles_delete",
+     {{Step::Click, 0}, {Step::CtrlClick, 2}, {Step::ShiftDown, 0}},
+     {0, 2, 3},
+     WXK_DELETE,
+     0},
+};
+
+class ObjArraySelection : public ObjArrayGesture,
+                          public ::testing::WithParamInterface<SelectionCase> {
+protected:
+    void Run(Step step, long line) {
+        switch (step) {
+            case Step::Click: ClickAt(line, wxMOD_NONE); return;
+            case Step::CtrlClick: ClickAt(line, wxMOD_CONTROL); return;
+            case Step::ShiftClick: ClickAt(line, wxMOD_SHIFT); return;
+            case Step::CtrlA: sim.Char('A', wxMOD_CONTROL); break;
+            case Step::ShiftDown: sim.Char(WXK_DOWN, wxMOD_SHIFT); break;
+            case Step::ShiftEnd: sim.Char(WXK_END, wxMOD_SHIFT); break;
+            case Step::ShiftUp: sim.Char(WXK_UP, wxMOD_SHIFT); break;
+            case Step::Down: sim.Char(WXK_DOWN); break;
+        }
+        Pump(50);
+    }
+    void ClickAt(long line, int modifiers) {
+        MoveTo(LineOnScreen(h.list, line));
+        if (modifiers & wxMOD_CONTROL) sim.KeyDown(WXK_CONTROL);
+        if (modifiers & wxMOD_SHIFT) sim.KeyDown(WXK_SHIFT);
+        sim.MouseClick();
+        if (modifiers & wxMOD_SHIFT) sim.KeyUp(WXK_SHIFT);
+        if (modifiers & wxMOD_CONTROL) sim.KeyUp(WXK_CONTROL);
+        Pump(50);
+    }
+    // The entries of the lines selected on screen, as the toolkit holds them.
+    Strs SelectedEntries() const {
+        Strs out;
+        for (long line : Selected()) out.push_back(h.Shown()[std::size_t(line)]);
+        return out;
+    }
+    Strs WithoutSelected() const {
+        Strs out = h.Shown();
+        const std::vector<long> lines = Selected();
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) out.erase(out.begin() + *it);
+        return out;
+    }
+};
+
+TEST_P(ObjArraySelection, CommandsTakeExactlyTheLinesSelectedOnScreen) {
+    const SelectionCase& c = GetParam();
+    h.Create(ObjArrayHarness::Desc(), ChunkBuilder().Strs("targets", kSix).Build());
+    h.env.ClipPutStrings({"old"});
+    FocusOn();
+    for (const auto& step : c.steps) Run(step.first, step.second);
+    ASSERT_EQ(Selected(), c.selected) << "the gestures selected what the case says";
+
+    const Strs taken = SelectedEntries();
+    const Strs kept = c.key == 'C' ? h.Shown() : WithoutSelected();
+    const Strs clip = c.key == WXK_DELETE ? Strs{"old"} : taken;
+    sim.Char(c.key, c.modifiers);
+    ASSERT_TRUE(WaitFor([&] { return h.Field() == kept && h.env.ClipStrings() == clip; }))
+        << "the command took other lines than those selected";
+
+    // The lines selected after the command (the toolkit keeps those below
+    // the new count) are what the next copy takes.
+    const Strs next = SelectedEntries();
+    sim.Char('C', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return h.env.ClipStrings() == next; }))
+        << "a copy after the command took other lines than those selected";
+    EXPECT_EQ(h.Field(), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ObjArraySelection, ::testing::ValuesIn(kSelectionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

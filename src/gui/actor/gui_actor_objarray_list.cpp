@@ -1,5 +1,6 @@
 #include "gui_actor_objarray_list.h"
 
+#include <cstring>
 #include <memory>
 
 #include <wx/accel.h>
@@ -55,6 +56,7 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
         sizer->SetItemMinSize(this, kListWidth, kListHeight);
 
     InstallAccel();
+    BindLinesWindow();
     // Both texts come from the description and are only shown: the one for
     // empty entries shortened, the new-entry text not at all when too long.
     if (IsTooLong(m_emptyStr))
@@ -71,6 +73,8 @@ wxBEGIN_EVENT_TABLE(qvl_CGuiActorObjArrayList, wxListCtrl)
     EVT_LIST_COL_BEGIN_DRAG(wxID_ANY, qvl_CGuiActorObjArrayList::OnColBeginDrag)
     EVT_RIGHT_DOWN(qvl_CGuiActorObjArrayList::OnRightDown)
     EVT_MENU(wxID_ANY, qvl_CGuiActorObjArrayList::OnMenuSelected)
+    EVT_LIST_ITEM_SELECTED(wxID_ANY, qvl_CGuiActorObjArrayList::OnItemSelected)
+    EVT_LIST_ITEM_DESELECTED(wxID_ANY, qvl_CGuiActorObjArrayList::OnItemDeselected)
 wxEND_EVENT_TABLE()
 
 // ---- Dep ------------------------------------------------------------------
@@ -83,6 +87,7 @@ void qvl_CGuiActorObjArrayList::LoadList(const qvl_CUtilArray<qvl_CUtilStr>& str
     const qvl_CGuiUtilSuspendOwn quiet(m_owner);
     m_entries = strings;
     SetItemCount(m_entries.GetCount());
+    FitMirror();
     // The toolkit refuses to scroll to a line that an empty list lacks.
     if (m_entries.GetCount() > 0) EnsureVisible(0);
     ReportTooLong(m_entries);
@@ -111,6 +116,7 @@ wxItemAttr* qvl_CGuiActorObjArrayList::OnGetItemAttr(long) const { return nullpt
 
 void qvl_CGuiActorObjArrayList::NotifyChange() {
     SetItemCount(m_entries.GetCount());
+    FitMirror();
     NotifyOwner();
 }
 
@@ -291,10 +297,30 @@ void qvl_CGuiActorObjArrayList::NewEntry(int pos) {
     NotifyChange();
 }
 
-void qvl_CGuiActorObjArrayList::SelectedLines(qvl_CUtilArray<int32_t>& lines) const {
+void qvl_CGuiActorObjArrayList::SelectedLines(qvl_CUtilArray<int32_t>& lines) {
+    // The mirror answers only while it is trusted and holds as many lines,
+    // and as many of them selected, as the native control: a command never
+    // takes a line that is not selected on screen.
+    const int32_t count = m_mirror.GetCount();
+    if (m_mirrorTrusted && count == GetItemCount() && m_mirrorCount == GetSelectedItemCount()) {
+        lines.SetCapacity(lines.GetCount() + m_mirrorCount);
+        const uint8_t* const flags = m_mirror.GetData();
+        for (int32_t line = 0; line < count; ++line)
+            if (flags[line]) lines.InsertBack(line);
+        return;
+    }
+    const int32_t before = lines.GetCount();
+    WalkSelectedLines(lines);
+    qvl_CUtilArray<int32_t> walked;
+    walked.SetCapacity(lines.GetCount() - before);
+    for (int32_t i = before; i < lines.GetCount(); ++i) walked.InsertBack(lines.RefAt(i));
+    TrustMirror(walked);
+}
+
+void qvl_CGuiActorObjArrayList::WalkSelectedLines(qvl_CUtilArray<int32_t>& lines) const {
     // The toolkit answers each line's state by a search through its list of
     // selected lines, so a walk costs lines times selected lines: it is made
-    // once per command.
+    // at most once per command.
     const long n = GetSelectedItemCount();
     long item = -1;
     for (long i = 0; i < n; ++i) {
@@ -302,6 +328,151 @@ void qvl_CGuiActorObjArrayList::SelectedLines(qvl_CUtilArray<int32_t>& lines) co
         if (item == -1) return;
         lines.InsertBack(int32_t(item));
     }
+}
+
+// ---- the selection mirror -------------------------------------------------
+
+void qvl_CGuiActorObjArrayList::BindLinesWindow() {
+    // The generic list takes presses and keys in a child window of its own
+    // (there is no header); they are watched there before the toolkit acts.
+    for (wxWindow* child : GetChildren()) {
+        for (const wxEventTypeTag<wxMouseEvent>& type :
+             {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
+              wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_AUX1_DOWN,
+              wxEVT_AUX2_DOWN})
+            child->Bind(type, &qvl_CGuiActorObjArrayList::OnLinesMouse, this);
+        child->Bind(wxEVT_KEY_DOWN, &qvl_CGuiActorObjArrayList::OnLinesKey, this);
+        child->Bind(wxEVT_CHAR, &qvl_CGuiActorObjArrayList::OnLinesKey, this);
+    }
+}
+
+void qvl_CGuiActorObjArrayList::OnLinesMouse(wxMouseEvent& event) {
+    event.Skip();
+    // Ctrl+click toggles the line under the pointer, with one event for it.
+    // A plain click first deselects every other line, Shift+click selects a
+    // range, and a press beside the lines deselects all: in a virtual list
+    // the toolkit tells none of that line by line.
+    const bool toggle =
+        event.ControlDown() && !event.ShiftDown() && !event.AltDown() &&
+        (event.GetEventType() == wxEVT_LEFT_DOWN || event.GetEventType() == wxEVT_LEFT_UP);
+    if (toggle) return;
+    DistrustMirror();
+    RetrustIfCheap();
+}
+
+bool qvl_CGuiActorObjArrayList::MayChangeSelectionInBulk(const wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    switch (key) {
+        // Modifiers alone, and the keys of the list's own commands and help,
+        // which never move the toolkit's selection.
+        case WXK_SHIFT:
+        case WXK_CONTROL:
+        case WXK_ALT:
+        case WXK_WINDOWS_LEFT:
+        case WXK_WINDOWS_RIGHT:
+        case WXK_MENU:
+        case WXK_WINDOWS_MENU:
+        case WXK_F1:
+        case WXK_F10:
+        case WXK_DELETE:
+        case WXK_NUMPAD_DELETE:
+        case WXK_INSERT:
+        case WXK_NUMPAD_INSERT: return false;
+        default: break;
+    }
+    // Ctrl+C, Ctrl+X and Ctrl+V; Ctrl+A selects every line.
+    const bool ctrlOnly = event.GetModifiers() == wxMOD_CONTROL;
+    if (ctrlOnly && (key == 'C' || key == 'X' || key == 'V' || key == 3 || key == 24 || key == 22))
+        return false;
+    // Arrows, paging, Space, letters (the toolkit jumps to a line that
+    // starts with one) and everything else: assumed to move the selection.
+    return true;
+}
+
+void qvl_CGuiActorObjArrayList::OnLinesKey(wxKeyEvent& event) {
+    event.Skip();
+    if (!MayChangeSelectionInBulk(event)) return;
+    DistrustMirror();
+    RetrustIfCheap();
+}
+
+void qvl_CGuiActorObjArrayList::RetrustIfCheap() {
+    if (m_inGesture) return;
+    m_inGesture = true;
+    // Runs after the toolkit has handled the press or key, which may change
+    // the selection in several steps.
+    CallAfter([this] {
+        m_inGesture = false;
+        RetrustNow();
+    });
+}
+
+void qvl_CGuiActorObjArrayList::RetrustNow() {
+    // A walk over at most one selected line costs one pass over the lines.
+    if (m_mirrorTrusted || GetSelectedItemCount() > 1) return;
+    qvl_CUtilArray<int32_t> lines;
+    WalkSelectedLines(lines);
+    TrustMirror(lines);
+}
+
+void qvl_CGuiActorObjArrayList::OnItemSelected(wxListEvent& event) {
+    event.Skip();
+    MarkLine(event.GetIndex(), true);
+}
+
+void qvl_CGuiActorObjArrayList::OnItemDeselected(wxListEvent& event) {
+    event.Skip();
+    MarkLine(event.GetIndex(), false);
+}
+
+void qvl_CGuiActorObjArrayList::MarkLine(long line, bool selected) {
+    // An event for no line or for a line the list lacks tells of a change
+    // that the mirror cannot follow.
+    // The toolkit tells of a deselection in bulk that way ("the others"
+    // after the current line's own event).
+    if (line < 0 || line >= m_mirror.GetCount()) {
+        DistrustMirror();
+    } else {
+        uint8_t& flag = m_mirror.GetData()[line];
+        if (flag != uint8_t(selected)) {
+            flag = uint8_t(selected);
+            m_mirrorCount += selected ? 1 : -1;
+        }
+        // A change made without an event shows as a count that differs.
+        if (m_mirrorCount != GetSelectedItemCount()) DistrustMirror();
+    }
+    // Outside a gesture (a change made by a call) the event comes when the
+    // change is done; within one, the gesture's end rebuilds.
+    if (!m_inGesture) RetrustNow();
+}
+
+void qvl_CGuiActorObjArrayList::FitMirror() {
+    // The toolkit keeps the selected lines below the new count and drops the
+    // others; lines added are not selected unless it selected all before,
+    // which the counts then show.
+    const int32_t count = GetItemCount();
+    const int32_t had = m_mirror.GetCount();
+    if (had > count) {
+        const uint8_t* const flags = m_mirror.GetData();
+        for (int32_t line = count; line < had; ++line) m_mirrorCount -= flags[line];
+        m_mirror.RemoveAt(count, had - count);
+    } else if (had < count) {
+        m_mirror.InsertEmptyAt(had, count - had);
+    }
+    if (m_mirrorCount != GetSelectedItemCount()) DistrustMirror();
+}
+
+void qvl_CGuiActorObjArrayList::TrustMirror(const qvl_CUtilArray<int32_t>& lines) {
+    const int32_t count = m_mirror.GetCount();
+    if (count > 0) std::memset(m_mirror.GetData(), 0, std::size_t(count));
+    m_mirrorCount = 0;
+    for (int32_t i = 0; i < lines.GetCount(); ++i) {
+        const int32_t line = lines.RefAt(i);
+        if (line < 0 || line >= count || m_mirror.GetData()[line]) continue;
+        m_mirror.GetData()[line] = 1;
+        ++m_mirrorCount;
+    }
+    m_mirrorTrusted = m_mirrorCount == GetSelectedItemCount();
 }
 
 void qvl_CGuiActorObjArrayList::RemoveSelected() {

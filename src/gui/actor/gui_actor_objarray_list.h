@@ -59,6 +59,11 @@ private:
     void OnColBeginDrag(wxListEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnMenuSelected(wxCommandEvent& event);
+    void OnItemSelected(wxListEvent& event);
+    void OnItemDeselected(wxListEvent& event);
+    // Presses and keys that reach the list's lines window.
+    void OnLinesMouse(wxMouseEvent& event);
+    void OnLinesKey(wxKeyEvent& event);
 
     bool IsEarlyNoticeOfLinePress(const wxListEvent& event) const;
     void PopupAt(int x, int y);
@@ -71,7 +76,31 @@ private:
     // The candidate names of both dialogs, sorted ascending, duplicates kept.
     void GatherCandidates(qvl_CUtilArray<qvl_CUtilStr>& candidates);
     // The selected lines in ascending order, as the native control holds them.
-    void SelectedLines(qvl_CUtilArray<int32_t>& lines) const;
+    void SelectedLines(qvl_CUtilArray<int32_t>& lines);
+    // The toolkit's own walk over its selection: lines times selected lines.
+    void WalkSelectedLines(qvl_CUtilArray<int32_t>& lines) const;
+
+    // The selection mirror: one flag per line, fed from the list's select
+    // and deselect events, so that the selected lines are found in one pass
+    // instead of the toolkit's walk. It is used only while it is trusted and
+    // its count equals the native one; otherwise the walk answers (and
+    // rebuilds it).
+    void MarkLine(long line, bool selected);
+    // After every SetItemCount: lines beyond the count leave both selections.
+    void FitMirror();
+    void DistrustMirror() noexcept { m_mirrorTrusted = false; }
+    // Rebuilds the mirror from a walk's answer.
+    void TrustMirror(const qvl_CUtilArray<int32_t>& lines);
+    // Whether a press or a key may change the native selection in bulk,
+    // which the toolkit does without a select or deselect event per line.
+    static bool MayChangeSelectionInBulk(const wxKeyEvent& event);
+    // A gesture that distrusted the mirror is followed by RetrustNow once the
+    // toolkit is done with it.
+    void RetrustIfCheap();
+    // A walk over a selection of at most one line is cheap: the mirror is
+    // rebuilt from it then.
+    void RetrustNow();
+    void BindLinesWindow();
     // Appends the entries of these lines, in their order.
     void AppendEntriesAt(const qvl_CUtilArray<int32_t>& lines,
                          qvl_CUtilArray<qvl_CUtilStr>& strings) const;
@@ -88,6 +117,10 @@ private:
     qvl_CUtilStr m_newStr;
     qvl_CUtilStr m_emptyStr;
     bool m_activateEdits;
+    qvl_CUtilArray<uint8_t> m_mirror;  // 1 for a selected line
+    int32_t m_mirrorCount = 0;         // lines flagged in m_mirror
+    bool m_mirrorTrusted = true;
+    bool m_inGesture = false;  // a press or key is being handled
 
     wxDECLARE_EVENT_TABLE();
 };
