@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,114 @@ TEST(DispatchMergeEntry, OneRowMakesExactlyItsFields) {
         EXPECT_EQ(Dump(qvl_GuiActorDispatchMerge::MakeEntry(c.cmd, c.target, c.newcmd).Get()),
                   c.entry);
     }
+}
+
+
+// ---- the rewrite a load may leave out -------------------------------------
+
+// Random rows over a few values, so that rows join and part in every way.
+std::vector<RowText> RandomRows(std::mt19937& random) {
+    static const char* const cmds[] = {"A", "B", ""};
+    static const char* const targets[] = {"t1", "t2", ""};
+    static const char* const newcmds[] = {"", "X"};
+    std::vector<RowText> rows(random() % 7);
+    for (RowText& r : rows)
+        r = {cmds[random() % 3], targets[random() % 3], newcmds[random() % 4 == 0]};
+    return rows;
+}
+
+// A list of entries sharing nothing with entries, as MergeRows would start from it.
+void CopyEntries(const qvl_CUtilPtrArrayBase& entries, qvl_CUtilPtrArrayBase& copy) {
+    for (int32_t i = 0; i < entries.GetCount(); ++i) {
+        auto* e = static_cast<qvl_CUtilSnkChunk*>(entries.FetchAt(i));
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> clone = e->Clone();
+        copy.InsertBack(clone.Get());
+    }
+}
+
+TEST(DispatchMergeKeeps, AgreesWithTheRewriteOnRandomTablesInTheGridsForm) {
+    // Entries written by the merge itself (no infos, held once) against rows
+    // of another table or their own: the rewrite would be left out exactly
+    // when it gives the same entries.
+    std::mt19937 random(17);
+    int kept = 0, rewritten = 0;
+    for (int round = 0; round < 4000; ++round) {
+        qvl_CUtilPtrArrayBase entries;
+        const std::vector<RowText> first = RandomRows(random);
+        qvl_GuiActorDispatchMerge::MergeRows(entries, TableRows(first));
+        const TableRows rows(round % 2 ? first : RandomRows(random));
+        qvl_CUtilPtrArrayBase rewrite;
+        CopyEntries(entries, rewrite);
+        qvl_GuiActorDispatchMerge::MergeRows(rewrite, rows);
+        const bool same = Entries(rewrite) == Entries(entries);
+        ASSERT_EQ(qvl_GuiActorDispatchMerge::MergeKeeps(entries, rows), same)
+            << "round " << round << ": " << ::testing::PrintToString(Entries(entries));
+        (same ? kept : rewritten)++;
+    }
+    // Both answers were given, many times.
+    EXPECT_GT(kept, 1000);
+    EXPECT_GT(rewritten, 1000);
+}
+
+// One entry of the grid's form, changed in a way the rewrite would undo.
+struct KeepCase {
+    const char* name;
+    void (*change)(qvl_CUtilSnkChunk* entry, std::vector<qvl_CUtilPtr<qvl_CUtilPtrBase>>& held);
+};
+
+const KeepCase kKeepCases[] = {
+    {"entry with an info", [](qvl_CUtilSnkChunk* e, auto&) { e->m_info = "f.qvl:3:1"; }},
+    {"field with an info", [](qvl_CUtilSnkChunk* e, auto&) { e->FieldAt(1)->m_info = "f.qvl:3:9"; }},
+    {"entry held elsewhere",
+     [](qvl_CUtilSnkChunk* e, auto& held) { held.emplace_back(static_cast<qvl_CUtilPtrBase*>(e)); }},
+    {"field held elsewhere",
+     [](qvl_CUtilSnkChunk* e, auto& held) {
+         held.emplace_back(static_cast<qvl_CUtilPtrBase*>(e->FieldAt(0)));
+     }},
+    {"a field more",
+     [](qvl_CUtilSnkChunk* e, auto&) {
+         e->AddField(qvl_CUtilPtr<qvl_CUtilSnkField>(new qvl_CUtilSnkField("note")).Get());
+     }},
+    {"an empty new command",
+     [](qvl_CUtilSnkChunk* e, auto&) {
+         qvl_CUtilPtr<qvl_CUtilSnkField> f(new qvl_CUtilSnkField("newcmd"));
+         f->m_strs.InsertBack(qvl_CUtilStr());
+         e->AddField(f.Get());
+     }},
+    {"a chunk value in the targets",
+     [](qvl_CUtilSnkChunk* e, auto&) {
+         e->FieldAt(1)->AddChunk(qvl_CUtilPtr<qvl_CUtilSnkChunk>(new qvl_CUtilSnkChunk()).Get());
+     }},
+    {"fields in another order",
+     [](qvl_CUtilSnkChunk* e, auto&) {
+         std::swap(e->m_fields.m_data[0], e->m_fields.m_data[1]);
+     }},
+    {"a field renamed", [](qvl_CUtilSnkChunk* e, auto&) { e->FieldAt(0)->m_name = "cmd"; }},
+};
+
+TEST(DispatchMergeKeeps, AnyTraceTheRewriteWouldLoseIsRewritten) {
+    // The rows give exactly these entries' strings: only the change tells
+    // them apart from what the merge writes.
+    const TableRows rows({{"A", "t1", ""}, {"A", "t2", ""}, {"B", "t2", ""}});
+    for (const KeepCase& c : kKeepCases) {
+        SCOPED_TRACE(c.name);
+        qvl_CUtilPtrArrayBase entries;
+        qvl_GuiActorDispatchMerge::MergeRows(entries, rows);
+        ASSERT_TRUE(qvl_GuiActorDispatchMerge::MergeKeeps(entries, rows));
+        std::vector<qvl_CUtilPtr<qvl_CUtilPtrBase>> held;
+        c.change(static_cast<qvl_CUtilSnkChunk*>(entries.FetchAt(0)), held);
+        EXPECT_FALSE(qvl_GuiActorDispatchMerge::MergeKeeps(entries, rows));
+    }
+}
+
+TEST(DispatchMergeKeeps, NullsAndOtherObjectsInTheListAreRewritten) {
+    const TableRows rows({{"A", "t1", ""}});
+    qvl_CUtilPtrArrayBase entries;
+    entries.InsertBack(nullptr);
+    EXPECT_FALSE(qvl_GuiActorDispatchMerge::MergeKeeps(entries, rows));
+    qvl_CUtilPtrArrayBase fields;
+    fields.InsertBack(qvl_CUtilPtr<qvl_CUtilSnkField>(new qvl_CUtilSnkField("cmds")).Get());
+    EXPECT_FALSE(qvl_GuiActorDispatchMerge::MergeKeeps(fields, rows));
 }
 
 }  // namespace

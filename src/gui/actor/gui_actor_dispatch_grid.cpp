@@ -210,7 +210,7 @@ void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
         ReportPartial(total, rows.GetCount());
         return;
     }
-    if (n > 0) StoreField();
+    if (n > 0) StoreField(true);
 }
 
 void qvl_CGuiActorDispatchGrid::ReportPartial(int64_t total, int32_t shown) {
@@ -227,6 +227,9 @@ bool qvl_CGuiActorDispatchGrid::IsPartial() const { return m_rows->IsLocked(); }
 
 int64_t qvl_CGuiActorDispatchGrid::ReadEntry(qvl_CUtilArray<LoadedRow>& rows,
                                              qvl_CUtilSnkChunk* entry, int64_t room) {
+    EntryLists lists;
+    if (ReadPlainEntry(entry, lists)) return AddEntryRows(rows, lists, room);
+    // Anything else is read by the extractor, which says what is wrong.
     qvl_CUtilSnkExtract extract;
     extract.Assign(Handler(), entry);
     qvl_CUtilArray<qvl_CUtilStr> cmds, targets;
@@ -234,7 +237,35 @@ int64_t qvl_CGuiActorDispatchGrid::ReadEntry(qvl_CUtilArray<LoadedRow>& rows,
     extract.ExtractStrArray(targets, "targets", true);
     const qvl_CUtilStr newcmd = extract.ExtractStr("newcmd", false, "");
     extract.CheckForUnknown();
+    return AddEntryRows(rows, {&cmds, &targets, &newcmd}, room);
+}
 
+bool qvl_CGuiActorDispatchGrid::ReadPlainEntry(qvl_CUtilSnkChunk* entry, EntryLists& lists) {
+    // Exactly the fields "cmds" and "targets", strings only, and maybe
+    // "newcmd" with one string, in this order: the extractor would report
+    // nothing and answer just these lists, so they are taken as they are.
+    static const qvl_CUtilStr none;
+    if (!entry) return false;
+    const int32_t n = entry->FieldCount();
+    if (n < 2 || n > 3) return false;
+    const qvl_CUtilSnkField* cmds = entry->FieldAt(0);
+    const qvl_CUtilSnkField* targets = entry->FieldAt(1);
+    const qvl_CUtilSnkField* newcmd = n == 3 ? entry->FieldAt(2) : nullptr;
+    if (!cmds || cmds->m_chunks.GetCount() != 0 || cmds->m_name.Compare("cmds") != 0) return false;
+    if (!targets || targets->m_chunks.GetCount() != 0 || targets->m_name.Compare("targets") != 0)
+        return false;
+    if (n == 3 && (!newcmd || newcmd->m_chunks.GetCount() != 0 ||
+                   newcmd->m_strs.GetCount() != 1 || newcmd->m_name.Compare("newcmd") != 0))
+        return false;
+    lists = {&cmds->m_strs, &targets->m_strs, newcmd ? &newcmd->m_strs.RefAt(0) : &none};
+    return true;
+}
+
+int64_t qvl_CGuiActorDispatchGrid::AddEntryRows(qvl_CUtilArray<LoadedRow>& rows,
+                                                const EntryLists& lists, int64_t room) {
+    const qvl_CUtilArray<qvl_CUtilStr>& cmds = *lists.cmds;
+    const qvl_CUtilArray<qvl_CUtilStr>& targets = *lists.targets;
+    const qvl_CUtilStr& newcmd = *lists.newcmd;
     // One row per command and target, commands first; an entry without
     // targets still shows each command, with an empty target. The count is
     // taken before any row is made: a wide entry makes billions.
@@ -305,7 +336,7 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_CGuiActorDispatchGrid::RowToEntry(int row) c
     return qvl_GuiActorDispatchMerge::MakeEntry(r.cmd, r.target, r.newcmd);
 }
 
-void qvl_CGuiActorDispatchGrid::StoreField() {
+void qvl_CGuiActorDispatchGrid::StoreField(bool afterLoad) {
     // Without a chunk there is nowhere to write: nothing changed, so the
     // owner is not told either. Neither is a table shown in part written:
     // its rows are not all of it.
@@ -313,7 +344,13 @@ void qvl_CGuiActorDispatchGrid::StoreField() {
     const qvl_CUtilPtr<qvl_CUtilSnkField> field = AccessTable(true);
     if (!field) return;
     AdjustScrollbars();
-    qvl_GuiActorDispatchMerge::MergeRows(field->m_chunks, GridRows(*m_rows, GetNumberRows()));
+    const GridRows rows(*m_rows, GetNumberRows());
+    // A table loaded in the form the grid writes is most often written
+    // exactly as it is (every load after the first of an object's table):
+    // rewriting it would then change nothing anyone can see. An edit always
+    // changes something, so it is not compared first.
+    if (!afterLoad || !qvl_GuiActorDispatchMerge::MergeKeeps(field->m_chunks, rows))
+        qvl_GuiActorDispatchMerge::MergeRows(field->m_chunks, rows);
     NotifyOwner();
 }
 

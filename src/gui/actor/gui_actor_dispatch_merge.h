@@ -45,4 +45,11 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const qvl_CUtilStr& cmd, const qvl_CUt
 // lists are compared as they have grown.
 void MergeRows(qvl_CUtilPtrArrayBase& entries, const qvl_CGuiActorDispatchRows& rows);
 
+// Whether MergeRows would leave nothing a caller can tell apart from entries
+// as they are: the same number of entries, each with the fields MakeEntry
+// makes (in its order, plain objects, no infos, no chunk values) holding
+// the same strings, and no entry nor field referenced from anywhere but
+// its list (so that no one holds an object MergeRows would have replaced).
+bool MergeKeeps(const qvl_CUtilPtrArrayBase& entries, const qvl_CGuiActorDispatchRows& rows);
+
 }  // namespace qvl_GuiActorDispatchMerge
