@@ -210,7 +210,7 @@ void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
         ReportPartial(total, rows.GetCount());
         return;
     }
-    if (n > 0) StoreField(true);
+    if (n > 0) StoreField();
 }
 
 void qvl_CGuiActorDispatchGrid::ReportPartial(int64_t total, int32_t shown) {
@@ -336,7 +336,7 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_CGuiActorDispatchGrid::RowToEntry(int row) c
     return qvl_GuiActorDispatchMerge::MakeEntry(r.cmd, r.target, r.newcmd);
 }
 
-void qvl_CGuiActorDispatchGrid::StoreField(bool afterLoad) {
+void qvl_CGuiActorDispatchGrid::StoreField() {
     // Without a chunk there is nowhere to write: nothing changed, so the
     // owner is not told either. Neither is a table shown in part written:
     // its rows are not all of it.
@@ -344,13 +344,7 @@ void qvl_CGuiActorDispatchGrid::StoreField(bool afterLoad) {
     const qvl_CUtilPtr<qvl_CUtilSnkField> field = AccessTable(true);
     if (!field) return;
     AdjustScrollbars();
-    const GridRows rows(*m_rows, GetNumberRows());
-    // A table loaded in the form the grid writes is most often written
-    // exactly as it is (every load after the first of an object's table):
-    // rewriting it would then change nothing anyone can see. An edit always
-    // changes something, so it is not compared first.
-    if (!afterLoad || !qvl_GuiActorDispatchMerge::MergeKeeps(field->m_chunks, rows))
-        qvl_GuiActorDispatchMerge::MergeRows(field->m_chunks, rows);
+    qvl_GuiActorDispatchMerge::MergeRows(field->m_chunks, GridRows(*m_rows, GetNumberRows()));
     NotifyOwner();
 }
 

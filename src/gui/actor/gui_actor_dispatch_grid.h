@@ -88,9 +88,8 @@ private:
     // The row as a new dispatch entry; null when its command is empty.
     qvl_CUtilPtr<qvl_CUtilSnkChunk> RowToEntry(int row) const;
     // Rewrites the table from the rows and tells the owner; does nothing
-    // while only part of the table is shown. After a load, a table the
-    // rewrite would leave as it is, is left alone.
-    void StoreField(bool afterLoad = false);
+    // while only part of the table is shown.
+    void StoreField();
     // Whether the rows are only the first part of the table: it then takes
     // no edits, until another chunk is shown.
     bool IsPartial() const;

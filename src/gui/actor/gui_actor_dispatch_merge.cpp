@@ -13,10 +13,13 @@ qvl_CUtilPtr<qvl_CUtilSnkField> MakeField(const qvl_CUtilStr& name, const qvl_CU
     return field;
 }
 
+// The strings of a list being gathered, held by the rows.
+using StrList = qvl_CUtilArray<const qvl_CUtilStr*>;
+
 // Whether a list holds just what a row's one value (none when empty) would.
-bool HoldsOnly(const qvl_CUtilArray<qvl_CUtilStr>& list, const qvl_CUtilStr& value) {
+bool HoldsOnly(const StrList& list, const qvl_CUtilStr& value) {
     if (value.IsEmpty()) return list.IsEmpty();
-    return list.GetCount() == 1 && list.RefAt(0).Compare(value) == 0;
+    return list.GetCount() == 1 && list.RefAt(0)->Compare(value) == 0;
 }
 
 // A field as MakeField makes it, under name: no info, no chunk values, and
@@ -57,9 +60,71 @@ PlainEntry ReadPlainEntry(const qvl_CUtilPtrBase* object) {
     return plain;
 }
 
-// Whether the list's item at index is there and is value.
-bool HoldsAt(const qvl_CUtilArray<qvl_CUtilStr>& list, int32_t index, const qvl_CUtilStr& value) {
-    return index < list.GetCount() && list.RefAt(index).Compare(value) == 0;
+// Whether list holds exactly the strings gathered.
+bool HoldsAll(const qvl_CUtilArray<qvl_CUtilStr>& list, const StrList& gathered) {
+    if (list.GetCount() != gathered.GetCount()) return false;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        if (list.RefAt(i).Compare(*gathered.RefAt(i)) != 0) return false;
+    return true;
+}
+
+// A field named name holding the strings gathered, its storage made once.
+qvl_CUtilPtr<qvl_CUtilSnkField> MakeListField(const qvl_CUtilStr& name, const StrList& gathered) {
+    qvl_CUtilPtr<qvl_CUtilSnkField> field(new qvl_CUtilSnkField(name));
+    field->m_strs.SetCapacity(gathered.GetCount());
+    for (int32_t i = 0; i < gathered.GetCount(); ++i) field->m_strs.InsertBack(*gathered.RefAt(i));
+    return field;
+}
+
+// The entry the rows are making, as it grows.
+struct Gathered {
+    StrList cmds, targets;
+    const qvl_CUtilStr* newcmd = nullptr;  // held by the rows; null before the first row
+
+    void Begin(const qvl_GuiActorDispatchRow& r) {
+        cmds.RemoveAt(0, cmds.GetCount());
+        targets.RemoveAt(0, targets.GetCount());
+        cmds.InsertBack(&r.cmd);
+        if (!r.target.IsEmpty()) targets.InsertBack(&r.target);
+        newcmd = &r.newcmd;
+    }
+    // Whether object is an entry that nothing but its list can tell from
+    // the one gathered, were that one made anew.
+    bool IsHeldBy(const qvl_CUtilPtrBase* object) const {
+        const PlainEntry e = ReadPlainEntry(object);
+        if (!e.cmds || !HoldsAll(*e.cmds, cmds) || !HoldsAll(*e.targets, targets)) return false;
+        if (newcmd->IsEmpty()) return !e.newcmd;
+        return e.newcmd && e.newcmd->RefAt(0).Compare(*newcmd) == 0;
+    }
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> Make() const {
+        // Every entry's fields share these names.
+        static const qvl_CUtilStr cmdsName("cmds"), targetsName("targets"), newcmdName("newcmd");
+        qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
+        entry->AddField(MakeListField(cmdsName, cmds).Get());
+        entry->AddField(MakeListField(targetsName, targets).Get());
+        if (!newcmd->IsEmpty()) entry->AddField(MakeField(newcmdName, *newcmd).Get());
+        return entry;
+    }
+};
+
+// Appends the entry gathered to entries: the old entry at the same place
+// when it is the same in every way a caller can see (so that an unchanged
+// table is rewritten without making or freeing anything), else a new one,
+// made after the old one is let go (its storage is then at hand for it).
+void Emit(const Gathered& gathered, qvl_CUtilPtrArrayBase& old, int32_t at,
+          qvl_CUtilPtrArrayBase& entries) {
+    qvl_CUtilPtrBase* same = at < old.m_count ? old.m_data[at] : nullptr;
+    if (same && gathered.IsHeldBy(same)) {
+        entries.InsertBack(same);
+        RefReleaseOf(same);  // the list's reference, passed on
+        old.m_data[at] = nullptr;
+        return;
+    }
+    if (same) {
+        old.m_data[at] = nullptr;
+        RefReleaseOf(same);
+    }
+    entries.InsertBack(gathered.Make().Get());
 }
 
 }  // namespace
@@ -79,81 +144,33 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const qvl_CUtilStr& cmd, const qvl_CUt
 
 void MergeRows(qvl_CUtilPtrArrayBase& entries, const qvl_CGuiActorDispatchRows& rows) {
     // A row that joins costs no entry of its own: a table is rewritten after
-    // every change. The old entries are let go one by one as the new ones are
-    // made (the list itself is emptied at once): each freed entry's storage
-    // is then at hand for the next new one, which keeps a long table's
-    // rewrite in the caches.
+    // every change. Each entry is gathered whole before it is written, so
+    // that it is made in one go, or the old one kept (see Emit); the old
+    // entries left over go with the old list.
     qvl_CUtilPtrArrayBase old;
     old.TakeStorage(entries);
     entries.SetCapacity(old.m_count);
-    int32_t oldGone = 0;
-    qvl_CUtilArray<qvl_CUtilStr>* prevCmds = nullptr;  // held by the entry in the list
-    qvl_CUtilArray<qvl_CUtilStr>* prevTargets = nullptr;
-    const qvl_CUtilStr* prevNewcmd = nullptr;  // held by the rows
+    Gathered gathered;
+    int32_t made = 0;
     const int32_t count = rows.RowCount();
     for (int32_t row = 0; row < count; ++row) {
         const qvl_GuiActorDispatchRow r = rows.RowAt(row);
         if (r.cmd.IsEmpty()) continue;
-        if (prevCmds && prevNewcmd->Compare(r.newcmd) == 0) {
-            if (HoldsOnly(*prevCmds, r.cmd)) {
-                if (!r.target.IsEmpty()) prevTargets->InsertBack(r.target);
+        // The lists are compared as they have grown.
+        if (gathered.newcmd && gathered.newcmd->Compare(r.newcmd) == 0) {
+            if (HoldsOnly(gathered.cmds, r.cmd)) {
+                if (!r.target.IsEmpty()) gathered.targets.InsertBack(&r.target);
                 continue;
             }
-            if (HoldsOnly(*prevTargets, r.target)) {
-                prevCmds->InsertBack(r.cmd);
+            if (HoldsOnly(gathered.targets, r.target)) {
+                gathered.cmds.InsertBack(&r.cmd);
                 continue;
             }
         }
-        if (oldGone < old.m_count) {
-            RefReleaseOf(old.m_data[oldGone]);
-            old.m_data[oldGone++] = nullptr;
-        }
-        const qvl_CUtilPtr<qvl_CUtilSnkChunk> entry = MakeEntry(r.cmd, r.target, r.newcmd);
-        entries.InsertBack(entry.Get());
-        prevCmds = &entry->FieldAt(0)->m_strs;
-        prevTargets = &entry->FieldAt(1)->m_strs;
-        prevNewcmd = &r.newcmd;
+        if (gathered.newcmd) Emit(gathered, old, made++, entries);
+        gathered.Begin(r);
     }
-}
-
-bool MergeKeeps(const qvl_CUtilPtrArrayBase& entries, const qvl_CGuiActorDispatchRows& rows) {
-    // MergeRows run over the rows, comparing what it would write with the
-    // entry at the same place instead of writing it: e is the entry being
-    // grown, cmds and targets how many of its strings the rows have given.
-    PlainEntry e;
-    int32_t at = -1, cmds = 0, targets = 0;
-    const qvl_CUtilStr* prevNewcmd = nullptr;  // held by the rows
-    const int32_t count = rows.RowCount();
-    for (int32_t row = 0; row < count; ++row) {
-        const qvl_GuiActorDispatchRow r = rows.RowAt(row);
-        if (r.cmd.IsEmpty()) continue;
-        if (e.cmds && prevNewcmd->Compare(r.newcmd) == 0) {
-            // The grown lists are the entry's first strings, checked one by one.
-            if (cmds == 1 && HoldsAt(*e.cmds, 0, r.cmd)) {
-                if (r.target.IsEmpty()) continue;
-                if (!HoldsAt(*e.targets, targets++, r.target)) return false;
-                continue;
-            }
-            if (r.target.IsEmpty() ? targets == 0 : targets == 1 && HoldsAt(*e.targets, 0, r.target)) {
-                if (!HoldsAt(*e.cmds, cmds++, r.cmd)) return false;
-                continue;
-            }
-        }
-        // A new entry: the one before must be complete, and this one begin
-        // as MakeEntry would make it.
-        if (e.cmds && (cmds != e.cmds->GetCount() || targets != e.targets->GetCount())) return false;
-        if (++at >= entries.m_count) return false;
-        e = ReadPlainEntry(entries.m_data[at]);
-        if (!e.cmds || !HoldsAt(*e.cmds, 0, r.cmd)) return false;
-        if (r.newcmd.IsEmpty() ? e.newcmd != nullptr : !e.newcmd || !HoldsAt(*e.newcmd, 0, r.newcmd))
-            return false;
-        cmds = 1;
-        targets = 0;
-        if (!r.target.IsEmpty() && !HoldsAt(*e.targets, targets++, r.target)) return false;
-        prevNewcmd = &r.newcmd;
-    }
-    if (e.cmds && (cmds != e.cmds->GetCount() || targets != e.targets->GetCount())) return false;
-    return at + 1 == entries.m_count;
+    if (gathered.newcmd) Emit(gathered, old, made, entries);
 }
 
 }  // namespace qvl_GuiActorDispatchMerge

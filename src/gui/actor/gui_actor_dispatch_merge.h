@@ -42,14 +42,11 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const qvl_CUtilStr& cmd, const qvl_CUt
 // that entry's commands are just the row's command (the row adds its target,
 // if it has one), or else its targets are just the row's target (the row
 // adds its command); otherwise it makes an entry of its own. The entry's
-// lists are compared as they have grown.
+// lists are compared as they have grown. An old entry that no one but the
+// list holds, with no infos and exactly the fields and strings the new one
+// at its place would have, stays in the list in its stead: nothing tells
+// the two apart, and an unchanged part of a table is then rewritten
+// without making or freeing a thing.
 void MergeRows(qvl_CUtilPtrArrayBase& entries, const qvl_CGuiActorDispatchRows& rows);
-
-// Whether MergeRows would leave nothing a caller can tell apart from entries
-// as they are: the same number of entries, each with the fields MakeEntry
-// makes (in its order, plain objects, no infos, no chunk values) holding
-// the same strings, and no entry nor field referenced from anywhere but
-// its list (so that no one holds an object MergeRows would have replaced).
-bool MergeKeeps(const qvl_CUtilPtrArrayBase& entries, const qvl_CGuiActorDispatchRows& rows);
 
 }  // namespace qvl_GuiActorDispatchMerge
