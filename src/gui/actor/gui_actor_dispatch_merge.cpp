@@ -24,7 +24,7 @@ bool HoldsOnly(const StrList& list, const qvl_CUtilStr& value) {
 
 // A field as MakeField makes it, under name: no info, no chunk values, and
 // referenced by its chunk alone.
-bool IsPlainField(const qvl_CUtilSnkField* f, const char* name) {
+bool IsPlainField(const qvl_CUtilSnkField* f, const qvl_CUtilStr& name) {
     return f && typeid(*f) == typeid(qvl_CUtilSnkField) && f->RefGetCount() == 1 &&
            f->m_info.IsEmpty() && f->m_chunks.GetCount() == 0 && f->m_name.Compare(name) == 0;
 }
@@ -45,12 +45,13 @@ PlainEntry ReadPlainEntry(const qvl_CUtilPtrBase* object) {
     if (n < 2 || n > 3) return {};
     const qvl_CUtilSnkField* cmds = e->FieldAt(0);
     const qvl_CUtilSnkField* targets = e->FieldAt(1);
-    if (!IsPlainField(cmds, "cmds") || !IsPlainField(targets, "targets")) return {};
+    const qvl_GuiActorDispatchMerge::FieldNames& names = qvl_GuiActorDispatchMerge::Names();
+    if (!IsPlainField(cmds, names.cmds) || !IsPlainField(targets, names.targets)) return {};
     PlainEntry plain;
     if (n == 3) {
         // MakeEntry writes a new command only when there is one.
         const qvl_CUtilSnkField* newcmd = e->FieldAt(2);
-        if (!IsPlainField(newcmd, "newcmd") || newcmd->m_strs.GetCount() != 1 ||
+        if (!IsPlainField(newcmd, names.newcmd) || newcmd->m_strs.GetCount() != 1 ||
             newcmd->m_strs.RefAt(0).IsEmpty())
             return {};
         plain.newcmd = &newcmd->m_strs;
@@ -97,12 +98,11 @@ struct Gathered {
         return e.newcmd && e.newcmd->RefAt(0).Compare(*newcmd) == 0;
     }
     qvl_CUtilPtr<qvl_CUtilSnkChunk> Make() const {
-        // Every entry's fields share these names.
-        static const qvl_CUtilStr cmdsName("cmds"), targetsName("targets"), newcmdName("newcmd");
+        const qvl_GuiActorDispatchMerge::FieldNames& names = qvl_GuiActorDispatchMerge::Names();
         qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
-        entry->AddField(MakeListField(cmdsName, cmds).Get());
-        entry->AddField(MakeListField(targetsName, targets).Get());
-        if (!newcmd->IsEmpty()) entry->AddField(MakeField(newcmdName, *newcmd).Get());
+        entry->AddField(MakeListField(names.cmds, cmds).Get());
+        entry->AddField(MakeListField(names.targets, targets).Get());
+        if (!newcmd->IsEmpty()) entry->AddField(MakeField(names.newcmd, *newcmd).Get());
         return entry;
     }
 };
@@ -131,14 +131,18 @@ void Emit(const Gathered& gathered, qvl_CUtilPtrArrayBase& old, int32_t at,
 
 namespace qvl_GuiActorDispatchMerge {
 
+const FieldNames& Names() {
+    static const FieldNames names{"cmds", "targets", "newcmd"};
+    return names;
+}
+
 qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const qvl_CUtilStr& cmd, const qvl_CUtilStr& target,
                                           const qvl_CUtilStr& newcmd) {
-    // Every entry's fields share these names.
-    static const qvl_CUtilStr cmdsName("cmds"), targetsName("targets"), newcmdName("newcmd");
+    const FieldNames& names = Names();
     qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
-    entry->AddField(MakeField(cmdsName, cmd).Get());
-    entry->AddField(MakeField(targetsName, target).Get());
-    if (!newcmd.IsEmpty()) entry->AddField(MakeField(newcmdName, newcmd).Get());
+    entry->AddField(MakeField(names.cmds, cmd).Get());
+    entry->AddField(MakeField(names.targets, target).Get());
+    if (!newcmd.IsEmpty()) entry->AddField(MakeField(names.newcmd, newcmd).Get());
     return entry;
 }
 

@@ -30,6 +30,13 @@ protected:
 
 namespace qvl_GuiActorDispatchMerge {
 
+// The names of an entry's fields, shared by every entry made here: a name
+// compared with one of them is told equal without reading its text.
+struct FieldNames {
+    qvl_CUtilStr cmds, targets, newcmd;
+};
+const FieldNames& Names();
+
 // The entry of one row: "cmds" holding exactly its command, "targets" its
 // target or nothing when the target is empty, and "newcmd" only when the
 // row has a new command.
