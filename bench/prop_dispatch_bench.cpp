@@ -5,14 +5,17 @@
 //   loads as N rows (N/2 entries of one command and two targets, every other
 //   one with a new command), including the silent store that every load of
 //   a non-empty table makes.
-// BM_GridFloor/N: no code of the module. The toolkit's least work for the
-//   same picture: on a plain wxGrid in the same frame, one batch that drops
-//   the old rows, appends N rows at once and sets the same cells. The load
-//   should stay within twice this.
+// BM_GridFloor/N: no code of the module. The least work for showing the
+//   same rows: the rows of the same chunk found (pointers at their strings)
+//   behind a virtual wxGridTableBase, shown in one batch in a wxGrid of our
+//   grid's size; its row count is checked against ours. The load should
+//   stay within three times this.
+// BM_GridStringTable/N: the former anchor, a toolkit string table filled
+//   with a copy of every cell's text.
 // BM_DispatchStore/N: one cell change on a grid of N rows, as the toolkit
 //   reports it (wxEVT_GRID_CELL_CHANGED): the whole table rewritten from the
 //   rows, merged, and both notifications. Should grow no faster than the
-//   rows (20,000 against 2,000: at most 12 times).
+//   rows (10 times the rows: at most 12 times).
 // BM_DispatchStoreCold/N: the same with the caches emptied before each
 //   store, for the share of the growth that is the caches'.
 #include <benchmark/benchmark.h>

@@ -53,6 +53,20 @@ void qvl_CGuiActorDispatchGridTable::DeleteRow(Row* row) noexcept {
     if (--block->live == 0) qvl_GuiActorDeleteObj(block);
 }
 
+void qvl_CGuiActorDispatchGridTable::PlaceNewRows(int32_t pos, size_t count) {
+    // The slots first: should the rows not be had, the list is as it was.
+    m_rows.InsertEmptyAt(pos, int32_t(count));
+    Row* made = nullptr;
+    try {
+        made = NewRows(count);
+    } catch (...) {
+        m_rows.RemoveAt(pos, int32_t(count));
+        throw;
+    }
+    Row** slots = m_rows.GetData() + pos;
+    for (size_t i = 0; i < count; ++i) slots[i] = made + i;
+}
+
 qvl_CGuiActorDispatchGridTable::Row* qvl_CGuiActorDispatchGridTable::RowAt(int row, int col) const {
     if (row < 0 || row >= m_rows.GetCount() || col < 0 || col >= kCols) return nullptr;
     return m_rows.RefAt(row);
@@ -147,10 +161,7 @@ bool qvl_CGuiActorDispatchGridTable::InsertRows(size_t pos, size_t numRows) {
     if (pos >= size_t(count)) return AppendRows(numRows);
     if (numRows == 0) return true;
     if (numRows > size_t(INT32_MAX - count)) return false;  // more rows than a grid can have
-    Row* made = NewRows(numRows);
-    m_rows.InsertEmptyAt(int32_t(pos), int32_t(numRows));
-    Row** slots = m_rows.GetData() + pos;
-    for (size_t i = 0; i < numRows; ++i) slots[i] = made + i;
+    PlaceNewRows(int32_t(pos), numRows);
     Notify(wxGRIDTABLE_NOTIFY_ROWS_INSERTED, int(pos), int(numRows));
     return true;
 }
@@ -159,10 +170,7 @@ bool qvl_CGuiActorDispatchGridTable::AppendRows(size_t numRows) {
     const int32_t count = m_rows.GetCount();
     if (numRows == 0) return true;
     if (numRows > size_t(INT32_MAX - count)) return false;
-    Row* made = NewRows(numRows);
-    m_rows.InsertEmptyAt(count, int32_t(numRows));
-    Row** slots = m_rows.GetData() + count;
-    for (size_t i = 0; i < numRows; ++i) slots[i] = made + i;
+    PlaceNewRows(count, numRows);
     Notify(wxGRIDTABLE_NOTIFY_ROWS_APPENDED, int(numRows), -1);
     return true;
 }

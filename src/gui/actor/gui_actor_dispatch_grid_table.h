@@ -89,6 +89,8 @@ private:
     // count new rows, in a block of their own.
     static Row* NewRows(size_t count);
     static void DeleteRow(Row* row) noexcept;
+    // Inserts count new rows at pos (0..count of rows), without telling the grid.
+    void PlaceNewRows(int32_t pos, size_t count);
 
     Row* RowAt(int row, int col) const;
     void Notify(int id, int pos, int count);

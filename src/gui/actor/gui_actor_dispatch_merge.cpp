@@ -91,7 +91,7 @@ struct Gathered {
     }
     // Whether object is an entry that nothing but its list can tell from
     // the one gathered, were that one made anew.
-    bool IsHeldBy(const qvl_CUtilPtrBase* object) const {
+    bool StandsFor(const qvl_CUtilPtrBase* object) const {
         const PlainEntry e = ReadPlainEntry(object);
         if (!e.cmds || !HoldsAll(*e.cmds, cmds) || !HoldsAll(*e.targets, targets)) return false;
         if (newcmd->IsEmpty()) return !e.newcmd;
@@ -99,6 +99,9 @@ struct Gathered {
     }
     qvl_CUtilPtr<qvl_CUtilSnkChunk> Make() const {
         const qvl_GuiActorDispatchMerge::FieldNames& names = qvl_GuiActorDispatchMerge::Names();
+        // The field list grows as AddField grows it: its storage then has
+        // the sizes of the entries the store lets go, which the next new
+        // ones take over, and a long table's entries stay close together.
         qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
         entry->AddField(MakeListField(names.cmds, cmds).Get());
         entry->AddField(MakeListField(names.targets, targets).Get());
@@ -114,7 +117,7 @@ struct Gathered {
 void Emit(const Gathered& gathered, qvl_CUtilPtrArrayBase& old, int32_t at,
           qvl_CUtilPtrArrayBase& entries) {
     qvl_CUtilPtrBase* same = at < old.m_count ? old.m_data[at] : nullptr;
-    if (same && gathered.IsHeldBy(same)) {
+    if (same && gathered.StandsFor(same)) {
         entries.InsertBack(same);
         RefReleaseOf(same);  // the list's reference, passed on
         old.m_data[at] = nullptr;
