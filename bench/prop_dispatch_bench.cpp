@@ -5,14 +5,17 @@
 //   loads as N rows (N/2 entries of one command and two targets, every other
 //   one with a new command), including the silent store that every load of
 //   a non-empty table makes.
-// BM_GridFloor/N: no code of the module. The toolkit's least work for the
-//   same picture: on a plain wxGrid in the same frame, one batch that drops
-//   the old rows, appends N rows at once and sets the same cells. The load
-//   should stay within twice this.
+// BM_GridFloor/N: no code of the module. The least work for showing the
+//   same rows: the rows of the same chunk found (pointers at their strings)
+//   behind a virtual wxGridTableBase, shown in one batch in a wxGrid of our
+//   grid's size; its row count is checked against ours. The load should
+//   stay within three times this.
+// BM_GridStringTable/N: the former anchor, a toolkit string table filled
+//   with a copy of every cell's text.
 // BM_DispatchStore/N: one cell change on a grid of N rows, as the toolkit
 //   reports it (wxEVT_GRID_CELL_CHANGED): the whole table rewritten from the
 //   rows, merged, and both notifications. Should grow no faster than the
-//   rows (20,000 against 2,000: at most 12 times).
+//   rows (10 times the rows: at most 12 times).
 // BM_DispatchStoreCold/N: the same with the caches emptied before each
 //   store, for the share of the growth that is the caches'.
 #include <benchmark/benchmark.h>
@@ -27,6 +30,7 @@
 #include "gui_actor_dispatch_grid.h"
 #include "gui_actor_dispatch_prop.h"
 #include "gui_test.h"
+#include "quorvel/gui_interf.h"
 #include "recording_env.h"
 
 namespace {
@@ -106,9 +110,97 @@ void BM_DispatchLoad(benchmark::State& state) {
         state.SkipWithError("the load did not show every row and store the table silently");
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_DispatchLoad)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DispatchLoad)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// The rows found in a chunk's dispatch table, each pointing at its three
+// strings inside the chunk, behind a virtual table: the least a grid that
+// shows them must do. Texts are made as cells come into view, as ours are.
+class FloorTable : public wxGridTableBase {
+public:
+    struct Row {
+        const qvl_CUtilStr* cmd;
+        const qvl_CUtilStr* target;  // null: none
+        const qvl_CUtilStr* newcmd;  // null: none
+    };
+
+    int GetNumberRows() override { return int(m_rows.size()); }
+    int GetNumberCols() override { return 3; }
+    wxString GetValue(int row, int col) override {
+        const Row& r = m_rows[std::size_t(row)];
+        const qvl_CUtilStr* s = col == 0 ? r.cmd : col == 1 ? r.target : r.newcmd;
+        return s ? qvl_GuiInterfWxStrOfEngStr(*s) : wxString();
+    }
+    void SetValue(int, int, const wxString&) override {}
+
+    // Finds the rows of the table in chunk: one per command and target of
+    // each entry (one per command when it has no targets).
+    void Load(qvl_CUtilSnkChunk* chunk) {
+        const int old = int(m_rows.size());
+        m_rows.clear();
+        if (old > 0) Notify(wxGRIDTABLE_NOTIFY_ROWS_DELETED, 0, old);
+        const qvl_CUtilSnkField* table = chunk->FindField("dispatch");
+        for (int32_t i = 0; table && i < table->m_chunks.GetCount(); ++i) {
+            const qvl_CUtilSnkChunk* e = table->ChunkAt(i);
+            const qvl_CUtilSnkField* cmds = e->FindField("cmds");
+            const qvl_CUtilSnkField* targets = e->FindField("targets");
+            const qvl_CUtilSnkField* newcmd = e->FindField("newcmd");
+            const qvl_CUtilStr* n = newcmd && newcmd->m_strs.GetCount() == 1 ? &newcmd->m_strs.RefAt(0)
+                                                                            : nullptr;
+            for (int32_t c = 0; cmds && c < cmds->m_strs.GetCount(); ++c) {
+                const qvl_CUtilStr* cmd = &cmds->m_strs.RefAt(c);
+                const int32_t nt = targets ? targets->m_strs.GetCount() : 0;
+                if (nt == 0) m_rows.push_back({cmd, nullptr, n});
+                for (int32_t t = 0; t < nt; ++t) m_rows.push_back({cmd, &targets->m_strs.RefAt(t), n});
+            }
+        }
+        Notify(wxGRIDTABLE_NOTIFY_ROWS_APPENDED, int(m_rows.size()), -1);
+    }
+
+private:
+    void Notify(int id, int a, int b) {
+        wxGridTableMessage msg(this, id, a, b);
+        GetView()->ProcessTableMessage(msg);
+    }
+
+    std::vector<Row> m_rows;
+};
+
+// The floor of BM_DispatchLoad: the same chunk's rows found and shown, in a
+// grid of the size ours has, in one batch; no code of the module.
 void BM_GridFloor(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = Table(rows);
+    // Ours, once, outside the timing: the row count and the size to match.
+    int ourRows = 0;
+    wxSize ourSize;
+    {
+        Editor editor;
+        editor.prop->DepSetChunk(data.Get());
+        ourRows = editor.grid->GetNumberRows();
+        ourSize = editor.grid->GetSize();
+    }
+    qvl_test::TestFrame frame;
+    auto* grid = new wxGrid(frame.Panel(), wxID_ANY, wxDefaultPosition, ourSize);
+    auto* table = new FloorTable();
+    grid->SetTable(table, true, wxGrid::wxGridSelectRows);
+    grid->SetMinSize(ourSize);
+    frame.Sizer()->Add(grid);
+    frame.Settle();
+    for (auto _ : state) {
+        grid->BeginBatch();
+        table->Load(data.Get());
+        grid->EndBatch();
+    }
+    if (grid->GetNumberRows() != rows || ourRows != rows || grid->GetSize() != ourSize)
+        state.SkipWithError("the floor did not find and show the rows ours shows");
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_GridFloor)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The former floor, kept for comparison: a toolkit string table set eagerly
+// with every cell's text (60,000 copies for 20,000 rows).
+void BM_GridStringTable(benchmark::State& state) {
+
     const int rows = int(state.range(0));
     qvl_test::TestFrame frame;
     auto* grid = new wxGrid(frame.Panel(), wxID_ANY);
@@ -138,7 +230,7 @@ void BM_GridFloor(benchmark::State& state) {
     if (grid->GetNumberRows() != rows) state.SkipWithError("the floor did not make every row");
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_GridFloor)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridStringTable)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_DispatchStore(benchmark::State& state) {
     const int rows = int(state.range(0));
@@ -151,7 +243,7 @@ void BM_DispatchStore(benchmark::State& state) {
         state.SkipWithError("each change did not store the table once");
     state.SetComplexityN(rows);
 }
-BENCHMARK(BM_DispatchStore)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_DispatchStore)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // The same store with the caches emptied before each one (64 MB written
 // between the stores, outside the timing): a table of 2,000 rows otherwise

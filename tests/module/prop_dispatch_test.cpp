@@ -5,6 +5,7 @@
 // seam, except where a real menu is shown for the picture.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "alloc_counter.h"
 #include "chunk_util.h"
 #include "gui_actor_dispatch_grid.h"
+#include "gui_actor_dispatch_merge.h"
 #include "gui_actor_long_value.h"
 #include "gui_test.h"
 #include "modal_answers.h"
@@ -397,6 +399,137 @@ TEST_F(PropDispatch, LoadShowsOneRowPerPairAndStoresTheGridsForm) {
         EXPECT_EQ(Shown(), c.rows);
         EXPECT_EQ(Dump(again.Get()), Dump(data.Get()));
     }
+}
+
+// ---- a load, read the long way ---------------------------------------------
+
+// Rows as strings, for the merge.
+class RowTable : public qvl_CGuiActorDispatchRows {
+public:
+    int32_t RowCount() const override { return int32_t(cells.size()); }
+    qvl_GuiActorDispatchRow RowAt(int32_t row) const override {
+        const auto& c = cells[std::size_t(row)];
+        return {c[0], c[1], c[2]};
+    }
+    std::vector<std::array<qvl_CUtilStr, 3>> cells;
+};
+
+// What a load of the table in data shows, reports and stores, worked out
+// as the grid's rules read: every entry through an extractor, one row per
+// command and target, and the whole table rewritten from the rows.
+struct LongLoad {
+    Strs rows;
+    std::vector<std::string> reports;
+    std::string stored;
+};
+LongLoad LoadTheLongWay(const qvl_CUtilSnkChunk* data) {
+    LongLoad out;
+    RecordingHandler handler;
+    RowTable rows;
+    const qvl_CUtilSnkField* table = data->FindField("dispatch");
+    for (int32_t i = 0; i < table->m_chunks.GetCount(); ++i) {
+        qvl_CUtilSnkExtract extract;
+        extract.Assign(&handler, table->ChunkAt(i));
+        qvl_CUtilArray<qvl_CUtilStr> cmds, targets;
+        extract.ExtractStrArray(cmds, "cmds", true);
+        extract.ExtractStrArray(targets, "targets", true);
+        const qvl_CUtilStr newcmd = extract.ExtractStr("newcmd", false, "");
+        extract.CheckForUnknown();
+        for (int32_t c = 0; c < cmds.GetCount(); ++c)
+            for (int32_t t = 0; t < (targets.IsEmpty() ? 1 : targets.GetCount()); ++t)
+                rows.cells.push_back(
+                    {cmds.RefAt(c), targets.IsEmpty() ? qvl_CUtilStr() : targets.RefAt(t), newcmd});
+    }
+    for (const auto& c : rows.cells)
+        out.rows.push_back(std::string(c[0].GetText()) + "|" + c[1].GetText() + "|" + c[2].GetText());
+    for (const Report& r : handler.reports) out.reports.push_back(r.rendered + " @ " + r.Context());
+    qvl_CUtilPtrArrayBase entries;
+    qvl_GuiActorDispatchMerge::MergeRows(entries, rows);
+    qvl_CUtilSnkField stored(qvl_CUtilStr("dispatch"));
+    stored.m_chunks.TakeStorage(entries);
+    out.stored = DumpField(&stored);
+    return out;
+}
+
+TEST_F(PropDispatch, TrickyTablesLoadAsTheExtractorReadsThemAndStoreAsTheirRowsMerge) {
+    // Entries the quick reading must hand to the extractor, tables the load
+    // must rewrite, and tables in the grid's form (no infos) it may keep.
+    ChunkBuilder swapped, twice, twoNewcmds, emptyNewcmd, chunkTargets, extra, noTargets;
+    swapped.Str("targets", {"t1"}).Str("cmds", {"A"});
+    twice.Str("cmds", {"A"}).Str("targets", {"t1"}).Str("cmds", {"B"});
+    twoNewcmds.Str("cmds", {"A"}).Str("targets", {"t1"}).Str("newcmd", {"X", "Y"});
+    emptyNewcmd.Str("cmds", {"A"}).Str("targets", {"t1"}).Str("newcmd", {""});
+    chunkTargets.Str("cmds", {"A"}).Sub("targets", Entry({"Z"}, {"z"}));
+    extra.Str("cmds", {"A"}).Str("targets", {"t1"}).Str("newcmd", {"X"}).Str("note", {"n"});
+    noTargets.Str("cmds", {"A", "B"});
+    const struct {
+        const char* name;
+        std::vector<ChunkBuilder> entries;
+    } cases[] = {
+        {"fields in another order", {swapped, Entry({"B"}, {"t2"})}},
+        {"a key twice", {twice}},
+        {"a new command of two strings", {twoNewcmds}},
+        {"an empty new command", {emptyNewcmd, Entry({"A"}, {"t2"})}},
+        {"a chunk among the targets", {chunkTargets}},
+        {"a key more", {extra}},
+        {"no targets at all", {noTargets, Entry({"B"}, {"t2"})}},
+        {"duplicates", {Entry({"A"}, {"t1"}), Entry({"A"}, {"t1"}), Entry({"A"}, {"t1"})}},
+        {"neighbours that merge", {Entry({"A"}, {"t1"}), Entry({"B"}, {"t1"}), Entry({"A", "B"}, {"t2"})}},
+        {"wide entries", {WideEntry(3, 4), Entry({"c0"}, {"t4"}), WideEntry(2, 1)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk = Data(c.entries);
+        const LongLoad expected = LoadTheLongWay(chunk->Clone().Get());
+        Open(chunk);
+        EXPECT_EQ(Shown(), expected.rows);
+        std::vector<std::string> reports;
+        for (const Report& r : env->handler.reports) reports.push_back(r.rendered + " @ " + r.Context());
+        EXPECT_EQ(reports, expected.reports);
+        EXPECT_EQ(Table(), expected.stored);
+        // Loaded again, now in the grid's form: the same rows and table, and
+        // again as the long way has it.
+        const LongLoad again = LoadTheLongWay(data->Clone().Get());
+        env->handler.Clear();
+        prop->DepSetChunk(data.Get());
+        EXPECT_EQ(Shown(), again.rows);
+        EXPECT_EQ(Table(), again.stored);
+        EXPECT_EQ(Table(), expected.stored);
+        EXPECT_TRUE(env->handler.reports.empty()) << env->handler.Summary();
+    }
+}
+
+TEST_F(PropDispatch, AnEntryHeldElsewhereIsReplacedByTheLoadAsEver) {
+    // In the grid's form already, but someone holds its first entry: the
+    // load rewrites the table, and what they hold is no longer in it.
+    Open(Data({Entry({"A"}, {"t1"}), Entry({"B"}, {"t2"})}));
+    const std::string stored = Table();
+    qvl_CUtilSnkField* table = data->FindField("dispatch");
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> held(table->ChunkAt(0));
+    prop->DepSetChunk(data.Get());
+    EXPECT_EQ(Table(), stored);
+    EXPECT_NE(table->ChunkAt(0), held.Get());
+    EXPECT_EQ(held->RefGetCount(), 1) << "the table let go of it";
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+}
+
+TEST_F(PropDispatch, ATableOfExactlyTheRowsShownLoadsWholeAndStoresTheSameTwice) {
+    constexpr int kRowsShown = qvl_CGuiActorDispatchGrid::kMaxRows;
+    // A million rows from one entry: shown whole, taken apart into one entry
+    // per command, and that table kept as it is by the next load.
+    Open(Data({WideEntry(1000, kRowsShown / 1000)}));
+    ASSERT_EQ(grid->GetNumberRows(), kRowsShown);
+    EXPECT_EQ(env->handler.Count("gui/actor/dispatch.table_partial"), 0);
+    const qvl_CUtilSnkField* table = data->FindField("dispatch");
+    ASSERT_EQ(table->m_chunks.GetCount(), 1000);
+    const std::string stored = Table();
+    EXPECT_EQ(stored, LoadTheLongWay(Data({WideEntry(1000, kRowsShown / 1000)}).Get()).stored);
+    prop->DepSetChunk(data.Get());
+    ASSERT_EQ(grid->GetNumberRows(), kRowsShown);
+    EXPECT_EQ(grid->GetCellValue(kRowsShown - 1, 0), "c999");
+    EXPECT_EQ(Table(), stored);
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
 }
 
 TEST_F(PropDispatch, AnEmptyOrMissingTableShowsNoRowsAndIsNotWritten) {

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,155 @@ TEST(DispatchMergeEntry, OneRowMakesExactlyItsFields) {
         EXPECT_EQ(Dump(qvl_GuiActorDispatchMerge::MakeEntry(c.cmd, c.target, c.newcmd).Get()),
                   c.entry);
     }
+}
+
+
+// ---- old entries kept in place -----------------------------------------------
+
+// Random rows over a few values, so that rows join and part in every way.
+std::vector<RowText> RandomRows(std::mt19937& random) {
+    static const char* const cmds[] = {"A", "B", ""};
+    static const char* const targets[] = {"t1", "t2", ""};
+    static const char* const newcmds[] = {"", "X"};
+    std::vector<RowText> rows(random() % 7);
+    for (RowText& r : rows)
+        r = {cmds[random() % 3], targets[random() % 3], newcmds[random() % 4 == 0]};
+    return rows;
+}
+
+// The rule as first written: a new entry for every row that does not join,
+// the joining rows appended to its lists.
+std::vector<std::string> RewrittenWhole(const std::vector<RowText>& rows) {
+    std::vector<qvl_CUtilPtr<qvl_CUtilSnkChunk>> made;
+    const std::string* prevNewcmd = nullptr;
+    for (const RowText& r : rows) {
+        if (r.cmd.empty()) continue;
+        if (prevNewcmd && *prevNewcmd == r.newcmd) {
+            qvl_CUtilArray<qvl_CUtilStr>& cmds = made.back()->FieldAt(0)->m_strs;
+            qvl_CUtilArray<qvl_CUtilStr>& targets = made.back()->FieldAt(1)->m_strs;
+            if (cmds.GetCount() == 1 && cmds.RefAt(0) == r.cmd.c_str()) {
+                if (!r.target.empty()) targets.InsertBack(r.target.c_str());
+                continue;
+            }
+            if (r.target.empty() ? targets.IsEmpty()
+                                 : targets.GetCount() == 1 && targets.RefAt(0) == r.target.c_str()) {
+                cmds.InsertBack(r.cmd.c_str());
+                continue;
+            }
+        }
+        made.push_back(qvl_GuiActorDispatchMerge::MakeEntry(r.cmd.c_str(), r.target.c_str(),
+                                                             r.newcmd.c_str()));
+        prevNewcmd = &r.newcmd;
+    }
+    std::vector<std::string> out;
+    for (const auto& e : made) out.push_back(Dump(e.Get()));
+    return out;
+}
+
+// Marks the entries with storage the merge never gives a new one, so that a
+// test sees which ones it kept; nothing else can.
+void Mark(const qvl_CUtilPtrArrayBase& entries) {
+    for (int32_t i = 0; i < entries.GetCount(); ++i)
+        if (auto* e = dynamic_cast<qvl_CUtilSnkChunk*>(entries.FetchAt(i))) e->m_fields.SetCapacity(8);
+}
+bool IsMarked(const qvl_CUtilPtrBase* object) {
+    auto* e = dynamic_cast<const qvl_CUtilSnkChunk*>(object);
+    return e && e->m_fields.m_capacity == 8;
+}
+
+TEST(DispatchMergeReuse, RandomTablesAreWrittenAsTheWholeRewriteWritesThem) {
+    // Entries the merge wrote (no infos, held once) rewritten from the rows
+    // of another table or their own: the same entries as a rewrite of every
+    // entry gives, and an old entry kept exactly where it is the new one.
+    std::mt19937 random(17);
+    int kept = 0, made = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const std::vector<RowText> first = RandomRows(random);
+        const std::vector<RowText> second = round % 3 ? RandomRows(random) : first;
+        qvl_CUtilPtrArrayBase entries;
+        qvl_GuiActorDispatchMerge::MergeRows(entries, TableRows(first));
+        const std::vector<std::string> before = Entries(entries);
+        Mark(entries);
+        qvl_GuiActorDispatchMerge::MergeRows(entries, TableRows(second));
+        const std::vector<std::string> after = Entries(entries);
+        ASSERT_EQ(after, RewrittenWhole(second)) << "round " << round;
+        for (int32_t i = 0; i < entries.GetCount(); ++i) {
+            const bool same = std::size_t(i) < before.size() && before[std::size_t(i)] == after[std::size_t(i)];
+            ASSERT_EQ(IsMarked(entries.FetchAt(i)), same) << "round " << round << ", entry " << i;
+            ASSERT_EQ(entries.FetchAt(i)->RefGetCount(), 1);
+            (same ? kept : made)++;
+        }
+    }
+    // Both ways were taken, many times.
+    EXPECT_GT(kept, 1000);
+    EXPECT_GT(made, 1000);
+}
+
+// One entry of the grid's form, changed in a way only a new entry undoes.
+struct KeepCase {
+    const char* name;
+    void (*change)(qvl_CUtilSnkChunk* entry, std::vector<qvl_CUtilPtr<qvl_CUtilPtrBase>>& held);
+};
+
+const KeepCase kKeepCases[] = {
+    {"entry with an info", [](qvl_CUtilSnkChunk* e, auto&) { e->m_info = "f.qvl:3:1"; }},
+    {"field with an info", [](qvl_CUtilSnkChunk* e, auto&) { e->FieldAt(1)->m_info = "f.qvl:3:9"; }},
+    {"entry held elsewhere",
+     [](qvl_CUtilSnkChunk* e, auto& held) { held.emplace_back(static_cast<qvl_CUtilPtrBase*>(e)); }},
+    {"field held elsewhere",
+     [](qvl_CUtilSnkChunk* e, auto& held) {
+         held.emplace_back(static_cast<qvl_CUtilPtrBase*>(e->FieldAt(0)));
+     }},
+    {"a field more",
+     [](qvl_CUtilSnkChunk* e, auto&) {
+         e->AddField(qvl_CUtilPtr<qvl_CUtilSnkField>(new qvl_CUtilSnkField("note")).Get());
+     }},
+    {"an empty new command",
+     [](qvl_CUtilSnkChunk* e, auto&) {
+         qvl_CUtilPtr<qvl_CUtilSnkField> f(new qvl_CUtilSnkField("newcmd"));
+         f->m_strs.InsertBack(qvl_CUtilStr());
+         e->AddField(f.Get());
+     }},
+    {"a chunk value in the targets",
+     [](qvl_CUtilSnkChunk* e, auto&) {
+         e->FieldAt(1)->AddChunk(qvl_CUtilPtr<qvl_CUtilSnkChunk>(new qvl_CUtilSnkChunk()).Get());
+     }},
+    {"fields in another order",
+     [](qvl_CUtilSnkChunk* e, auto&) { std::swap(e->m_fields.m_data[0], e->m_fields.m_data[1]); }},
+    {"a field renamed", [](qvl_CUtilSnkChunk* e, auto&) { e->FieldAt(0)->m_name = "cmd"; }},
+    {"a target more", [](qvl_CUtilSnkChunk* e, auto&) { e->FieldAt(1)->m_strs.InsertBack("t9"); }},
+};
+
+TEST(DispatchMergeReuse, AnEntryWithAnyTraceANewOneLacksIsReplaced) {
+    // The rows give these entries' strings again: only the change tells the
+    // first entry apart from what the merge makes, and it is made anew; the
+    // second is kept.
+    const TableRows rows({{"A", "t1", ""}, {"A", "t2", ""}, {"B", "t2", ""}});
+    for (const KeepCase& c : kKeepCases) {
+        SCOPED_TRACE(c.name);
+        qvl_CUtilPtrArrayBase entries;
+        qvl_GuiActorDispatchMerge::MergeRows(entries, rows);
+        const std::vector<std::string> written = Entries(entries);
+        std::vector<qvl_CUtilPtr<qvl_CUtilPtrBase>> held;
+        c.change(static_cast<qvl_CUtilSnkChunk*>(entries.FetchAt(0)), held);
+        Mark(entries);
+        qvl_GuiActorDispatchMerge::MergeRows(entries, rows);
+        EXPECT_EQ(Entries(entries), written);
+        EXPECT_FALSE(IsMarked(entries.FetchAt(0)));
+        EXPECT_TRUE(static_cast<qvl_CUtilSnkChunk*>(entries.FetchAt(0))->m_info.IsEmpty());
+        EXPECT_TRUE(IsMarked(entries.FetchAt(1)));
+        for (const auto& h : held) EXPECT_EQ(h->RefGetCount(), 1) << "the list let go of it";
+    }
+}
+
+TEST(DispatchMergeReuse, NullsAndOtherObjectsInTheListAreReplaced) {
+    const TableRows rows({{"A", "t1", ""}, {"B", "t2", ""}});
+    qvl_CUtilPtrArrayBase entries;
+    entries.InsertBack(nullptr);
+    entries.InsertBack(qvl_CUtilPtr<qvl_CUtilSnkField>(new qvl_CUtilSnkField("cmds")).Get());
+    qvl_GuiActorDispatchMerge::MergeRows(entries, rows);
+    EXPECT_EQ(Entries(entries),
+              (std::vector<std::string>{"cmds=[A]; targets=[t1]", "cmds=[B]; targets=[t2]"}));
 }
 
 }  // namespace

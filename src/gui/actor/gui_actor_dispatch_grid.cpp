@@ -227,6 +227,9 @@ bool qvl_CGuiActorDispatchGrid::IsPartial() const { return m_rows->IsLocked(); }
 
 int64_t qvl_CGuiActorDispatchGrid::ReadEntry(qvl_CUtilArray<LoadedRow>& rows,
                                              qvl_CUtilSnkChunk* entry, int64_t room) {
+    EntryLists lists;
+    if (ReadPlainEntry(entry, lists)) return AddEntryRows(rows, lists, room);
+    // Anything else is read by the extractor, which says what is wrong.
     qvl_CUtilSnkExtract extract;
     extract.Assign(Handler(), entry);
     qvl_CUtilArray<qvl_CUtilStr> cmds, targets;
@@ -234,7 +237,38 @@ int64_t qvl_CGuiActorDispatchGrid::ReadEntry(qvl_CUtilArray<LoadedRow>& rows,
     extract.ExtractStrArray(targets, "targets", true);
     const qvl_CUtilStr newcmd = extract.ExtractStr("newcmd", false, "");
     extract.CheckForUnknown();
+    return AddEntryRows(rows, {&cmds, &targets, &newcmd}, room);
+}
 
+bool qvl_CGuiActorDispatchGrid::ReadPlainEntry(qvl_CUtilSnkChunk* entry, EntryLists& lists) {
+    // Exactly the fields "cmds" and "targets", strings only, and maybe
+    // "newcmd" with one string, in this order: the extractor would report
+    // nothing and answer just these lists, so they are taken as they are.
+    static const qvl_CUtilStr none;
+    if (!entry) return false;
+    const int32_t n = entry->FieldCount();
+    if (n < 2 || n > 3) return false;
+    const qvl_CUtilSnkField* cmds = entry->FieldAt(0);
+    const qvl_CUtilSnkField* targets = entry->FieldAt(1);
+    const qvl_CUtilSnkField* newcmd = n == 3 ? entry->FieldAt(2) : nullptr;
+    // The names the grid writes share one text, told equal at once.
+    const qvl_GuiActorDispatchMerge::FieldNames& names = qvl_GuiActorDispatchMerge::Names();
+    if (!cmds || cmds->m_chunks.GetCount() != 0 || cmds->m_name.Compare(names.cmds) != 0)
+        return false;
+    if (!targets || targets->m_chunks.GetCount() != 0 || targets->m_name.Compare(names.targets) != 0)
+        return false;
+    if (n == 3 && (!newcmd || newcmd->m_chunks.GetCount() != 0 ||
+                   newcmd->m_strs.GetCount() != 1 || newcmd->m_name.Compare(names.newcmd) != 0))
+        return false;
+    lists = {&cmds->m_strs, &targets->m_strs, newcmd ? &newcmd->m_strs.RefAt(0) : &none};
+    return true;
+}
+
+int64_t qvl_CGuiActorDispatchGrid::AddEntryRows(qvl_CUtilArray<LoadedRow>& rows,
+                                                const EntryLists& lists, int64_t room) {
+    const qvl_CUtilArray<qvl_CUtilStr>& cmds = *lists.cmds;
+    const qvl_CUtilArray<qvl_CUtilStr>& targets = *lists.targets;
+    const qvl_CUtilStr& newcmd = *lists.newcmd;
     // One row per command and target, commands first; an entry without
     // targets still shows each command, with an empty target. The count is
     // taken before any row is made: a wide entry makes billions.

@@ -71,6 +71,18 @@ private:
     // dispatch entry, gives no rows; what is wrong with it is reported, and
     // so is each value of the rows made that is shown shortened.
     int64_t ReadEntry(qvl_CUtilArray<LoadedRow>& rows, qvl_CUtilSnkChunk* entry, int64_t room);
+    // What an entry gives: its commands, targets and new command.
+    struct EntryLists {
+        const qvl_CUtilArray<qvl_CUtilStr>* cmds;
+        const qvl_CUtilArray<qvl_CUtilStr>* targets;
+        const qvl_CUtilStr* newcmd;
+    };
+    // Points lists at an entry's own values when the extractor would read
+    // them without a word; false for any other entry.
+    static bool ReadPlainEntry(qvl_CUtilSnkChunk* entry, EntryLists& lists);
+    // Adds the first rows of an entry's lists, at most room; answers how
+    // many rows the whole entry makes.
+    int64_t AddEntryRows(qvl_CUtilArray<LoadedRow>& rows, const EntryLists& lists, int64_t room);
     // Inserts the rows at row, taking their strings over.
     void InsertLoaded(int row, qvl_CUtilArray<LoadedRow>& rows);
     // The row as a new dispatch entry; null when its command is empty.

@@ -1,6 +1,7 @@
 #include "gui_actor_dispatch_grid_table.h"
 
 #include <climits>
+#include <new>
 #include <utility>
 
 #include <wx/settings.h>
@@ -32,9 +33,38 @@ qvl_CGuiActorDispatchGridTable::qvl_CGuiActorDispatchGridTable(int rows) {
 }
 
 qvl_CGuiActorDispatchGridTable::~qvl_CGuiActorDispatchGridTable() {
-    for (int32_t i = 0; i < m_rows.GetCount(); ++i) delete m_rows.RefAt(i);
+    for (int32_t i = 0; i < m_rows.GetCount(); ++i) DeleteRow(m_rows.RefAt(i));
     m_longAttr->DecRef();
     m_lockedAttr->DecRef();
+}
+
+qvl_CGuiActorDispatchGridTable::Row* qvl_CGuiActorDispatchGridTable::NewRows(size_t count) {
+    // The caller keeps count within a grid's int rows.
+    void* raw = qvl_GuiActorNewObj(sizeof(RowBlock) + count * sizeof(Row));
+    auto* block = new (raw) RowBlock{int32_t(count)};
+    Row* rows = reinterpret_cast<Row*>(block + 1);
+    for (size_t i = 0; i < count; ++i) (new (rows + i) Row())->block = block;
+    return rows;
+}
+
+void qvl_CGuiActorDispatchGridTable::DeleteRow(Row* row) noexcept {
+    RowBlock* block = row->block;
+    row->~Row();
+    if (--block->live == 0) qvl_GuiActorDeleteObj(block);
+}
+
+void qvl_CGuiActorDispatchGridTable::PlaceNewRows(int32_t pos, size_t count) {
+    // The slots first: should the rows not be had, the list is as it was.
+    m_rows.InsertEmptyAt(pos, int32_t(count));
+    Row* made = nullptr;
+    try {
+        made = NewRows(count);
+    } catch (...) {
+        m_rows.RemoveAt(pos, int32_t(count));
+        throw;
+    }
+    Row** slots = m_rows.GetData() + pos;
+    for (size_t i = 0; i < count; ++i) slots[i] = made + i;
 }
 
 qvl_CGuiActorDispatchGridTable::Row* qvl_CGuiActorDispatchGridTable::RowAt(int row, int col) const {
@@ -131,8 +161,7 @@ bool qvl_CGuiActorDispatchGridTable::InsertRows(size_t pos, size_t numRows) {
     if (pos >= size_t(count)) return AppendRows(numRows);
     if (numRows == 0) return true;
     if (numRows > size_t(INT32_MAX - count)) return false;  // more rows than a grid can have
-    m_rows.InsertEmptyAt(int32_t(pos), int32_t(numRows));
-    for (size_t i = pos; i < pos + numRows; ++i) m_rows.SetAt(int32_t(i), new Row());
+    PlaceNewRows(int32_t(pos), numRows);
     Notify(wxGRIDTABLE_NOTIFY_ROWS_INSERTED, int(pos), int(numRows));
     return true;
 }
@@ -141,7 +170,7 @@ bool qvl_CGuiActorDispatchGridTable::AppendRows(size_t numRows) {
     const int32_t count = m_rows.GetCount();
     if (numRows == 0) return true;
     if (numRows > size_t(INT32_MAX - count)) return false;
-    for (size_t i = 0; i < numRows; ++i) m_rows.InsertBack(new Row());
+    PlaceNewRows(count, numRows);
     Notify(wxGRIDTABLE_NOTIFY_ROWS_APPENDED, int(numRows), -1);
     return true;
 }
@@ -150,7 +179,7 @@ bool qvl_CGuiActorDispatchGridTable::DeleteRows(size_t pos, size_t numRows) {
     const int32_t count = m_rows.GetCount();
     if (pos >= size_t(count)) return false;
     if (numRows > size_t(count) - pos) numRows = size_t(count) - pos;
-    for (size_t i = pos; i < pos + numRows; ++i) delete m_rows.RefAt(int32_t(i));
+    for (size_t i = pos; i < pos + numRows; ++i) DeleteRow(m_rows.RefAt(int32_t(i)));
     m_rows.RemoveAt(int32_t(pos), int32_t(numRows));
     Notify(wxGRIDTABLE_NOTIFY_ROWS_DELETED, int(pos), int(numRows));
     return true;

@@ -67,20 +67,30 @@ private:
         static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
         static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
     };
+    struct RowBlock;
     // Small, since a table may have a million of them.
     struct Row {
         qvl_CUtilStr strs[kCols];
-        Texts* texts = nullptr;  // owned
+        Texts* texts = nullptr;     // owned
+        RowBlock* block = nullptr;  // where the row lives
 
         Row() = default;
         Row(const Row&) = delete;
         Row& operator=(const Row&) = delete;
         ~Row() { delete texts; }
         bool Owns(int col) const { return texts && (texts->own & (1u << col)); }
-
-        static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
-        static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
     };
+    // The rows of one insertion live in one block, which goes with the last
+    // of them: a load of many rows allocates once, and its rows lie side by
+    // side for the rewrite that reads them all.
+    struct alignas(Row) RowBlock {
+        int32_t live;  // rows not yet deleted
+    };
+    // count new rows, in a block of their own.
+    static Row* NewRows(size_t count);
+    static void DeleteRow(Row* row) noexcept;
+    // Inserts count new rows at pos (0..count of rows), without telling the grid.
+    void PlaceNewRows(int32_t pos, size_t count);
 
     Row* RowAt(int row, int col) const;
     void Notify(int id, int pos, int count);

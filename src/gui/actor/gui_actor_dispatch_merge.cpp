@@ -1,5 +1,7 @@
 #include "gui_actor_dispatch_merge.h"
 
+#include <typeinfo>
+
 #include "quorvel/util_array.h"
 
 namespace {
@@ -11,64 +13,171 @@ qvl_CUtilPtr<qvl_CUtilSnkField> MakeField(const qvl_CUtilStr& name, const qvl_CU
     return field;
 }
 
+// The strings of a list being gathered, held by the rows.
+using StrList = qvl_CUtilArray<const qvl_CUtilStr*>;
+
 // Whether a list holds just what a row's one value (none when empty) would.
-bool HoldsOnly(const qvl_CUtilArray<qvl_CUtilStr>& list, const qvl_CUtilStr& value) {
+bool HoldsOnly(const StrList& list, const qvl_CUtilStr& value) {
     if (value.IsEmpty()) return list.IsEmpty();
-    return list.GetCount() == 1 && list.RefAt(0).Compare(value) == 0;
+    return list.GetCount() == 1 && list.RefAt(0)->Compare(value) == 0;
+}
+
+// A field as MakeField makes it, under name: no info, no chunk values, and
+// referenced by its chunk alone.
+bool IsPlainField(const qvl_CUtilSnkField* f, const qvl_CUtilStr& name) {
+    return f && typeid(*f) == typeid(qvl_CUtilSnkField) && f->RefGetCount() == 1 &&
+           f->m_info.IsEmpty() && f->m_chunks.GetCount() == 0 && f->m_name.Compare(name) == 0;
+}
+
+// An entry as MakeEntry makes it, with lists of any length; its fields,
+// null when it is not one.
+struct PlainEntry {
+    const qvl_CUtilArray<qvl_CUtilStr>* cmds = nullptr;
+    const qvl_CUtilArray<qvl_CUtilStr>* targets = nullptr;
+    const qvl_CUtilArray<qvl_CUtilStr>* newcmd = nullptr;  // null without the field
+};
+PlainEntry ReadPlainEntry(const qvl_CUtilPtrBase* object) {
+    auto* e = dynamic_cast<const qvl_CUtilSnkChunk*>(object);
+    if (!e || typeid(*e) != typeid(qvl_CUtilSnkChunk) || e->RefGetCount() != 1 ||
+        !e->m_info.IsEmpty())
+        return {};
+    const int32_t n = e->FieldCount();
+    if (n < 2 || n > 3) return {};
+    const qvl_CUtilSnkField* cmds = e->FieldAt(0);
+    const qvl_CUtilSnkField* targets = e->FieldAt(1);
+    const qvl_GuiActorDispatchMerge::FieldNames& names = qvl_GuiActorDispatchMerge::Names();
+    if (!IsPlainField(cmds, names.cmds) || !IsPlainField(targets, names.targets)) return {};
+    PlainEntry plain;
+    if (n == 3) {
+        // MakeEntry writes a new command only when there is one.
+        const qvl_CUtilSnkField* newcmd = e->FieldAt(2);
+        if (!IsPlainField(newcmd, names.newcmd) || newcmd->m_strs.GetCount() != 1 ||
+            newcmd->m_strs.RefAt(0).IsEmpty())
+            return {};
+        plain.newcmd = &newcmd->m_strs;
+    }
+    plain.cmds = &cmds->m_strs;
+    plain.targets = &targets->m_strs;
+    return plain;
+}
+
+// Whether list holds exactly the strings gathered.
+bool HoldsAll(const qvl_CUtilArray<qvl_CUtilStr>& list, const StrList& gathered) {
+    if (list.GetCount() != gathered.GetCount()) return false;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        if (list.RefAt(i).Compare(*gathered.RefAt(i)) != 0) return false;
+    return true;
+}
+
+// A field named name holding the strings gathered, its storage made once.
+qvl_CUtilPtr<qvl_CUtilSnkField> MakeListField(const qvl_CUtilStr& name, const StrList& gathered) {
+    qvl_CUtilPtr<qvl_CUtilSnkField> field(new qvl_CUtilSnkField(name));
+    field->m_strs.SetCapacity(gathered.GetCount());
+    for (int32_t i = 0; i < gathered.GetCount(); ++i) field->m_strs.InsertBack(*gathered.RefAt(i));
+    return field;
+}
+
+// The entry the rows are making, as it grows.
+struct Gathered {
+    StrList cmds, targets;
+    const qvl_CUtilStr* newcmd = nullptr;  // held by the rows; null before the first row
+
+    void Begin(const qvl_GuiActorDispatchRow& r) {
+        cmds.RemoveAt(0, cmds.GetCount());
+        targets.RemoveAt(0, targets.GetCount());
+        cmds.InsertBack(&r.cmd);
+        if (!r.target.IsEmpty()) targets.InsertBack(&r.target);
+        newcmd = &r.newcmd;
+    }
+    // Whether object is an entry that nothing but its list can tell from
+    // the one gathered, were that one made anew.
+    bool StandsFor(const qvl_CUtilPtrBase* object) const {
+        const PlainEntry e = ReadPlainEntry(object);
+        if (!e.cmds || !HoldsAll(*e.cmds, cmds) || !HoldsAll(*e.targets, targets)) return false;
+        if (newcmd->IsEmpty()) return !e.newcmd;
+        return e.newcmd && e.newcmd->RefAt(0).Compare(*newcmd) == 0;
+    }
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> Make() const {
+        const qvl_GuiActorDispatchMerge::FieldNames& names = qvl_GuiActorDispatchMerge::Names();
+        // The field list grows as AddField grows it: its storage then has
+        // the sizes of the entries the store lets go, which the next new
+        // ones take over, and a long table's entries stay close together.
+        qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
+        entry->AddField(MakeListField(names.cmds, cmds).Get());
+        entry->AddField(MakeListField(names.targets, targets).Get());
+        if (!newcmd->IsEmpty()) entry->AddField(MakeField(names.newcmd, *newcmd).Get());
+        return entry;
+    }
+};
+
+// Appends the entry gathered to entries: the old entry at the same place
+// when it is the same in every way a caller can see (so that an unchanged
+// table is rewritten without making or freeing anything), else a new one,
+// made after the old one is let go (its storage is then at hand for it).
+void Emit(const Gathered& gathered, qvl_CUtilPtrArrayBase& old, int32_t at,
+          qvl_CUtilPtrArrayBase& entries) {
+    qvl_CUtilPtrBase* same = at < old.m_count ? old.m_data[at] : nullptr;
+    if (same && gathered.StandsFor(same)) {
+        entries.InsertBack(same);
+        RefReleaseOf(same);  // the list's reference, passed on
+        old.m_data[at] = nullptr;
+        return;
+    }
+    if (same) {
+        old.m_data[at] = nullptr;
+        RefReleaseOf(same);
+    }
+    entries.InsertBack(gathered.Make().Get());
 }
 
 }  // namespace
 
 namespace qvl_GuiActorDispatchMerge {
 
+const FieldNames& Names() {
+    static const FieldNames names{"cmds", "targets", "newcmd"};
+    return names;
+}
+
 qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const qvl_CUtilStr& cmd, const qvl_CUtilStr& target,
                                           const qvl_CUtilStr& newcmd) {
-    // Every entry's fields share these names.
-    static const qvl_CUtilStr cmdsName("cmds"), targetsName("targets"), newcmdName("newcmd");
+    const FieldNames& names = Names();
     qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
-    entry->AddField(MakeField(cmdsName, cmd).Get());
-    entry->AddField(MakeField(targetsName, target).Get());
-    if (!newcmd.IsEmpty()) entry->AddField(MakeField(newcmdName, newcmd).Get());
+    entry->AddField(MakeField(names.cmds, cmd).Get());
+    entry->AddField(MakeField(names.targets, target).Get());
+    if (!newcmd.IsEmpty()) entry->AddField(MakeField(names.newcmd, newcmd).Get());
     return entry;
 }
 
 void MergeRows(qvl_CUtilPtrArrayBase& entries, const qvl_CGuiActorDispatchRows& rows) {
     // A row that joins costs no entry of its own: a table is rewritten after
-    // every change. The old entries are let go one by one as the new ones are
-    // made (the list itself is emptied at once): each freed entry's storage
-    // is then at hand for the next new one, which keeps a long table's
-    // rewrite in the caches.
+    // every change. Each entry is gathered whole before it is written, so
+    // that it is made in one go, or the old one kept (see Emit); the old
+    // entries left over go with the old list.
     qvl_CUtilPtrArrayBase old;
     old.TakeStorage(entries);
     entries.SetCapacity(old.m_count);
-    int32_t oldGone = 0;
-    qvl_CUtilArray<qvl_CUtilStr>* prevCmds = nullptr;  // held by the entry in the list
-    qvl_CUtilArray<qvl_CUtilStr>* prevTargets = nullptr;
-    const qvl_CUtilStr* prevNewcmd = nullptr;  // held by the rows
+    Gathered gathered;
+    int32_t made = 0;
     const int32_t count = rows.RowCount();
     for (int32_t row = 0; row < count; ++row) {
         const qvl_GuiActorDispatchRow r = rows.RowAt(row);
         if (r.cmd.IsEmpty()) continue;
-        if (prevCmds && prevNewcmd->Compare(r.newcmd) == 0) {
-            if (HoldsOnly(*prevCmds, r.cmd)) {
-                if (!r.target.IsEmpty()) prevTargets->InsertBack(r.target);
+        // The lists are compared as they have grown.
+        if (gathered.newcmd && gathered.newcmd->Compare(r.newcmd) == 0) {
+            if (HoldsOnly(gathered.cmds, r.cmd)) {
+                if (!r.target.IsEmpty()) gathered.targets.InsertBack(&r.target);
                 continue;
             }
-            if (HoldsOnly(*prevTargets, r.target)) {
-                prevCmds->InsertBack(r.cmd);
+            if (HoldsOnly(gathered.targets, r.target)) {
+                gathered.cmds.InsertBack(&r.cmd);
                 continue;
             }
         }
-        if (oldGone < old.m_count) {
-            RefReleaseOf(old.m_data[oldGone]);
-            old.m_data[oldGone++] = nullptr;
-        }
-        const qvl_CUtilPtr<qvl_CUtilSnkChunk> entry = MakeEntry(r.cmd, r.target, r.newcmd);
-        entries.InsertBack(entry.Get());
-        prevCmds = &entry->FieldAt(0)->m_strs;
-        prevTargets = &entry->FieldAt(1)->m_strs;
-        prevNewcmd = &r.newcmd;
+        if (gathered.newcmd) Emit(gathered, old, made++, entries);
+        gathered.Begin(r);
     }
+    if (gathered.newcmd) Emit(gathered, old, made, entries);
 }
 
 }  // namespace qvl_GuiActorDispatchMerge

@@ -30,6 +30,13 @@ protected:
 
 namespace qvl_GuiActorDispatchMerge {
 
+// The names of an entry's fields, shared by every entry made here: a name
+// compared with one of them is told equal without reading its text.
+struct FieldNames {
+    qvl_CUtilStr cmds, targets, newcmd;
+};
+const FieldNames& Names();
+
 // The entry of one row: "cmds" holding exactly its command, "targets" its
 // target or nothing when the target is empty, and "newcmd" only when the
 // row has a new command.
@@ -42,7 +49,11 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const qvl_CUtilStr& cmd, const qvl_CUt
 // that entry's commands are just the row's command (the row adds its target,
 // if it has one), or else its targets are just the row's target (the row
 // adds its command); otherwise it makes an entry of its own. The entry's
-// lists are compared as they have grown.
+// lists are compared as they have grown. An old entry that no one but the
+// list holds, with no infos and exactly the fields and strings the new one
+// at its place would have, stays in the list in its stead: nothing tells
+// the two apart, and an unchanged part of a table is then rewritten
+// without making or freeing a thing.
 void MergeRows(qvl_CUtilPtrArrayBase& entries, const qvl_CGuiActorDispatchRows& rows);
 
 }  // namespace qvl_GuiActorDispatchMerge
