@@ -1,5 +1,6 @@
 #include "qvl_editor_frame.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <wx/menu.h>
@@ -59,6 +60,7 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
               wxDEFAULT_FRAME_STYLE, "qvl_editor"),
       m_owner(m_project) {
     if (const char* layout = std::getenv("QVL_EDITOR_LAYOUT")) m_layoutFile = layout;
+    m_exitWhenShown = std::getenv("QVL_EDITOR_EXIT_WHEN_SHOWN") != nullptr;
     BuildMenu();
     CreateStatusBar();
 
@@ -415,6 +417,22 @@ bool qvl_CEditorFrame::JumpToReport(const qvl_CEditorReport& report) {
 
 void qvl_CEditorFrame::OnIdle(wxIdleEvent& event) {
     event.Skip();
+    if (m_exitWhenShown) {
+        // Mapping the window comes from the X server, with no event of ours
+        // after it: the idle time is asked for again until it is on screen.
+        if (!IsShownOnScreen()) {
+            event.RequestMore();
+            return;
+        }
+        // The start-up benchmark times the editor to this line.
+        m_exitWhenShown = false;
+        std::fputs("shown\n", stdout);
+        std::fflush(stdout);
+        Close(true);
+        // The window goes at the next idle time; nothing else would bring one.
+        event.RequestMore();
+        return;
+    }
     if (m_layoutFile.empty()) return;
     const std::string layout = qvl_EditorDescribeLayout(*this);
     if (layout == m_layoutWritten) return;

@@ -127,6 +127,9 @@ private:
     std::string
         m_layoutFile;  // QVL_EDITOR_LAYOUT: where the layout is written for scripted driving
     std::string m_layoutWritten;
+    // QVL_EDITOR_EXIT_WHEN_SHOWN: say "shown" on standard output at the first
+    // idle time with the window on screen, and close (the start-up benchmark).
+    bool m_exitWhenShown = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -124,6 +124,11 @@ ROWS = [
          small=Fig("editor_load_bench", "BM_EditorLoad/100000"),
          large=Fig("editor_load_bench", "BM_EditorLoad/1000000"),
          sizes=("100,000", "1,000,000")),
+    dict(workload="demo editor: start to first window on the sample project, whole process",
+         anchor="a one-frame wxWidgets program started the same way",
+         kind="ratio", limit=1.15,
+         ours=Fig("editor_start_bench", "BM_EditorStart"),
+         theirs=Fig("editor_start_bench", "BM_FirstFrameAnchor")),
     dict(workload="module scan: `dlopen`, entrance, supplier, three components made, "
                   "initialised, released, `dlclose`",
          anchor="a plug-in validator's scan limit, 100 ms",
