@@ -11,6 +11,7 @@
 
 #include "qvl_editor_file.h"
 #include "qvl_editor_layout.h"
+#include "qvl_editor_progress.h"
 
 namespace {
 
@@ -127,11 +128,33 @@ void qvl_CEditorFrame::BuildMenu() {
     SetMenuBar(bar);
 }
 
+struct qvl_CEditorFrame::WorkScope {
+    WorkScope(qvl_CEditorFrame& frame, const wxString& message)
+        : m_frame(frame), m_progress(&frame, "qvl_editor", message) {
+        m_frame.m_working = true;
+        m_frame.m_project.SetProgress(
+            [this](std::size_t done, std::size_t total) { m_progress.Step(done, total); });
+    }
+    ~WorkScope() {
+        m_frame.m_project.SetProgress(nullptr);
+        m_frame.m_working = false;
+    }
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
+
+    qvl_CEditorFrame& m_frame;
+    qvl_CEditorProgress m_progress;
+};
+
 bool qvl_CEditorFrame::OpenProject(const std::string& dir, std::string& error) {
     m_props->Clear();
     m_owner.SetShown(-1);
     m_reading = true;
-    const bool loaded = m_project.Load(dir, m_env.EnvGetMsgHandler(), error);
+    bool loaded = false;
+    {
+        WorkScope work(*this, "Reading the project's files...");
+        loaded = m_project.Load(dir, m_env.EnvGetMsgHandler(), error);
+    }
     m_reading = false;
     if (!loaded) return false;
     m_env.SetProject(m_project.GetDir(), m_project.GetResourceExt());
@@ -181,7 +204,7 @@ void qvl_CEditorFrame::ShowObject(int index) {
 }
 
 void qvl_CEditorFrame::OnObjectSelected(wxListEvent& event) {
-    if (m_filling) return;
+    if (m_filling || m_working) return;
     if (event.GetIndex() == m_owner.GetShown()) return;
     ShowObject(int(event.GetIndex()));
 }
@@ -273,7 +296,11 @@ qvl_CEditorProject::SaveResult qvl_CEditorFrame::SaveAll(bool& cancelled) {
         SetStatusText("The save was cancelled; nothing was written.");
         return {};
     }
-    const qvl_CEditorProject::SaveResult result = m_project.Save(m_env.EnvGetMsgHandler());
+    qvl_CEditorProject::SaveResult result;
+    {
+        WorkScope work(*this, "Saving the changed files...");
+        result = m_project.Save(m_env.EnvGetMsgHandler());
+    }
     // The saved data is the "before" of the next edit.
     m_owner.RememberShownData();
     UpdateState();
@@ -297,7 +324,11 @@ void qvl_CEditorFrame::ReloadProject() {
     const std::string name = PutAwayShown();
     std::string error;
     m_reading = true;
-    const bool loaded = m_project.Reload(m_env.EnvGetMsgHandler(), error);
+    bool loaded = false;
+    {
+        WorkScope work(*this, "Reading the project's files again...");
+        loaded = m_project.Reload(m_env.EnvGetMsgHandler(), error);
+    }
     m_reading = false;
     if (!loaded) {
         const qvl_CUtilStr args[] = {qvl_CUtilStr(error.c_str())};
@@ -311,9 +342,13 @@ void qvl_CEditorFrame::ReloadProject() {
     SetStatusText("The project was read again.");
 }
 
-void qvl_CEditorFrame::OnSave(wxCommandEvent&) { SaveProject(); }
+void qvl_CEditorFrame::OnSave(wxCommandEvent&) {
+    if (m_working) return;
+    SaveProject();
+}
 
 void qvl_CEditorFrame::OnReload(wxCommandEvent&) {
+    if (m_working) return;
     m_props->Flush();
     if (m_project.IsChanged()) {
         qvl_CEditorQuestion question;
@@ -326,7 +361,10 @@ void qvl_CEditorFrame::OnReload(wxCommandEvent&) {
     ReloadProject();
 }
 
-void qvl_CEditorFrame::OnQuit(wxCommandEvent&) { Close(); }
+void qvl_CEditorFrame::OnQuit(wxCommandEvent&) {
+    if (m_working) return;
+    Close();
+}
 
 bool qvl_CEditorFrame::AskToSave() {
     int files = 0;
@@ -375,6 +413,11 @@ bool qvl_CEditorFrame::AskToSave() {
 }
 
 void qvl_CEditorFrame::OnClose(wxCloseEvent& event) {
+    // The work under way holds the document; the window stays until it is over.
+    if (m_working && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
     m_props->Flush();
     if (m_project.IsChanged() && event.CanVeto() && !AskToSave()) {
         event.Veto();

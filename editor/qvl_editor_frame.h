@@ -103,6 +103,10 @@ private:
     void ReloadOneFile(std::size_t fileIndex);
     qvl_CEditorProject::SaveResult SaveAll(bool& cancelled);
 
+    // While one lives, the project's load or save shows its progress (after
+    // half a second) and the frame's commands do nothing.
+    struct WorkScope;
+
     void OnSave(wxCommandEvent& event);
     void OnReload(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
@@ -124,6 +128,9 @@ private:
     // The project is being read: its reports are about the files coming in,
     // not about the data they replace, so they are not looked up in it.
     bool m_reading = false;
+    // A load or a save is under way: the progress dialog's steps let the
+    // toolkit run events, and no command may start in the middle of it.
+    bool m_working = false;
     std::string
         m_layoutFile;  // QVL_EDITOR_LAYOUT: where the layout is written for scripted driving
     std::string m_layoutWritten;
