@@ -4,6 +4,8 @@
 //
 //   BM_EditorStart       qvl_editor on a copy of examples/demo, run with
 //                        QVL_EDITOR_EXIT_WHEN_SHOWN
+//   BM_EditorStartWithPanel  the same until the first object's property
+//                        panel is built too (QVL_EDITOR_EXIT_WHEN_SHOWN=panel)
 //   BM_FirstFrameAnchor  the anchor (bench/support/first_frame_anchor.cpp):
 //                        wxEntry, one frame of the editor's size shown
 //
@@ -57,10 +59,10 @@ private:
 
 // Runs the program with args until it says "shown"; answers the seconds from
 // the spawn to it, or a negative figure when it failed.
-double TimeToShown(const std::vector<std::string>& args) {
+double TimeToShown(const std::vector<std::string>& args, const char* when) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.emplace_back("QVL_EDITOR_EXIT_WHEN_SHOWN=1");
+    env.emplace_back(std::string("QVL_EDITOR_EXIT_WHEN_SHOWN=") + when);
     std::vector<char*> argv, envp;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -104,14 +106,14 @@ double TimeToShown(const std::vector<std::string>& args) {
     return seconds;
 }
 
-void Run(benchmark::State& state, const std::vector<std::string>& args) {
+void Run(benchmark::State& state, const std::vector<std::string>& args, const char* when = "1") {
     if (!getenv("DISPLAY")) {
         state.SkipWithError("no DISPLAY: run under xvfb-run");
         return;
     }
     int shown = 0;
     for (auto _ : state) {
-        const double seconds = TimeToShown(args);
+        const double seconds = TimeToShown(args, when);
         if (seconds < 0) {
             state.SkipWithError((args[0] + " did not show its window and exit cleanly").c_str());
             return;
@@ -131,10 +133,22 @@ void BM_EditorStart(benchmark::State& state) {
     Run(state, {QVL_EDITOR_PATH, sample.Dir()});
 }
 
+// The same start until the first object's panel is built as well: the
+// editor puts its window up before it builds the panel.
+void BM_EditorStartWithPanel(benchmark::State& state) {
+    static const SampleCopy sample;
+    if (sample.Dir().empty()) {
+        state.SkipWithError("the sample could not be copied");
+        return;
+    }
+    Run(state, {QVL_EDITOR_PATH, sample.Dir()}, "panel");
+}
+
 void BM_FirstFrameAnchor(benchmark::State& state) { Run(state, {QVL_FIRST_FRAME_PATH}); }
 
 // A start takes a few hundred milliseconds: ten of them a repetition.
 BENCHMARK(BM_EditorStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorStartWithPanel)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrameAnchor)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -61,7 +61,10 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
               wxDEFAULT_FRAME_STYLE, "qvl_editor"),
       m_owner(m_project) {
     if (const char* layout = std::getenv("QVL_EDITOR_LAYOUT")) m_layoutFile = layout;
-    m_exitWhenShown = std::getenv("QVL_EDITOR_EXIT_WHEN_SHOWN") != nullptr;
+    if (const char* exit = std::getenv("QVL_EDITOR_EXIT_WHEN_SHOWN")) {
+        m_exitWhenShown = true;
+        m_exitAfterPanel = std::string(exit) == "panel";
+    }
     BuildMenu();
     CreateStatusBar();
 
@@ -146,7 +149,7 @@ struct qvl_CEditorFrame::WorkScope {
     qvl_CEditorProgress m_progress;
 };
 
-bool qvl_CEditorFrame::OpenProject(const std::string& dir, std::string& error) {
+bool qvl_CEditorFrame::OpenProject(const std::string& dir, std::string& error, bool showFirst) {
     m_props->Clear();
     m_owner.SetShown(-1);
     m_reading = true;
@@ -159,7 +162,7 @@ bool qvl_CEditorFrame::OpenProject(const std::string& dir, std::string& error) {
     if (!loaded) return false;
     m_env.SetProject(m_project.GetDir(), m_project.GetResourceExt());
     FillObjectList();
-    ShowObject(m_project.ObjectCount() > 0 ? 0 : -1);
+    ShowObject(showFirst && m_project.ObjectCount() > 0 ? 0 : -1);
     return true;
 }
 
@@ -460,20 +463,22 @@ bool qvl_CEditorFrame::JumpToReport(const qvl_CEditorReport& report) {
 
 void qvl_CEditorFrame::OnIdle(wxIdleEvent& event) {
     event.Skip();
-    if (m_exitWhenShown) {
-        // Mapping the window comes from the X server, with no event of ours
-        // after it: the idle time is asked for again until it is on screen.
-        if (!IsShownOnScreen()) {
-            event.RequestMore();
-            return;
-        }
-        // The start-up benchmark times the editor to this line.
-        m_exitWhenShown = false;
-        std::fputs("shown\n", stdout);
-        std::fflush(stdout);
-        Close(true);
-        // The window goes at the next idle time; nothing else would bring one.
+    // Mapping the window comes from the X server, with no event of ours
+    // after it: the idle time is asked for again until it is on screen.
+    if ((m_exitWhenShown || m_showFirstPending) && !IsShownOnScreen()) {
         event.RequestMore();
+        return;
+    }
+    if (m_exitWhenShown && !m_exitAfterPanel) {
+        ExitWhenShown(event);
+        return;
+    }
+    if (m_showFirstPending) {
+        m_showFirstPending = false;
+        if (m_owner.GetShown() < 0 && m_project.ObjectCount() > 0) ShowObject(0);
+    }
+    if (m_exitWhenShown) {
+        ExitWhenShown(event);
         return;
     }
     if (m_layoutFile.empty()) return;
@@ -481,4 +486,14 @@ void qvl_CEditorFrame::OnIdle(wxIdleEvent& event) {
     if (layout == m_layoutWritten) return;
     std::string error;
     if (qvl_EditorWriteFileAtomic(m_layoutFile, layout, error)) m_layoutWritten = layout;
+}
+
+void qvl_CEditorFrame::ExitWhenShown(wxIdleEvent& event) {
+    // The start-up benchmark times the editor to this line.
+    m_exitWhenShown = false;
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+    Close(true);
+    // The window goes at the next idle time; nothing else would bring one.
+    event.RequestMore();
 }

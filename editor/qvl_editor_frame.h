@@ -55,7 +55,13 @@ public:
 
     // Reads the project folder and lists its objects; false with a sentence
     // in error when the folder cannot be used (the frame then shows nothing).
-    bool OpenProject(const std::string& dir, std::string& error);
+    // The first object is shown at once, or with showFirst false once the
+    // window is on screen (see ShowFirstWhenOnScreen).
+    bool OpenProject(const std::string& dir, std::string& error, bool showFirst = true);
+    // The first object's property panel is built at the first idle time with
+    // the window on screen, unless an object was shown before: the editor's
+    // start puts the window up first.
+    void ShowFirstWhenOnScreen() { m_showFirstPending = true; }
     // Shows the object at index in the property panel (-1: none).
     void ShowObject(int index);
     // Commits open edits and writes every changed file. False when a file
@@ -113,6 +119,7 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnObjectSelected(wxListEvent& event);
     void OnIdle(wxIdleEvent& event);
+    void ExitWhenShown(wxIdleEvent& event);
 
     // Declared first: the components of the panel use them until the frame
     // releases them in its destructor.
@@ -135,8 +142,11 @@ private:
         m_layoutFile;  // QVL_EDITOR_LAYOUT: where the layout is written for scripted driving
     std::string m_layoutWritten;
     // QVL_EDITOR_EXIT_WHEN_SHOWN: say "shown" on standard output at the first
-    // idle time with the window on screen, and close (the start-up benchmark).
+    // idle time with the window on screen, and close (the start-up benchmark);
+    // with the value "panel", once the first object's panel is built as well.
     bool m_exitWhenShown = false;
+    bool m_exitAfterPanel = false;
+    bool m_showFirstPending = false;
 
     wxDECLARE_EVENT_TABLE();
 };

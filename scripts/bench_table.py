@@ -129,6 +129,12 @@ ROWS = [
          kind="ratio", limit=1.15,
          ours=Fig("editor_start_bench", "BM_EditorStart"),
          theirs=Fig("editor_start_bench", "BM_FirstFrameAnchor")),
+    dict(workload="demo editor: start to the first window with the first object's panel built",
+         anchor="a one-frame wxWidgets program started the same way",
+         kind="ratio", limit=1.15,
+         evidence="the window goes up before the panel is built; this is the start with the panel",
+         ours=Fig("editor_start_bench", "BM_EditorStartWithPanel"),
+         theirs=Fig("editor_start_bench", "BM_FirstFrameAnchor")),
     dict(workload="module scan: `dlopen`, entrance, supplier, three components made, "
                   "initialised, released, `dlclose`",
          anchor="a plug-in validator's scan limit, 100 ms",
