@@ -6,6 +6,7 @@
 //                        QVL_EDITOR_EXIT_WHEN_SHOWN
 //   BM_EditorStartWithPanel  the same until the first object's property
 //                        panel is built too (QVL_EDITOR_EXIT_WHEN_SHOWN=panel)
+//   BM_EditorStartPaired both in every iteration, in turn; counter "ratio"
 //   BM_FirstFrameAnchor  the anchor (bench/support/first_frame_anchor.cpp):
 //                        wxEntry, one frame of the editor's size shown
 //
@@ -146,7 +147,41 @@ void BM_EditorStartWithPanel(benchmark::State& state) {
 
 void BM_FirstFrameAnchor(benchmark::State& state) { Run(state, {QVL_FIRST_FRAME_PATH}); }
 
+// Both starts in every iteration, in turn and each first every other time,
+// so that the machine's other work slows both alike; "ratio" is the
+// editor's total over the anchor's.
+void BM_EditorStartPaired(benchmark::State& state) {
+    static const SampleCopy sample;
+    if (sample.Dir().empty() || !getenv("DISPLAY")) {
+        state.SkipWithError("no sample copy or no DISPLAY");
+        return;
+    }
+    const std::vector<std::string> editor = {QVL_EDITOR_PATH, sample.Dir()};
+    const std::vector<std::string> anchor = {QVL_FIRST_FRAME_PATH};
+    double ours = 0, theirs = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        if (turn++ % 2 == 0) {
+            a = TimeToShown(editor, "1");
+            b = TimeToShown(anchor, "1");
+        } else {
+            b = TimeToShown(anchor, "1");
+            a = TimeToShown(editor, "1");
+        }
+        if (a < 0 || b < 0) {
+            state.SkipWithError("a program did not show its window and exit cleanly");
+            return;
+        }
+        ours += a;
+        theirs += b;
+        state.SetIterationTime(a + b);
+    }
+    state.counters["ratio"] = ours / theirs;
+}
+
 // A start takes a few hundred milliseconds: ten of them a repetition.
+BENCHMARK(BM_EditorStartPaired)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorStartWithPanel)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrameAnchor)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
