@@ -93,6 +93,8 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
     outer->SetSashGravity(1.0);
     outer->SplitHorizontally(top, m_messages, -170);
 
+    m_showFirstTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowFirstIfOnScreen(); }, m_showFirstTimer.GetId());
     m_env.SetSink(this);
     m_owner.SetOnModified([this] {
         UpdateState();
@@ -463,24 +465,8 @@ bool qvl_CEditorFrame::JumpToReport(const qvl_CEditorReport& report) {
 
 void qvl_CEditorFrame::OnIdle(wxIdleEvent& event) {
     event.Skip();
-    // Mapping the window comes from the X server, with no event of ours
-    // after it: the idle time is asked for again until it is on screen.
-    if ((m_exitWhenShown || m_showFirstPending) && !IsShownOnScreen()) {
-        event.RequestMore();
-        return;
-    }
-    if (m_exitWhenShown && !m_exitAfterPanel) {
-        ExitWhenShown(event);
-        return;
-    }
-    if (m_showFirstPending) {
-        m_showFirstPending = false;
-        if (m_owner.GetShown() < 0 && m_project.ObjectCount() > 0) ShowObject(0);
-    }
-    if (m_exitWhenShown) {
-        ExitWhenShown(event);
-        return;
-    }
+    if (m_exitWhenShown && !ExitWhenShown(event)) return;
+    if (m_showFirstPending) ShowFirstIfOnScreen();
     if (m_layoutFile.empty()) return;
     const std::string layout = qvl_EditorDescribeLayout(*this);
     if (layout == m_layoutWritten) return;
@@ -488,7 +474,17 @@ void qvl_CEditorFrame::OnIdle(wxIdleEvent& event) {
     if (qvl_EditorWriteFileAtomic(m_layoutFile, layout, error)) m_layoutWritten = layout;
 }
 
-void qvl_CEditorFrame::ExitWhenShown(wxIdleEvent& event) {
+bool qvl_CEditorFrame::ExitWhenShown(wxIdleEvent& event) {
+    // Mapping the window comes from the X server, with no event of ours
+    // after it: the idle time is asked for again until it is on screen.
+    if (!IsShownOnScreen()) {
+        event.RequestMore();
+        return false;
+    }
+    if (m_exitAfterPanel && m_showFirstPending) {
+        ShowFirstIfOnScreen();
+        if (m_showFirstPending) return true;
+    }
     // The start-up benchmark times the editor to this line.
     m_exitWhenShown = false;
     std::fputs("shown\n", stdout);
@@ -496,4 +492,17 @@ void qvl_CEditorFrame::ExitWhenShown(wxIdleEvent& event) {
     Close(true);
     // The window goes at the next idle time; nothing else would bring one.
     event.RequestMore();
+    return false;
+}
+
+void qvl_CEditorFrame::ShowFirstIfOnScreen() {
+    if (!IsShownOnScreen()) {
+        // Nothing may bring an idle event once the window is mapped: a timer
+        // looks again, without spinning while the window stays off screen.
+        if (!m_showFirstTimer.IsRunning()) m_showFirstTimer.Start(20);
+        return;
+    }
+    m_showFirstTimer.Stop();
+    m_showFirstPending = false;
+    if (m_owner.GetShown() < 0 && m_project.ObjectCount() > 0) ShowObject(0);
 }

@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include "qvl_editor_env.h"
 #include "qvl_editor_msgpane.h"
@@ -119,7 +120,11 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnObjectSelected(wxListEvent& event);
     void OnIdle(wxIdleEvent& event);
-    void ExitWhenShown(wxIdleEvent& event);
+    // Says "shown" and closes when the window is on screen (the first
+    // object's panel built too, when asked); false when the idle time
+    // should go no further.
+    bool ExitWhenShown(wxIdleEvent& event);
+    void ShowFirstIfOnScreen();
 
     // Declared first: the components of the panel use them until the frame
     // releases them in its destructor.
@@ -147,6 +152,7 @@ private:
     bool m_exitWhenShown = false;
     bool m_exitAfterPanel = false;
     bool m_showFirstPending = false;
+    wxTimer m_showFirstTimer;
 
     wxDECLARE_EVENT_TABLE();
 };
