@@ -21,7 +21,10 @@ bool qvl_CEditorApp::OnInit() {
     auto* frame = new qvl_CEditorFrame(m_suppl.Get(), m_componentTag);
     m_frame = frame;
     std::string error;
-    if (!frame->OpenProject(m_projectDir, error)) {
+    // The window goes up before the first object's panel is built: its
+    // components' windows are most of what the editor adds to the toolkit's
+    // own start.
+    if (!frame->OpenProject(m_projectDir, error, false)) {
         std::cerr << "qvl_editor: " << error << "\n";
         wxMessageBox(wxString::FromUTF8(error), "qvl_editor", wxOK | wxICON_ERROR);
         frame->Destroy();
@@ -30,6 +33,7 @@ bool qvl_CEditorApp::OnInit() {
     SetTopWindow(frame);
     frame->Show();
     frame->GetObjectList()->SetFocus();
+    frame->ShowFirstWhenOnScreen();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "qvl_editor_frame.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <wx/menu.h>
@@ -10,6 +11,7 @@
 
 #include "qvl_editor_file.h"
 #include "qvl_editor_layout.h"
+#include "qvl_editor_progress.h"
 
 namespace {
 
@@ -59,6 +61,10 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
               wxDEFAULT_FRAME_STYLE, "qvl_editor"),
       m_owner(m_project) {
     if (const char* layout = std::getenv("QVL_EDITOR_LAYOUT")) m_layoutFile = layout;
+    if (const char* exit = std::getenv("QVL_EDITOR_EXIT_WHEN_SHOWN")) {
+        m_exitWhenShown = true;
+        m_exitAfterPanel = std::string(exit) == "panel";
+    }
     BuildMenu();
     CreateStatusBar();
 
@@ -87,6 +93,8 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
     outer->SetSashGravity(1.0);
     outer->SplitHorizontally(top, m_messages, -170);
 
+    m_showFirstTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowFirstIfOnScreen(); }, m_showFirstTimer.GetId());
     m_env.SetSink(this);
     m_owner.SetOnModified([this] {
         UpdateState();
@@ -125,16 +133,38 @@ void qvl_CEditorFrame::BuildMenu() {
     SetMenuBar(bar);
 }
 
-bool qvl_CEditorFrame::OpenProject(const std::string& dir, std::string& error) {
+struct qvl_CEditorFrame::WorkScope {
+    WorkScope(qvl_CEditorFrame& frame, const wxString& message)
+        : m_frame(frame), m_progress(&frame, "qvl_editor", message) {
+        m_frame.m_working = true;
+        m_frame.m_project.SetProgress(
+            [this](std::size_t done, std::size_t total) { m_progress.Step(done, total); });
+    }
+    ~WorkScope() {
+        m_frame.m_project.SetProgress(nullptr);
+        m_frame.m_working = false;
+    }
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
+
+    qvl_CEditorFrame& m_frame;
+    qvl_CEditorProgress m_progress;
+};
+
+bool qvl_CEditorFrame::OpenProject(const std::string& dir, std::string& error, bool showFirst) {
     m_props->Clear();
     m_owner.SetShown(-1);
     m_reading = true;
-    const bool loaded = m_project.Load(dir, m_env.EnvGetMsgHandler(), error);
+    bool loaded = false;
+    {
+        WorkScope work(*this, "Reading the project's files...");
+        loaded = m_project.Load(dir, m_env.EnvGetMsgHandler(), error);
+    }
     m_reading = false;
     if (!loaded) return false;
     m_env.SetProject(m_project.GetDir(), m_project.GetResourceExt());
     FillObjectList();
-    ShowObject(m_project.ObjectCount() > 0 ? 0 : -1);
+    ShowObject(showFirst && m_project.ObjectCount() > 0 ? 0 : -1);
     return true;
 }
 
@@ -179,7 +209,7 @@ void qvl_CEditorFrame::ShowObject(int index) {
 }
 
 void qvl_CEditorFrame::OnObjectSelected(wxListEvent& event) {
-    if (m_filling) return;
+    if (m_filling || m_working) return;
     if (event.GetIndex() == m_owner.GetShown()) return;
     ShowObject(int(event.GetIndex()));
 }
@@ -271,7 +301,11 @@ qvl_CEditorProject::SaveResult qvl_CEditorFrame::SaveAll(bool& cancelled) {
         SetStatusText("The save was cancelled; nothing was written.");
         return {};
     }
-    const qvl_CEditorProject::SaveResult result = m_project.Save(m_env.EnvGetMsgHandler());
+    qvl_CEditorProject::SaveResult result;
+    {
+        WorkScope work(*this, "Saving the changed files...");
+        result = m_project.Save(m_env.EnvGetMsgHandler());
+    }
     // The saved data is the "before" of the next edit.
     m_owner.RememberShownData();
     UpdateState();
@@ -295,7 +329,11 @@ void qvl_CEditorFrame::ReloadProject() {
     const std::string name = PutAwayShown();
     std::string error;
     m_reading = true;
-    const bool loaded = m_project.Reload(m_env.EnvGetMsgHandler(), error);
+    bool loaded = false;
+    {
+        WorkScope work(*this, "Reading the project's files again...");
+        loaded = m_project.Reload(m_env.EnvGetMsgHandler(), error);
+    }
     m_reading = false;
     if (!loaded) {
         const qvl_CUtilStr args[] = {qvl_CUtilStr(error.c_str())};
@@ -309,9 +347,13 @@ void qvl_CEditorFrame::ReloadProject() {
     SetStatusText("The project was read again.");
 }
 
-void qvl_CEditorFrame::OnSave(wxCommandEvent&) { SaveProject(); }
+void qvl_CEditorFrame::OnSave(wxCommandEvent&) {
+    if (m_working) return;
+    SaveProject();
+}
 
 void qvl_CEditorFrame::OnReload(wxCommandEvent&) {
+    if (m_working) return;
     m_props->Flush();
     if (m_project.IsChanged()) {
         qvl_CEditorQuestion question;
@@ -324,7 +366,10 @@ void qvl_CEditorFrame::OnReload(wxCommandEvent&) {
     ReloadProject();
 }
 
-void qvl_CEditorFrame::OnQuit(wxCommandEvent&) { Close(); }
+void qvl_CEditorFrame::OnQuit(wxCommandEvent&) {
+    if (m_working) return;
+    Close();
+}
 
 bool qvl_CEditorFrame::AskToSave() {
     int files = 0;
@@ -373,6 +418,11 @@ bool qvl_CEditorFrame::AskToSave() {
 }
 
 void qvl_CEditorFrame::OnClose(wxCloseEvent& event) {
+    // The work under way holds the document; the window stays until it is over.
+    if (m_working && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
     m_props->Flush();
     if (m_project.IsChanged() && event.CanVeto() && !AskToSave()) {
         event.Veto();
@@ -415,9 +465,44 @@ bool qvl_CEditorFrame::JumpToReport(const qvl_CEditorReport& report) {
 
 void qvl_CEditorFrame::OnIdle(wxIdleEvent& event) {
     event.Skip();
+    if (m_exitWhenShown && !ExitWhenShown(event)) return;
+    if (m_showFirstPending) ShowFirstIfOnScreen();
     if (m_layoutFile.empty()) return;
     const std::string layout = qvl_EditorDescribeLayout(*this);
     if (layout == m_layoutWritten) return;
     std::string error;
     if (qvl_EditorWriteFileAtomic(m_layoutFile, layout, error)) m_layoutWritten = layout;
+}
+
+bool qvl_CEditorFrame::ExitWhenShown(wxIdleEvent& event) {
+    // Mapping the window comes from the X server, with no event of ours
+    // after it: the idle time is asked for again until it is on screen.
+    if (!IsShownOnScreen()) {
+        event.RequestMore();
+        return false;
+    }
+    if (m_exitAfterPanel && m_showFirstPending) {
+        ShowFirstIfOnScreen();
+        if (m_showFirstPending) return true;
+    }
+    // The start-up benchmark times the editor to this line.
+    m_exitWhenShown = false;
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+    Close(true);
+    // The window goes at the next idle time; nothing else would bring one.
+    event.RequestMore();
+    return false;
+}
+
+void qvl_CEditorFrame::ShowFirstIfOnScreen() {
+    if (!IsShownOnScreen()) {
+        // Nothing may bring an idle event once the window is mapped: a timer
+        // looks again, without spinning while the window stays off screen.
+        if (!m_showFirstTimer.IsRunning()) m_showFirstTimer.Start(20);
+        return;
+    }
+    m_showFirstTimer.Stop();
+    m_showFirstPending = false;
+    if (m_owner.GetShown() < 0 && m_project.ObjectCount() > 0) ShowObject(0);
 }

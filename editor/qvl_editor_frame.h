@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include "qvl_editor_env.h"
 #include "qvl_editor_msgpane.h"
@@ -55,7 +56,13 @@ public:
 
     // Reads the project folder and lists its objects; false with a sentence
     // in error when the folder cannot be used (the frame then shows nothing).
-    bool OpenProject(const std::string& dir, std::string& error);
+    // The first object is shown at once, or with showFirst false once the
+    // window is on screen (see ShowFirstWhenOnScreen).
+    bool OpenProject(const std::string& dir, std::string& error, bool showFirst = true);
+    // The first object's property panel is built at the first idle time with
+    // the window on screen, unless an object was shown before: the editor's
+    // start puts the window up first.
+    void ShowFirstWhenOnScreen() { m_showFirstPending = true; }
     // Shows the object at index in the property panel (-1: none).
     void ShowObject(int index);
     // Commits open edits and writes every changed file. False when a file
@@ -103,12 +110,21 @@ private:
     void ReloadOneFile(std::size_t fileIndex);
     qvl_CEditorProject::SaveResult SaveAll(bool& cancelled);
 
+    // While one lives, the project's load or save shows its progress (after
+    // half a second) and the frame's commands do nothing.
+    struct WorkScope;
+
     void OnSave(wxCommandEvent& event);
     void OnReload(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnObjectSelected(wxListEvent& event);
     void OnIdle(wxIdleEvent& event);
+    // Says "shown" and closes when the window is on screen (the first
+    // object's panel built too, when asked); false when the idle time
+    // should go no further.
+    bool ExitWhenShown(wxIdleEvent& event);
+    void ShowFirstIfOnScreen();
 
     // Declared first: the components of the panel use them until the frame
     // releases them in its destructor.
@@ -124,9 +140,19 @@ private:
     // The project is being read: its reports are about the files coming in,
     // not about the data they replace, so they are not looked up in it.
     bool m_reading = false;
+    // A load or a save is under way: the progress dialog's steps let the
+    // toolkit run events, and no command may start in the middle of it.
+    bool m_working = false;
     std::string
         m_layoutFile;  // QVL_EDITOR_LAYOUT: where the layout is written for scripted driving
     std::string m_layoutWritten;
+    // QVL_EDITOR_EXIT_WHEN_SHOWN: say "shown" on standard output at the first
+    // idle time with the window on screen, and close (the start-up benchmark);
+    // with the value "panel", once the first object's panel is built as well.
+    bool m_exitWhenShown = false;
+    bool m_exitAfterPanel = false;
+    bool m_showFirstPending = false;
+    wxTimer m_showFirstTimer;
 
     wxDECLARE_EVENT_TABLE();
 };

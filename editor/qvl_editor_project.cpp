@@ -143,6 +143,7 @@ bool qvl_CEditorProject::Load(const std::string& dir, qvl_CUtilMsgHandler* handl
     if (!CheckFolder(dir, error)) return false;
     std::error_code ec;
     qvl_CEditorProject fresh;
+    fresh.m_progress = m_progress;
     fresh.m_dir = fs::absolute(dir, ec).lexically_normal().string();
     while (fresh.m_dir.size() > 1 && fresh.m_dir.back() == '/') fresh.m_dir.pop_back();
     // The settings first: they give the size limit of the other files.
@@ -187,7 +188,10 @@ void qvl_CEditorProject::ReadObjectFiles(qvl_CUtilMsgHandler* handler) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
         if (entry.path().extension() == ".qvl") objectFiles.push_back(entry.path());
     std::sort(objectFiles.begin(), objectFiles.end());
-    for (const fs::path& path : objectFiles) ReadObjectFile(handler, path.string());
+    for (std::size_t i = 0; i < objectFiles.size(); ++i) {
+        ReadObjectFile(handler, objectFiles[i].string());
+        if (m_progress) m_progress(i + 1, objectFiles.size());
+    }
 }
 
 bool qvl_CEditorProject::Reload(qvl_CUtilMsgHandler* handler, std::string& error) {
@@ -429,8 +433,20 @@ void qvl_CEditorProject::AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fi
 qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* handler) {
     SaveResult result;
     RemoveLeftovers(handler);
+    const std::size_t toSave = std::size_t(
+        std::count_if(m_files.begin(), m_files.end(), [](const auto& f) { return f.changed; }));
+    std::size_t dealtWith = 0;
     for (qvl_CEditorObjectFile& file : m_files) {
         if (!file.changed) continue;
+        // Told on every way out of this file's turn, written or not.
+        struct Told {
+            const Progress& progress;
+            std::size_t& done;
+            std::size_t total;
+            ~Told() {
+                if (progress) progress(++done, total);
+            }
+        } told{m_progress, dealtWith, toSave};
         const qvl_CUtilStr context(file.relName.c_str());
         // What was read stops at the fault: written, it would cut the file there.
         if (file.damaged) {

@@ -13,6 +13,7 @@
 // (links followed); anything else is reported and left alone.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,6 +70,12 @@ public:
     // Whether dir is a folder with a class file that is a plain file inside it;
     // false with a sentence in error.
     static bool CheckFolder(const std::string& dir, std::string& error);
+    // Told after each object file a load or a save has dealt with: how many
+    // of how many. The window shows progress with it; it must not touch the
+    // document.
+    using Progress = std::function<void(std::size_t done, std::size_t total)>;
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
+
     // Reads the project folder dir. Problems inside the files are reported
     // through handler and what can be used is kept. Answers false, with a
     // sentence in error and the document unchanged, when dir is no folder or
@@ -158,6 +165,7 @@ private:
     // proportion to them: the first class and the first object of each name.
     std::unordered_map<std::string, std::size_t> m_classIndex;
     std::unordered_map<std::string, std::size_t> m_objectIndex;
+    Progress m_progress;
 };
 
 // What a read of a project's file is held to: the project folder it must lie

@@ -83,6 +83,8 @@ void ClickOn(wxWindow* window) {
 
 TEST(EditorApp, AnExceptionFromAnEventHandlerIsShownAndTheEditorGoesOn) {
     ASSERT_NE(Frame(), nullptr);
+    // The first object's panel is built once the window is on screen.
+    ASSERT_TRUE(qvl_test::WaitFor([] { return !Frame()->GetProps()->GetShown().empty(); }));
     const auto& shown = Frame()->GetProps()->GetShown();
     ASSERT_EQ(shown.size(), 1u);
     ASSERT_EQ(shown[0].windows.size(), 3u);

@@ -4,6 +4,7 @@
 // and exceptions that escape a component while a panel is built.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,13 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
+#include <wx/progdlg.h>
 
 #include "alloc_counter.h"
 #include "gui_test.h"
 #include "modal_driver.h"
 #include "qvl_editor_frame.h"
+#include "qvl_editor_progress.h"
 #include "qvl_module.h"
 #include "screen_points.h"
 #include "temp_tree.h"
@@ -28,6 +31,7 @@ using qvl_test::CellOnScreen;
 using qvl_test::ClickAt;
 using qvl_test::LineOnScreen;
 using qvl_test::Pump;
+using qvl_test::TempTree;
 using qvl_test::WaitFor;
 
 std::string Std(const qvl_CUtilStr& s) { return std::string(s.GetText(), std::size_t(s.GetLen())); }
@@ -477,6 +481,163 @@ TEST_F(EditorFrame, TheNextEditClearsTheSavedMessage) {
     TypeInto(Combo(0), "gate_lever");
     EXPECT_TRUE(frame->GetProject().IsChanged());
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "");
+}
+
+
+// Long loads and saves show the toolkit's progress dialog. Whether the
+// dialog shows is decided on a clock of the test's own (each reading ten
+// milliseconds after the one before), never on the machine's speed.
+class EditorProgress : public ::testing::Test {
+protected:
+    static constexpr int kFiles = 200;
+    static constexpr int kPerFile = 1000;
+
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(module.Load(QVL_MODULE_PATH, error)) << error;
+        suppl = module.GetCover()->CoverCreateSuppl(nullptr, "test", nullptr);
+        ASSERT_TRUE(suppl);
+        qvl_CEditorProgress::s_clockSeam = [this] { return clock += 10; };
+        qvl_CEditorProgress::s_stepSeam = [this](wxProgressDialog& dialog) {
+            ++steps;
+            shownSteps += dialog.IsShown();
+            frameEnabledSteps += frame->IsEnabled();
+        };
+    }
+    void TearDown() override {
+        qvl_CEditorProgress::s_clockSeam = nullptr;
+        qvl_CEditorProgress::s_stepSeam = nullptr;
+        delete frame;
+        frame = nullptr;
+        suppl.Reset();
+    }
+    // 200,000 objects in 200 files, each naming the next one.
+    static void WriteLarge(const TempTree& tree) {
+        tree.Write("classes.qvl",
+                   "lamp { prop_dispatch { help \"h\"; label L; field_path on; }; };\n");
+        for (int f = 0; f < kFiles; ++f) {
+            std::string text;
+            for (int i = f * kPerFile; i < (f + 1) * kPerFile; ++i)
+                text += "object o_" + std::to_string(i) + " lamp {\n    on {\n        cmds on;\n" +
+                        "        targets o_" + std::to_string((i + 1) % (kFiles * kPerFile)) +
+                        ";\n    };\n};\n";
+            char name[32];
+            std::snprintf(name, sizeof name, "objects/f%03d.qvl", f);
+            tree.Write(name, text);
+        }
+    }
+    void Open(const TempTree& tree) {
+        frame = new qvl_CEditorFrame(suppl.Get(), qvl_CUtilStr(module.GetComponentTag().c_str()));
+        std::string error;
+        ASSERT_TRUE(frame->OpenProject(tree.Path(), error)) << error;
+        frame->Show();
+        frame->Raise();
+        frame->GetObjectList()->SetFocus();
+        Pump(50);
+    }
+    // The keys of a menu command, pressed on the frame.
+    void Press(int key) {
+        wxUIActionSimulator sim;
+        sim.Char(key, wxMOD_CONTROL);
+        Pump(50);
+    }
+    static std::vector<std::string> Listing(const qvl_CEditorProject& project) {
+        std::vector<std::string> rows;
+        for (std::size_t i = 0; i < project.ObjectCount(); ++i) {
+            const qvl_CEditorObject& o = project.ObjectAt(i);
+            rows.push_back(o.name + " " + o.className + " " + project.FileAt(o.file).relName +
+                           " " + Std(o.info));
+        }
+        return rows;
+    }
+    bool AnyProgressWindowLeft() const {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (dynamic_cast<wxProgressDialog*>(w) && w->IsShown()) return true;
+        return false;
+    }
+
+    qvl_CEditorModule module;
+    qvl_CUtilPtr<qvl_CCompSuppl> suppl;
+    qvl_CEditorFrame* frame = nullptr;
+    long long clock = 0;
+    int steps = 0, shownSteps = 0, frameEnabledSteps = 0;
+};
+
+TEST_F(EditorProgress, ALongReloadShowsProgressWithTheFrameDisabledAndReadsTheSame) {
+    TempTree tree;
+    WriteLarge(tree);
+    Open(tree);
+    // The first read showed the dialog already, before the window was up.
+    EXPECT_GT(steps, 0);
+    steps = shownSteps = frameEnabledSteps = 0;
+    Press('R');
+    ASSERT_TRUE(WaitFor([&] { return steps > 0 && !AnyProgressWindowLeft(); }));
+    // Half a second on the test's clock is 50 files: steps 50 to 199 show it.
+    EXPECT_EQ(steps, kFiles - 50);
+    EXPECT_EQ(shownSteps, steps);
+    // No command can start while the files come in.
+    EXPECT_EQ(frameEnabledSteps, 0);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "The project was read again.");
+
+    qvl_CEditorProject plain;
+    std::string error;
+    ASSERT_TRUE(plain.Load(tree.Path(), nullptr, error)) << error;
+    ASSERT_EQ(plain.ObjectCount(), std::size_t(kFiles * kPerFile));
+    EXPECT_EQ(Listing(frame->GetProject()), Listing(plain));
+    EXPECT_EQ(frame->GetMessages()->ReportCount(), 0u);
+}
+
+TEST_F(EditorProgress, ALongSaveShowsProgressAndWritesWhatAPlainSaveWrites) {
+    TempTree tree, twin;
+    WriteLarge(tree);
+    WriteLarge(twin);
+    Open(tree);
+    qvl_CEditorProject plain;
+    std::string error;
+    ASSERT_TRUE(plain.Load(twin.Path(), nullptr, error)) << error;
+    for (int f = 0; f < kFiles; ++f) {
+        frame->GetProject().MarkChanged(std::size_t(f * kPerFile));
+        plain.MarkChanged(std::size_t(f * kPerFile));
+    }
+    // As a component says after an edit of the shown object: Save is enabled.
+    frame->GetOwner().OwnDepModified(nullptr);
+    frame->GetObjectList()->SetFocus();
+    steps = shownSteps = frameEnabledSteps = 0;
+    Press('S');
+    ASSERT_TRUE(WaitFor([&] { return steps > 0 && !AnyProgressWindowLeft(); }));
+    EXPECT_EQ(steps, kFiles - 50);
+    EXPECT_EQ(shownSteps, steps);
+    EXPECT_EQ(frameEnabledSteps, 0);
+    EXPECT_FALSE(frame->GetProject().IsChanged());
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), wxString::Format("Saved %d file(s).", kFiles));
+
+    const qvl_CEditorProject::SaveResult result = plain.Save(nullptr);
+    ASSERT_EQ(result.written, kFiles);
+    for (const char* name : {"objects/f000.qvl", "objects/f123.qvl", "objects/f199.qvl"})
+        EXPECT_EQ(tree.Read(name), twin.Read(name)) << name;
+}
+
+TEST_F(EditorProgress, TheSampleShowsNoProgressOnOpenReloadOrSave) {
+    TempTree tree;
+    tree.CopyFrom(QVL_SOURCE_DIR "/examples/demo");
+    Open(tree);
+    std::vector<std::string> asked;
+    qvl_CEditorFrame::s_askSeam = [&](const qvl_CEditorQuestion& q) {
+        asked.push_back(q.text.utf8_string());
+        return -1;
+    };
+    frame->GetProject().MarkChanged(0);
+    frame->GetOwner().OwnDepModified(nullptr);
+    frame->GetObjectList()->SetFocus();
+    Press('S');
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "Saved 1 file(s).");
+    Press('R');
+    qvl_CEditorFrame::s_askSeam = nullptr;
+    EXPECT_EQ(asked, std::vector<std::string>());
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "The project was read again.");
+    EXPECT_EQ(steps, 0);
+    EXPECT_FALSE(AnyProgressWindowLeft());
 }
 
 }  // namespace
