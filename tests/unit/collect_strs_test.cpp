@@ -149,6 +149,10 @@ const std::vector<std::string>& TrickyCases() {
         "name a;" + std::string(200, ' ') + "name b;" + std::string(70, '\n') + "name c;",
         "x { y {} ; z { name deep; }; } ; name top;",
         std::string(70, 'n') + " a; name b; " + std::string(66, 'a') + " c;",
+        // Names of sixteen bytes and more, and words that are no name past
+        // their sixteenth byte.
+        "abcdefghijklmnop a; abcdefghijklmnopq.r b; name c; abcdefghijklmnopqrstuvwxyz-1 d;",
+        "abcdefghijklmno+ a; name b; abcdefghijklmnopqrstuvwxyzabcdefgh e; name \"\" \"q\"\"\";",
         "name " + std::string(70, 'v') + "; name \"" + std::string(200, 'w') + "\";",
         "name" + std::string(100, ' ') + std::string(100, 'w') + std::string(80, '\n') +
             "\"q\"\"r\"s\"t\" \"\" x { name in; } { };",

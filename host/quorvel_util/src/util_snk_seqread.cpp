@@ -87,6 +87,23 @@ inline uint64_t NameHead(const char* text, std::size_t len, bool inBlock) {
 #endif
 }
 
+// The first quote from p on, which the caller knows to come before the
+// block's end (the block has room to load sixteen bytes past any point).
+// Values are short: sixteen bytes a compare beat a call of memchr.
+inline const char* QuoteIn(const char* p) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    for (;; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned hit = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
+        if (hit != 0) return p + __builtin_ctz(hit);
+    }
+#else
+    while (*p != '"') ++p;
+    return p;
+#endif
+}
+
 // Names are short: a plain loop beats a call of memcmp.
 inline bool SameBytes(const char* a, const char* b, std::size_t len) {
     for (std::size_t i = 0; i < len; ++i)
@@ -422,7 +439,7 @@ void qvl_CUtilSnkSeqReadText::TakeMappedValues(qvl_CUtilArray<qvl_CUtilStr>& res
         p = SpaceEnd(p, end);
         if (p == end) return;
         if (*p == '"') {
-            const auto* close = static_cast<const char*>(std::memchr(p + 1, '"', std::size_t(end - p - 1)));
+            const char* close = QuoteIn(p + 1);
             result.InsertBack(qvl_CUtilStr(p + 1, std::size_t(close - p - 1)));
             p = close + 1;
             continue;
@@ -477,7 +494,7 @@ qvl_CUtilSnkSeqReadText::WalkAt qvl_CUtilSnkSeqReadText::MappedFields(
             const std::size_t len = std::size_t(__builtin_ctzll(outside));
             const char* nameEnd = name + len;
             // A word that is no name ("a.b") is the general path's to report.
-            if (IdentEnd(name, nameEnd) != nameEnd) break;
+            if (ShortIdentEnd(name, nameEnd) != nameEnd) break;
             token = name;
             p = nameEnd;
             state = State::Strs;
