@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -306,3 +307,94 @@ TEST(DispatchMergeReuse, NullsAndOtherObjectsInTheListAreReplaced) {
 }
 
 }  // namespace
+
+// ---- the load's check that the store would keep every entry --------------------
+
+// An entry of the grid's form with these lists (none of them checked).
+qvl_CUtilPtr<qvl_CUtilSnkChunk> ListEntry(const std::vector<std::string>& cmds,
+                                         const std::vector<std::string>& targets,
+                                         const std::string& newcmd) {
+    const qvl_GuiActorDispatchMerge::FieldNames& names = qvl_GuiActorDispatchMerge::Names();
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
+    qvl_CUtilPtr<qvl_CUtilSnkField> c(new qvl_CUtilSnkField(names.cmds));
+    for (const std::string& s : cmds) c->m_strs.InsertBack(s.c_str());
+    qvl_CUtilPtr<qvl_CUtilSnkField> t(new qvl_CUtilSnkField(names.targets));
+    for (const std::string& s : targets) t->m_strs.InsertBack(s.c_str());
+    entry->AddField(c.Get());
+    entry->AddField(t.Get());
+    if (!newcmd.empty()) {
+        qvl_CUtilPtr<qvl_CUtilSnkField> n(new qvl_CUtilSnkField(names.newcmd));
+        n->m_strs.InsertBack(newcmd.c_str());
+        entry->AddField(n.Get());
+    }
+    return entry;
+}
+
+// The rows the grid shows an entry as: per command each target, or one row
+// without a target.
+void AddRows(std::vector<RowText>& rows, const qvl_CUtilSnkChunk* e) {
+    const qvl_CUtilArray<qvl_CUtilStr>& cmds = e->FieldAt(0)->m_strs;
+    const qvl_CUtilArray<qvl_CUtilStr>& targets = e->FieldAt(1)->m_strs;
+    const std::string newcmd = e->FieldCount() > 2 && e->FieldAt(2)->m_strs.GetCount() > 0
+                                   ? e->FieldAt(2)->m_strs.RefAt(0).GetText()
+                                   : "";
+    for (int32_t c = 0; c < cmds.GetCount(); ++c) {
+        if (targets.IsEmpty()) rows.push_back({cmds.RefAt(c).GetText(), "", newcmd});
+        for (int32_t t = 0; t < targets.GetCount(); ++t)
+            rows.push_back({cmds.RefAt(c).GetText(), targets.RefAt(t).GetText(), newcmd});
+    }
+}
+
+std::vector<std::string> RandomList(std::mt19937& random, const char* const (&values)[3]) {
+    std::vector<std::string> list(random() % 4);
+    for (std::string& s : list) s = values[random() % 8 == 0 ? 2 : random() % 2];
+    return list;
+}
+
+TEST(DispatchMergeKeepCheck, TablesItAcceptsAreKeptWholeByTheMerge) {
+    // Random tables over a few values (neighbours that join, entries that
+    // part, empty strings, repeated commands), some entries with a trace only
+    // a new entry undoes: wherever the check says every entry stays, the
+    // merge of the rows they are shown as keeps every one where it was.
+    static const char* const cmds[] = {"A", "B", ""};
+    static const char* const targets[] = {"t1", "t2", ""};
+    std::mt19937 random(23);
+    int accepted = 0, refused = 0, refusedKept = 0;
+    for (int round = 0; round < 6000; ++round) {
+        qvl_CUtilPtrArrayBase entries;
+        std::vector<qvl_CUtilPtr<qvl_CUtilPtrBase>> held;
+        const int count = int(random() % 5);
+        for (int i = 0; i < count; ++i) {
+            qvl_CUtilPtr<qvl_CUtilSnkChunk> e =
+                ListEntry(RandomList(random, cmds), RandomList(random, targets),
+                          random() % 3 == 0 ? "X" : "");
+            if (random() % 10 == 0) kKeepCases[random() % std::size(kKeepCases)].change(e.Get(), held);
+            entries.InsertBack(e.Get());
+        }
+        std::vector<RowText> rows;
+        qvl_GuiActorDispatchMerge::KeepCheck check;
+        for (int32_t i = 0; i < entries.GetCount(); ++i) {
+            auto* e = static_cast<qvl_CUtilSnkChunk*>(entries.FetchAt(i));
+            if (e->FieldCount() >= 2 && e->FieldAt(0) && e->FieldAt(1)) AddRows(rows, e);
+            check.Add(e);
+        }
+        std::vector<const qvl_CUtilPtrBase*> before;
+        for (int32_t i = 0; i < entries.GetCount(); ++i) before.push_back(entries.FetchAt(i));
+        Mark(entries);
+        qvl_GuiActorDispatchMerge::MergeRows(entries, TableRows(rows));
+        bool keptAll = entries.GetCount() == int32_t(before.size());
+        for (int32_t i = 0; keptAll && i < entries.GetCount(); ++i)
+            keptAll = entries.FetchAt(i) == before[std::size_t(i)] && IsMarked(entries.FetchAt(i));
+        if (check.KeepsAll()) {
+            ASSERT_TRUE(keptAll) << "round " << round;
+            ++accepted;
+        } else {
+            ++refused;
+            if (keptAll) ++refusedKept;
+        }
+    }
+    // Both answers, many times; "no" where the merge would keep all is rare.
+    EXPECT_GT(accepted, 1000);
+    EXPECT_GT(refused, 1000);
+    EXPECT_LT(refusedKept, refused / 4);
+}

@@ -195,8 +195,17 @@ void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
     // Every entry is read, also past the rows shown: its problems are
     // reported, and the table's whole count is known.
     int64_t total = 0;
-    for (int32_t i = 0; i < n; ++i)
-        total += ReadEntry(rows, field->ChunkAt(i), kMaxRows - rows.GetCount());
+    // Whether the store after the load would write the table as it is: told
+    // while each entry's strings are at hand, instead of by the store
+    // reading every entry again. A report may reach code that changes the
+    // table, so none may be made.
+    qvl_GuiActorDispatchMerge::KeepCheck keep;
+    m_reports = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        qvl_CUtilSnkChunk* entry = field->ChunkAt(i);
+        total += ReadEntry(rows, entry, kMaxRows - rows.GetCount());
+        if (keep.KeepsAll()) keep.Add(entry);
+    }
     const bool whole = total <= kMaxRows;
     {
         const wxGridUpdateLocker locker(this);
@@ -210,7 +219,9 @@ void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
         ReportPartial(total, rows.GetCount());
         return;
     }
-    if (n > 0) StoreField();
+    if (n == 0) return;
+    const bool same = keep.KeepsAll() && m_reports == 0 && GetNumberRows() == rows.GetCount();
+    StoreField(same ? field : nullptr);
 }
 
 void qvl_CGuiActorDispatchGrid::ReportPartial(int64_t total, int32_t shown) {
@@ -230,6 +241,7 @@ int64_t qvl_CGuiActorDispatchGrid::ReadEntry(qvl_CUtilArray<LoadedRow>& rows,
     EntryLists lists;
     if (ReadPlainEntry(entry, lists)) return AddEntryRows(rows, lists, room);
     // Anything else is read by the extractor, which says what is wrong.
+    ++m_reports;
     qvl_CUtilSnkExtract extract;
     extract.Assign(Handler(), entry);
     qvl_CUtilArray<qvl_CUtilStr> cmds, targets;
@@ -299,14 +311,14 @@ void qvl_CGuiActorDispatchGrid::ReportLongValues(const qvl_CUtilArray<qvl_CUtilS
                                                  const qvl_CUtilStr& newcmd) const {
     // Once for each value shown, however many rows show it.
     qvl_CUtilMsgHandler* handler = Handler();
-    for (int32_t c = 0; c < cmdsShown; ++c)
-        if (qvl_GuiActorLongValue::IsTooLong(cmds.RefAt(c)))
-            qvl_GuiActorLongValue::ReportShortened(handler, cmds.RefAt(c), m_descInfo);
-    for (int32_t t = 0; t < targetsShown && t < targets.GetCount(); ++t)
-        if (qvl_GuiActorLongValue::IsTooLong(targets.RefAt(t)))
-            qvl_GuiActorLongValue::ReportShortened(handler, targets.RefAt(t), m_descInfo);
-    if (qvl_GuiActorLongValue::IsTooLong(newcmd))
-        qvl_GuiActorLongValue::ReportShortened(handler, newcmd, m_descInfo);
+    const auto check = [&](const qvl_CUtilStr& value) {
+        if (!qvl_GuiActorLongValue::IsTooLong(value)) return;
+        ++m_reports;
+        qvl_GuiActorLongValue::ReportShortened(handler, value, m_descInfo);
+    };
+    for (int32_t c = 0; c < cmdsShown; ++c) check(cmds.RefAt(c));
+    for (int32_t t = 0; t < targetsShown && t < targets.GetCount(); ++t) check(targets.RefAt(t));
+    check(newcmd);
 }
 
 void qvl_CGuiActorDispatchGrid::InsertLoaded(int row, qvl_CUtilArray<LoadedRow>& rows) {
@@ -339,7 +351,7 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_CGuiActorDispatchGrid::RowToEntry(int row) c
     return qvl_GuiActorDispatchMerge::MakeEntry(r.cmd, r.target, r.newcmd);
 }
 
-void qvl_CGuiActorDispatchGrid::StoreField() {
+void qvl_CGuiActorDispatchGrid::StoreField(const qvl_CUtilSnkField* unchanged) {
     // Without a chunk there is nowhere to write: nothing changed, so the
     // owner is not told either. Neither is a table shown in part written:
     // its rows are not all of it.
@@ -347,7 +359,9 @@ void qvl_CGuiActorDispatchGrid::StoreField() {
     const qvl_CUtilPtr<qvl_CUtilSnkField> field = AccessTable(true);
     if (!field) return;
     AdjustScrollbars();
-    qvl_GuiActorDispatchMerge::MergeRows(field->m_chunks, GridRows(*m_rows, GetNumberRows()));
+    // The table just loaded, known to be written back as it is, is left so.
+    if (field.Get() != unchanged)
+        qvl_GuiActorDispatchMerge::MergeRows(field->m_chunks, GridRows(*m_rows, GetNumberRows()));
     NotifyOwner();
 }
 

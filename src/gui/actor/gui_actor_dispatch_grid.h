@@ -88,8 +88,9 @@ private:
     // The row as a new dispatch entry; null when its command is empty.
     qvl_CUtilPtr<qvl_CUtilSnkChunk> RowToEntry(int row) const;
     // Rewrites the table from the rows and tells the owner; does nothing
-    // while only part of the table is shown.
-    void StoreField();
+    // while only part of the table is shown. A table that is unchanged (one
+    // just loaded that the rows would write back as it is) is not rewritten.
+    void StoreField(const qvl_CUtilSnkField* unchanged = nullptr);
     // Whether the rows are only the first part of the table: it then takes
     // no edits, until another chunk is shown.
     bool IsPartial() const;
@@ -161,6 +162,8 @@ private:
     void CloseCellEditor();
 
     qvl_CUtilStr m_descInfo;
+    // Reports made while a table loads (mutable: counted by const reporters).
+    mutable int64_t m_reports = 0;
     qvl_CUtilStr m_fieldPath;
     qvl_CGuiActorDispatchGridTable* m_rows = nullptr;  // owned by the grid
 

@@ -130,9 +130,51 @@ void Emit(const Gathered& gathered, qvl_CUtilPtrArrayBase& old, int32_t at,
     entries.InsertBack(gathered.Make().Get());
 }
 
+// HoldsOnly for an entry's own list.
+bool ListHoldsOnly(const qvl_CUtilArray<qvl_CUtilStr>& list, const qvl_CUtilStr& value) {
+    if (value.IsEmpty()) return list.IsEmpty();
+    return list.GetCount() == 1 && list.RefAt(0).Compare(value) == 0;
+}
+
+bool HasEmpty(const qvl_CUtilArray<qvl_CUtilStr>& list) {
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        if (list.RefAt(i).IsEmpty()) return true;
+    return false;
+}
+
 }  // namespace
 
 namespace qvl_GuiActorDispatchMerge {
+
+bool KeepCheck::Add(const qvl_CUtilPtrBase* entry) {
+    static const qvl_CUtilStr none;
+    if (!m_keeps) return false;
+    m_keeps = false;
+    // Emit keeps only what ReadPlainEntry accepts.
+    const PlainEntry e = ReadPlainEntry(entry);
+    if (!e.cmds) return false;
+    const qvl_CUtilArray<qvl_CUtilStr>& cmds = *e.cmds;
+    const qvl_CUtilArray<qvl_CUtilStr>& targets = *e.targets;
+    const qvl_CUtilStr& newcmd = e.newcmd ? e.newcmd->RefAt(0) : none;
+    // A row with an empty command is left out, an empty target not written
+    // back: the entry would lose them.
+    if (cmds.IsEmpty() || HasEmpty(cmds) || HasEmpty(targets)) return false;
+    // Its rows join into it alone: several commands and several targets
+    // part after the first command's rows, and a second command equal to
+    // the first joins as a target.
+    if (cmds.GetCount() > 1 && targets.GetCount() > 1) return false;
+    if (cmds.GetCount() > 1 && cmds.RefAt(1).Compare(cmds.RefAt(0)) == 0) return false;
+    // Its first row does not join the entry before.
+    if (m_newcmd && m_newcmd->Compare(newcmd) == 0 &&
+        (ListHoldsOnly(*m_cmds, cmds.RefAt(0)) ||
+         ListHoldsOnly(*m_targets, targets.IsEmpty() ? none : targets.RefAt(0))))
+        return false;
+    m_cmds = &cmds;
+    m_targets = &targets;
+    m_newcmd = &newcmd;
+    m_keeps = true;
+    return true;
+}
 
 const FieldNames& Names() {
     static const FieldNames names{"cmds", "targets", "newcmd"};

@@ -56,4 +56,23 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const qvl_CUtilStr& cmd, const qvl_CUt
 // without making or freeing a thing.
 void MergeRows(qvl_CUtilPtrArrayBase& entries, const qvl_CGuiActorDispatchRows& rows);
 
+// Tells, entry by entry in a table's order, whether MergeRows over the rows
+// these entries are shown as (one per command and target, commands first;
+// one per command without targets) would keep every entry where it is, so
+// that the list would end as it began. Each entry is checked as it is read,
+// while its strings are at hand; the answer errs only towards "no".
+class KeepCheck {
+public:
+    // Adds the next entry; false from the first one the merge would not keep.
+    bool Add(const qvl_CUtilPtrBase* entry);
+    bool KeepsAll() const { return m_keeps; }
+
+private:
+    bool m_keeps = true;
+    // The entry before, as the merge would have gathered it.
+    const qvl_CUtilArray<qvl_CUtilStr>* m_cmds = nullptr;
+    const qvl_CUtilArray<qvl_CUtilStr>* m_targets = nullptr;
+    const qvl_CUtilStr* m_newcmd = nullptr;
+};
+
 }  // namespace qvl_GuiActorDispatchMerge
