@@ -93,7 +93,8 @@ double TimeToShown(const std::vector<std::string>& args, const char* when) {
         if (n <= 0) break;
         said.append(buf, std::size_t(n));
         if (said.find("shown\n") != std::string::npos) {
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             break;
         }
     }

@@ -144,13 +144,14 @@ public:
             const qvl_CUtilSnkField* cmds = e->FindField("cmds");
             const qvl_CUtilSnkField* targets = e->FindField("targets");
             const qvl_CUtilSnkField* newcmd = e->FindField("newcmd");
-            const qvl_CUtilStr* n = newcmd && newcmd->m_strs.GetCount() == 1 ? &newcmd->m_strs.RefAt(0)
-                                                                            : nullptr;
+            const qvl_CUtilStr* n =
+                newcmd && newcmd->m_strs.GetCount() == 1 ? &newcmd->m_strs.RefAt(0) : nullptr;
             for (int32_t c = 0; cmds && c < cmds->m_strs.GetCount(); ++c) {
                 const qvl_CUtilStr* cmd = &cmds->m_strs.RefAt(c);
                 const int32_t nt = targets ? targets->m_strs.GetCount() : 0;
                 if (nt == 0) m_rows.push_back({cmd, nullptr, n});
-                for (int32_t t = 0; t < nt; ++t) m_rows.push_back({cmd, &targets->m_strs.RefAt(t), n});
+                for (int32_t t = 0; t < nt; ++t)
+                    m_rows.push_back({cmd, &targets->m_strs.RefAt(t), n});
             }
         }
         Notify(wxGRIDTABLE_NOTIFY_ROWS_APPENDED, int(m_rows.size()), -1);
@@ -200,7 +201,6 @@ BENCHMARK(BM_GridFloor)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 // The former floor, kept for comparison: a toolkit string table set eagerly
 // with every cell's text (60,000 copies for 20,000 rows).
 void BM_GridStringTable(benchmark::State& state) {
-
     const int rows = int(state.range(0));
     qvl_test::TestFrame frame;
     auto* grid = new wxGrid(frame.Panel(), wxID_ANY);
@@ -243,7 +243,12 @@ void BM_DispatchStore(benchmark::State& state) {
         state.SkipWithError("each change did not store the table once");
     state.SetComplexityN(rows);
 }
-BENCHMARK(BM_DispatchStore)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_DispatchStore)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // The same store with the caches emptied before each one (64 MB written
 // between the stores, outside the timing): a table of 2,000 rows otherwise

@@ -94,7 +94,8 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
     outer->SplitHorizontally(top, m_messages, -170);
 
     m_showFirstTimer.SetOwner(this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowFirstIfOnScreen(); }, m_showFirstTimer.GetId());
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { ShowFirstIfOnScreen(); }, m_showFirstTimer.GetId());
     m_env.SetSink(this);
     m_owner.SetOnModified([this] {
         UpdateState();

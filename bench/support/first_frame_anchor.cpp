@@ -13,7 +13,8 @@ namespace {
 
 class AnchorFrame : public wxFrame {
 public:
-    AnchorFrame() : wxFrame(nullptr, wxID_ANY, "first frame", wxDefaultPosition, wxSize(1100, 720)) {
+    AnchorFrame()
+        : wxFrame(nullptr, wxID_ANY, "first frame", wxDefaultPosition, wxSize(1100, 720)) {
         Bind(wxEVT_IDLE, &AnchorFrame::OnIdle, this);
     }
 

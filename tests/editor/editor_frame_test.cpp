@@ -483,7 +483,6 @@ TEST_F(EditorFrame, TheNextEditClearsTheSavedMessage) {
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "");
 }
 
-
 // Long loads and saves show the toolkit's progress dialog. Whether the
 // dialog shows is decided on a clock of the test's own (each reading ten
 // milliseconds after the one before), never on the machine's speed.
@@ -545,8 +544,8 @@ protected:
         std::vector<std::string> rows;
         for (std::size_t i = 0; i < project.ObjectCount(); ++i) {
             const qvl_CEditorObject& o = project.ObjectAt(i);
-            rows.push_back(o.name + " " + o.className + " " + project.FileAt(o.file).relName +
-                           " " + Std(o.info));
+            rows.push_back(o.name + " " + o.className + " " + project.FileAt(o.file).relName + " " +
+                           Std(o.info));
         }
         return rows;
     }
@@ -610,7 +609,8 @@ TEST_F(EditorProgress, ALongSaveShowsProgressAndWritesWhatAPlainSaveWrites) {
     EXPECT_EQ(shownSteps, steps);
     EXPECT_EQ(frameEnabledSteps, 0);
     EXPECT_FALSE(frame->GetProject().IsChanged());
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), wxString::Format("Saved %d file(s).", kFiles));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(),
+              wxString::Format("Saved %d file(s).", kFiles));
 
     const qvl_CEditorProject::SaveResult result = plain.Save(nullptr);
     ASSERT_EQ(result.written, kFiles);

@@ -441,7 +441,8 @@ LongLoad LoadTheLongWay(const qvl_CUtilSnkChunk* data) {
                     {cmds.RefAt(c), targets.IsEmpty() ? qvl_CUtilStr() : targets.RefAt(t), newcmd});
     }
     for (const auto& c : rows.cells)
-        out.rows.push_back(std::string(c[0].GetText()) + "|" + c[1].GetText() + "|" + c[2].GetText());
+        out.rows.push_back(std::string(c[0].GetText()) + "|" + c[1].GetText() + "|" +
+                           c[2].GetText());
     for (const Report& r : handler.reports) out.reports.push_back(r.rendered + " @ " + r.Context());
     qvl_CUtilPtrArrayBase entries;
     qvl_GuiActorDispatchMerge::MergeRows(entries, rows);
@@ -474,7 +475,8 @@ TEST_F(PropDispatch, TrickyTablesLoadAsTheExtractorReadsThemAndStoreAsTheirRowsM
         {"a key more", {extra}},
         {"no targets at all", {noTargets, Entry({"B"}, {"t2"})}},
         {"duplicates", {Entry({"A"}, {"t1"}), Entry({"A"}, {"t1"}), Entry({"A"}, {"t1"})}},
-        {"neighbours that merge", {Entry({"A"}, {"t1"}), Entry({"B"}, {"t1"}), Entry({"A", "B"}, {"t2"})}},
+        {"neighbours that merge",
+         {Entry({"A"}, {"t1"}), Entry({"B"}, {"t1"}), Entry({"A", "B"}, {"t2"})}},
         {"wide entries", {WideEntry(3, 4), Entry({"c0"}, {"t4"}), WideEntry(2, 1)}},
     };
     for (const auto& c : cases) {
@@ -485,7 +487,8 @@ TEST_F(PropDispatch, TrickyTablesLoadAsTheExtractorReadsThemAndStoreAsTheirRowsM
         Open(chunk);
         EXPECT_EQ(Shown(), expected.rows);
         std::vector<std::string> reports;
-        for (const Report& r : env->handler.reports) reports.push_back(r.rendered + " @ " + r.Context());
+        for (const Report& r : env->handler.reports)
+            reports.push_back(r.rendered + " @ " + r.Context());
         EXPECT_EQ(reports, expected.reports);
         EXPECT_EQ(Table(), expected.stored);
         // Loaded again, now in the grid's form: the same rows and table, and

@@ -74,8 +74,8 @@ Outcome Walked(const std::string& text, int32_t step, Walk walk, const char* nam
     else
         stream = qvl_CUtilPtr<qvl_CUtilStream>(
             new qvl_CUtilMemStream(qvl_CUtilStr("t.qvl"), text.data(), text.size()));
-    qvl_CUtilPtr<qvl_CUtilSnkSeqRead> reader =
-        qvl_CUtilSnkWork::CreateSeqReadStreamSimple(&handler, qvl_CUtilStr("d"), stream.Get(), false);
+    qvl_CUtilPtr<qvl_CUtilSnkSeqRead> reader = qvl_CUtilSnkWork::CreateSeqReadStreamSimple(
+        &handler, qvl_CUtilStr("d"), stream.Get(), false);
     qvl_CUtilArray<qvl_CUtilStr> result;
     if (walk == Walk::Operations) {
         CollectFieldValues(result, qvl_CUtilStr(name), reader.Get());
@@ -96,7 +96,8 @@ Outcome Walked(const std::string& text, int32_t step, Walk walk, const char* nam
 void ExpectSameEveryWay(const std::string& text, const char* name = "name") {
     const Outcome expected = Walked(text, 0, Walk::Operations, name);
     for (const int32_t step : {0, 1, 2, 3, 7, 64}) {
-        EXPECT_EQ(Walked(text, step, Walk::Fast, name), expected) << "step " << step << ": " << text;
+        EXPECT_EQ(Walked(text, step, Walk::Fast, name), expected)
+            << "step " << step << ": " << text;
         if (step <= 1) {
             EXPECT_EQ(Walked(text, step, Walk::Forwarded, name), expected) << text;
         }
@@ -198,11 +199,31 @@ TEST(CollectStrs, CollectsWhatTheOperationsWalkDoesAcrossTheFirstBlockBoundary) 
 TEST(CollectStrs, CollectsWhatTheOperationsWalkDoesOnRandomFragments) {
     // Fragments of the notation joined at random: mostly well formed, with
     // every kind of fault somewhere.
-    static const char* const fragments[] = {
-        "name ", "nam ",   "kind ",   "x ",     "{",      "}",      ";",      " ",
-        "\n",    "\t",     "a ",      "1.5 ",   "\"s\" ", "\"a\\\"b\" ",      "# c\n",
-        "\"\xc3\xa9\" ",   "\xff",    "\"name\" ",        "\"\\u{6e}ame\" ",  "a.b ",
-        "}; ",   "; ",     "{ name v; } ",      "name w; ",         "\"unterminated"};
+    static const char* const fragments[] = {"name ",
+                                            "nam ",
+                                            "kind ",
+                                            "x ",
+                                            "{",
+                                            "}",
+                                            ";",
+                                            " ",
+                                            "\n",
+                                            "\t",
+                                            "a ",
+                                            "1.5 ",
+                                            "\"s\" ",
+                                            "\"a\\\"b\" ",
+                                            "# c\n",
+                                            "\"\xc3\xa9\" ",
+                                            "\xff",
+                                            "\"name\" ",
+                                            "\"\\u{6e}ame\" ",
+                                            "a.b ",
+                                            "}; ",
+                                            "; ",
+                                            "{ name v; } ",
+                                            "name w; ",
+                                            "\"unterminated"};
     std::mt19937 rng(17);
     for (int round = 0; round < 3000; ++round) {
         std::string text;

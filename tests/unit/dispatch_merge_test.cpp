@@ -157,7 +157,6 @@ TEST(DispatchMergeEntry, OneRowMakesExactlyItsFields) {
     }
 }
 
-
 // ---- old entries kept in place -----------------------------------------------
 
 // Random rows over a few values, so that rows join and part in every way.
@@ -185,14 +184,15 @@ std::vector<std::string> RewrittenWhole(const std::vector<RowText>& rows) {
                 if (!r.target.empty()) targets.InsertBack(r.target.c_str());
                 continue;
             }
-            if (r.target.empty() ? targets.IsEmpty()
-                                 : targets.GetCount() == 1 && targets.RefAt(0) == r.target.c_str()) {
+            if (r.target.empty()
+                    ? targets.IsEmpty()
+                    : targets.GetCount() == 1 && targets.RefAt(0) == r.target.c_str()) {
                 cmds.InsertBack(r.cmd.c_str());
                 continue;
             }
         }
         made.push_back(qvl_GuiActorDispatchMerge::MakeEntry(r.cmd.c_str(), r.target.c_str(),
-                                                             r.newcmd.c_str()));
+                                                            r.newcmd.c_str()));
         prevNewcmd = &r.newcmd;
     }
     std::vector<std::string> out;
@@ -204,7 +204,8 @@ std::vector<std::string> RewrittenWhole(const std::vector<RowText>& rows) {
 // test sees which ones it kept; nothing else can.
 void Mark(const qvl_CUtilPtrArrayBase& entries) {
     for (int32_t i = 0; i < entries.GetCount(); ++i)
-        if (auto* e = dynamic_cast<qvl_CUtilSnkChunk*>(entries.FetchAt(i))) e->m_fields.SetCapacity(8);
+        if (auto* e = dynamic_cast<qvl_CUtilSnkChunk*>(entries.FetchAt(i)))
+            e->m_fields.SetCapacity(8);
 }
 bool IsMarked(const qvl_CUtilPtrBase* object) {
     auto* e = dynamic_cast<const qvl_CUtilSnkChunk*>(object);
@@ -228,7 +229,8 @@ TEST(DispatchMergeReuse, RandomTablesAreWrittenAsTheWholeRewriteWritesThem) {
         const std::vector<std::string> after = Entries(entries);
         ASSERT_EQ(after, RewrittenWhole(second)) << "round " << round;
         for (int32_t i = 0; i < entries.GetCount(); ++i) {
-            const bool same = std::size_t(i) < before.size() && before[std::size_t(i)] == after[std::size_t(i)];
+            const bool same =
+                std::size_t(i) < before.size() && before[std::size_t(i)] == after[std::size_t(i)];
             ASSERT_EQ(IsMarked(entries.FetchAt(i)), same) << "round " << round << ", entry " << i;
             ASSERT_EQ(entries.FetchAt(i)->RefGetCount(), 1);
             (same ? kept : made)++;
@@ -247,9 +249,12 @@ struct KeepCase {
 
 const KeepCase kKeepCases[] = {
     {"entry with an info", [](qvl_CUtilSnkChunk* e, auto&) { e->m_info = "f.qvl:3:1"; }},
-    {"field with an info", [](qvl_CUtilSnkChunk* e, auto&) { e->FieldAt(1)->m_info = "f.qvl:3:9"; }},
+    {"field with an info",
+     [](qvl_CUtilSnkChunk* e, auto&) { e->FieldAt(1)->m_info = "f.qvl:3:9"; }},
     {"entry held elsewhere",
-     [](qvl_CUtilSnkChunk* e, auto& held) { held.emplace_back(static_cast<qvl_CUtilPtrBase*>(e)); }},
+     [](qvl_CUtilSnkChunk* e, auto& held) {
+         held.emplace_back(static_cast<qvl_CUtilPtrBase*>(e));
+     }},
     {"field held elsewhere",
      [](qvl_CUtilSnkChunk* e, auto& held) {
          held.emplace_back(static_cast<qvl_CUtilPtrBase*>(e->FieldAt(0)));
@@ -312,8 +317,8 @@ TEST(DispatchMergeReuse, NullsAndOtherObjectsInTheListAreReplaced) {
 
 // An entry of the grid's form with these lists (none of them checked).
 qvl_CUtilPtr<qvl_CUtilSnkChunk> ListEntry(const std::vector<std::string>& cmds,
-                                         const std::vector<std::string>& targets,
-                                         const std::string& newcmd) {
+                                          const std::vector<std::string>& targets,
+                                          const std::string& newcmd) {
     const qvl_GuiActorDispatchMerge::FieldNames& names = qvl_GuiActorDispatchMerge::Names();
     qvl_CUtilPtr<qvl_CUtilSnkChunk> entry(new qvl_CUtilSnkChunk());
     qvl_CUtilPtr<qvl_CUtilSnkField> c(new qvl_CUtilSnkField(names.cmds));
@@ -368,7 +373,8 @@ TEST(DispatchMergeKeepCheck, TablesItAcceptsAreKeptWholeByTheMerge) {
             qvl_CUtilPtr<qvl_CUtilSnkChunk> e =
                 ListEntry(RandomList(random, cmds), RandomList(random, targets),
                           random() % 3 == 0 ? "X" : "");
-            if (random() % 10 == 0) kKeepCases[random() % std::size(kKeepCases)].change(e.Get(), held);
+            if (random() % 10 == 0)
+                kKeepCases[random() % std::size(kKeepCases)].change(e.Get(), held);
             entries.InsertBack(e.Get());
         }
         std::vector<RowText> rows;

@@ -433,8 +433,8 @@ void qvl_CUtilSnkSeqReadText::Collect(qvl_CUtilArray<qvl_CUtilStr>& result,
 // the operations then read it, reports and positions included.
 // The string values in [p, end), which the map found to be white space, bare
 // words and quoted strings of plain text only: each made as ReadStr makes it.
-void qvl_CUtilSnkSeqReadText::TakeMappedValues(qvl_CUtilArray<qvl_CUtilStr>& result,
-                                               const char* p, const char* end) {
+void qvl_CUtilSnkSeqReadText::TakeMappedValues(qvl_CUtilArray<qvl_CUtilStr>& result, const char* p,
+                                               const char* end) {
     for (;;) {
         p = SpaceEnd(p, end);
         if (p == end) return;

@@ -267,10 +267,11 @@ bool qvl_CGuiActorDispatchGrid::ReadPlainEntry(qvl_CUtilSnkChunk* entry, EntryLi
     const qvl_GuiActorDispatchMerge::FieldNames& names = qvl_GuiActorDispatchMerge::Names();
     if (!cmds || cmds->m_chunks.GetCount() != 0 || cmds->m_name.Compare(names.cmds) != 0)
         return false;
-    if (!targets || targets->m_chunks.GetCount() != 0 || targets->m_name.Compare(names.targets) != 0)
+    if (!targets || targets->m_chunks.GetCount() != 0 ||
+        targets->m_name.Compare(names.targets) != 0)
         return false;
-    if (n == 3 && (!newcmd || newcmd->m_chunks.GetCount() != 0 ||
-                   newcmd->m_strs.GetCount() != 1 || newcmd->m_name.Compare(names.newcmd) != 0))
+    if (n == 3 && (!newcmd || newcmd->m_chunks.GetCount() != 0 || newcmd->m_strs.GetCount() != 1 ||
+                   newcmd->m_name.Compare(names.newcmd) != 0))
         return false;
     lists = {&cmds->m_strs, &targets->m_strs, newcmd ? &newcmd->m_strs.RefAt(0) : &none};
     return true;
