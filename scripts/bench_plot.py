@@ -19,7 +19,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_table import ROWS, Fig, Figure, Results, Seconds  # noqa: E402
+from bench_table import ROWS, Fig, Figure, Results, Seconds, WriteDoc  # noqa: E402
 
 
 class Measured:
@@ -255,18 +255,6 @@ def Section(curves, image_ref, started):
     return "\n".join(lines)
 
 
-def WriteDoc(path, text):
-    begin, end = "<!-- section: curves -->", "<!-- end: curves -->"
-    with open(path) as f:
-        doc = f.read()
-    start, stop = doc.find(begin), doc.find(end)
-    if start < 0 or stop < start:
-        sys.exit("%s: no %s ... %s markers" % (path, begin, end))
-    doc = doc[:start + len(begin)] + "\n" + text + doc[stop:]
-    with open(path, "w") as f:
-        f.write(doc)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("results", help="folder of <program>.json files")
@@ -289,7 +277,7 @@ def main():
     if args.doc:
         images = os.path.relpath(os.path.abspath(args.images), os.path.dirname(os.path.abspath(args.doc)))
         started = (results.context or {}).get("date", "an unknown time")
-        WriteDoc(args.doc, Section(curves, lambda i: "%s/scale_%s.png" % (images, i), started))
+        WriteDoc(args.doc, Section(curves, lambda i: "%s/scale_%s.png" % (images, i), started), "curves")
 
 
 if __name__ == "__main__":

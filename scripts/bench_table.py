@@ -477,8 +477,9 @@ def Table(results, build_dir, command):
     return "\n".join(intro + lines + tail) + "\n"
 
 
-def WriteDoc(path, text):
-    begin, end = "<!-- section: table -->", "<!-- end: table -->"
+def WriteDoc(path, text, section="table"):
+    """Puts text between the file's markers of one section, keeping the rest."""
+    begin, end = "<!-- section: %s -->" % section, "<!-- end: %s -->" % section
     with open(path) as f:
         doc = f.read()
     start, stop = doc.find(begin), doc.find(end)
