@@ -1,0 +1,201 @@
+// qvl_editor --check, run as a CI job runs it: the real program, with no
+// display, on the sample project and on broken copies of it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run_process.h"
+#include "temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSample = QVL_SOURCE_DIR "/examples/demo";
+
+// The editor with args, in the folder dir, with no display to open a window on.
+qvl_test::ProcessResult RunEditor(const std::string& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> all{"-C",           dir, "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                 QVL_EDITOR_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    return qvl_test::RunProcess("/usr/bin/env", all);
+}
+
+// "LINE:COLUMN" of the first needle in text, plus skip characters; both
+// count from 1, as the reader's places do (the texts here are ASCII).
+std::string PlaceOf(const std::string& text, const std::string& needle, std::size_t skip = 0) {
+    const std::size_t at = text.find(needle);
+    EXPECT_NE(at, std::string::npos) << "no \"" << needle << "\" in the fixture";
+    if (at == std::string::npos) return "?";
+    const std::size_t spot = at + skip;
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t i = 0; i < spot; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return std::to_string(line) + ":" + std::to_string(spot - lineStart + 1);
+}
+
+// Replaces the first from in the file rel of tree with to; answers the new text.
+std::string Edit(const qvl_test::TempTree& tree, const std::string& rel, const std::string& from,
+                 const std::string& to) {
+    std::string text = tree.Read(rel);
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << "no \"" << from << "\" in " << rel;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    tree.Write(rel, text);
+    return text;
+}
+
+// Every file below root with its content.
+std::map<std::string, std::string> Files(const qvl_test::TempTree& tree, const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(tree.At(root)))
+        if (e.is_regular_file())
+            files[fs::relative(e.path(), tree.Path()).string()] =
+                tree.Read(fs::relative(e.path(), tree.Path()).string());
+    return files;
+}
+
+// The one report the sample carries on purpose: the unknown key of the
+// gate's "Opened by" description.
+std::string SampleWarning(const std::string& classFile, const std::string& classText) {
+    return classFile + ":" + PlaceOf(classText, "tooltip \"") +
+           ": warning: The key \"tooltip\" is not known here. [util/snk/extract.unknown_key]\n";
+}
+
+TEST(EditorCheck, TheSampleHasNoErrorsAndOnlyTheWarningItCarriesOnPurpose) {
+    qvl_test::TempTree tree("qvl_check");
+    tree.CopyFrom(kSample, "sample");
+    const std::string classText = tree.Read("sample/classes.qvl");
+    const std::map<std::string, std::string> before = Files(tree, "sample");
+
+    const qvl_test::ProcessResult run = RunEditor(QVL_SOURCE_DIR, {"--check", "examples/demo"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, SampleWarning("examples/demo/classes.qvl", classText));
+    EXPECT_EQ(run.err, "");
+
+    // The same from another folder, through a path with a trailing '/', and
+    // nothing written.
+    const qvl_test::ProcessResult copy = RunEditor(tree.Path(), {"--check", "sample/"});
+    EXPECT_EQ(copy.exitCode, 0) << copy.err;
+    EXPECT_EQ(copy.out, SampleWarning("sample/classes.qvl", classText));
+    EXPECT_EQ(Files(tree, "sample"), before);
+}
+
+TEST(EditorCheck, EachProblemOfABrokenCopyIsOneLineAtItsPlace) {
+    qvl_test::TempTree tree("qvl_check");
+    tree.CopyFrom(kSample, "demo");
+    // A description key of the wrong kind, one no component knows and a
+    // required one missing.
+    Edit(tree, "demo/classes.qvl", "rows 4;", "rows four;");
+    Edit(tree, "demo/classes.qvl", "field_path on_pull;",
+         "field_path on_pull;\n        colour red;");
+    const std::string classes = Edit(tree, "demo/classes.qvl", "label \"Captain\";\n        ", "");
+    // A dispatch target that names no object.
+    const std::string guards =
+        Edit(tree, "demo/objects/guards.qvl", "targets guard_archer;", "targets guard_archr;");
+    // A file that does not read whole, an object of a class nobody
+    // describes, and a file that leads out of the project.
+    tree.Write("demo/objects/broken.qvl", "object watch gate {\n    level castle_gate\n};\n");
+    tree.Write("demo/objects/tower.qvl", "object tower watchtower {\n};\n");
+    tree.Write("elsewhere.qvl", "object outside gate {\n};\n");
+    fs::create_symlink(tree.At("elsewhere.qvl"), tree.At("demo/objects/linked.qvl"));
+    const std::map<std::string, std::string> before = Files(tree, "demo");
+
+    const qvl_test::ProcessResult run = RunEditor(tree.Path(), {"--check", "demo"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::string expected =
+        "demo/classes.qvl:" + PlaceOf(classes, "rows four") +
+        ": warning: The key \"rows\" must hold one whole number (32 bits). "
+        "[util/snk/extract.not_an_int]\n"
+        "demo/classes.qvl:" +
+        PlaceOf(classes, "barracks {\n    prop_obj {", 24) +
+        ": error: The required key \"label\" is missing. [util/snk/extract.missing_key]\n" +
+        SampleWarning("demo/classes.qvl", classes) +
+        "demo/classes.qvl:" + PlaceOf(classes, "colour red") +
+        ": warning: The key \"colour\" is not known here. [util/snk/extract.unknown_key]\n"
+        "demo/objects/broken.qvl:3:1: error: ';' is missing at the end of the field. "
+        "[util/snk/text.missing_semicolon]\n"
+        "demo/objects/guards.qvl:" +
+        PlaceOf(guards, "targets guard_archr") +
+        ": error: The dispatch target \"guard_archr\" in \"orders\" of the object "
+        "\"guard_captain\" names no object of the project. [editor/check.dangling_target]\n"
+        "demo/objects/linked.qvl: error: The file is not read: it leads out of the project "
+        "folder. [editor/project.file_refused]\n"
+        "demo/objects/tower.qvl:1:1: error: The object \"tower\" has the class \"watchtower\", "
+        "which the class file does not describe. [editor/project.unknown_class]\n";
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(Files(tree, "demo"), before) << "the check writes nothing";
+}
+
+// The temporary file of a killed save, which the editor removes when it
+// opens the project, is only reported: a check changes nothing.
+TEST(EditorCheck, ALeftoverOfAKilledSaveIsReportedAndLeft) {
+    qvl_test::TempTree tree("qvl_check");
+    tree.CopyFrom(kSample, "demo");
+    const std::string leftover = tree.Write("demo/objects/.guards.qvl.saving.a1B2c3", "object");
+
+    const qvl_test::ProcessResult run = RunEditor(tree.Path(), {"--check", "demo"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("demo/objects/guards.qvl: warning: The temporary file \"" + leftover +
+                           "\" of an earlier save that did not finish is left where it is"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(fs::exists(leftover));
+}
+
+TEST(EditorCheck, AProjectThatCannotBeReadAtAllExitsWith2) {
+    qvl_test::TempTree tree("qvl_check");
+    tree.Write("no_classes/objects/a.qvl", "object a b;\n");
+    fs::create_directories(tree.At("class_folder/classes.qvl"));
+    tree.Write("a_file", "text\n");
+    struct Case {
+        const char* name;
+        std::string project;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"a missing folder", tree.At("missing"), "does not exist"},
+        {"a file for the folder", tree.At("a_file"), "is no folder"},
+        {"a folder without class file", tree.At("no_classes"), "has no class file classes.qvl"},
+        {"a class file that is a folder", tree.At("class_folder"), "is no plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qvl_test::ProcessResult run = RunEditor(tree.Path(), {"--check", c.project});
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("qvl_editor: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.errorPart), std::string::npos) << run.err;
+    }
+}
+
+TEST(EditorCheck, ArgumentsItCannotUseAreClearUsageErrors) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"no project", {"--check"}, "--check needs the project folder"},
+        {"with --info", {"--check", "--info", "examples/demo"}, "--check and --info"},
+        {"two projects", {"--check", "examples/demo", "examples"}, "Unexpected parameter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qvl_test::ProcessResult run = RunEditor(QVL_SOURCE_DIR, c.args);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.errorPart), std::string::npos) << run.err;
+    }
+    const qvl_test::ProcessResult help = RunEditor(QVL_SOURCE_DIR, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE((help.out + help.err).find("--check"), std::string::npos) << help.err;
+}
+
+}  // namespace
