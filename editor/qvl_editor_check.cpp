@@ -165,11 +165,8 @@ std::string Join(const std::string& projectArg, const std::string& name) {
 
 qvl_EEditorCheckLevel qvl_EditorCheckLevelOf(const std::string& id) {
     static const std::set<std::string> errors = {
-        "editor/project.unreadable",
-        "editor/project.file_refused",
-        "editor/project.unknown_class",
-        "util/snk/extract.missing_key",
-        kDanglingTarget,
+        "editor/project.unreadable", "editor/project.file_refused",  "editor/project.unknown_class",
+        "comp/suppl.unknown_ident",  "util/snk/extract.missing_key", kDanglingTarget,
     };
     // Every report of the data reader means the file did not read whole.
     const bool damaged = id.rfind("util/snk/text.", 0) == 0;

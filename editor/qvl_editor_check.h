@@ -25,8 +25,9 @@ struct qvl_CEditorCheckReport {
     std::string context;  // where it points (FILE:LINE:COLUMN, FILE or "")
 };
 
-// Errors: files that cannot be read or did not read whole, objects of a class
-// the class file does not describe, required description keys that are
+// Errors: files that cannot be read or did not read whole, unknown classes
+// (objects of a class the class file does not describe, descriptions of a
+// component the module does not make), required description keys that are
 // missing, and dangling names. Every other report is a warning.
 qvl_EEditorCheckLevel qvl_EditorCheckLevelOf(const std::string& id);
 

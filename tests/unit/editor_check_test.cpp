@@ -95,7 +95,11 @@ TEST(EditorCheck, EachProblemOfABrokenCopyIsOneLineAtItsPlace) {
     Edit(tree, "demo/classes.qvl", "rows 4;", "rows four;");
     Edit(tree, "demo/classes.qvl", "field_path on_pull;",
          "field_path on_pull;\n        colour red;");
-    const std::string classes = Edit(tree, "demo/classes.qvl", "label \"Captain\";\n        ", "");
+    Edit(tree, "demo/classes.qvl", "label \"Captain\";\n        ", "");
+    // A description of a component the module does not make.
+    Edit(tree, "demo/classes.qvl", "lever {\n",
+         "lever {\n    prop_colour {\n        label x;\n    };\n");
+    const std::string classes = tree.Read("demo/classes.qvl");
     // A dispatch target that names no object.
     const std::string guards =
         Edit(tree, "demo/objects/guards.qvl", "targets guard_archer;", "targets guard_archr;");
@@ -117,7 +121,10 @@ TEST(EditorCheck, EachProblemOfABrokenCopyIsOneLineAtItsPlace) {
         PlaceOf(classes, "barracks {\n    prop_obj {", 24) +
         ": error: The required key \"label\" is missing. [util/snk/extract.missing_key]\n" +
         SampleWarning("demo/classes.qvl", classes) +
-        "demo/classes.qvl:" + PlaceOf(classes, "colour red") +
+        "demo/classes.qvl:" + PlaceOf(classes, "prop_colour {", 12) +
+        ": error: The module offers no component \"prop_colour\". [comp/suppl.unknown_ident]\n"
+        "demo/classes.qvl:" +
+        PlaceOf(classes, "colour red") +
         ": warning: The key \"colour\" is not known here. [util/snk/extract.unknown_key]\n"
         "demo/objects/broken.qvl:3:1: error: ';' is missing at the end of the field. "
         "[util/snk/text.missing_semicolon]\n"
