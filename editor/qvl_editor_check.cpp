@@ -154,6 +154,33 @@ void CheckAllTargets(qvl_CUtilMsgHandler* handler, qvl_CEditorProject& project) 
     }
 }
 
+// text with each control character written as the data format escapes it,
+// so that every report stays one line whatever its names hold.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            line += c;
+            continue;
+        }
+        switch (c) {
+            case '\n': line += "\\n"; break;
+            case '\r': line += "\\r"; break;
+            case '\t': line += "\\t"; break;
+            default: {
+                static const char hex[] = "0123456789abcdef";
+                line += "\\u{";
+                if (byte >= 0x10) line += hex[byte >> 4];
+                line += hex[byte & 0xf];
+                line += '}';
+            }
+        }
+    }
+    return line;
+}
+
 // The project folder as the user gave it, joined with name.
 std::string Join(const std::string& projectArg, const std::string& name) {
     if (name.empty()) return projectArg;
@@ -195,7 +222,7 @@ std::string qvl_EditorCheckLine(const qvl_CEditorCheckReport& report,
         where += ":" + std::to_string(place.line) + ":" + std::to_string(place.column);
     std::string line = where + ": " + level + ": " + text;
     if (!report.id.empty()) line += " [" + report.id + "]";
-    return line;
+    return OneLine(line);
 }
 
 void qvl_EditorCheckSort(std::vector<qvl_CEditorCheckReport>& reports) {

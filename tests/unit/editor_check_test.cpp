@@ -100,9 +100,11 @@ TEST(EditorCheck, EachProblemOfABrokenCopyIsOneLineAtItsPlace) {
     Edit(tree, "demo/classes.qvl", "lever {\n",
          "lever {\n    prop_colour {\n        label x;\n    };\n");
     const std::string classes = tree.Read("demo/classes.qvl");
-    // A dispatch target that names no object.
-    const std::string guards =
-        Edit(tree, "demo/objects/guards.qvl", "targets guard_archer;", "targets guard_archr;");
+    // A dispatch target that names no object, and one whose line break
+    // must not break the report's line.
+    Edit(tree, "demo/objects/guards.qvl", "targets guard_archer;", "targets guard_archr;");
+    Edit(tree, "demo/objects/guards.qvl", "targets guard_captain;", "targets \"guard\\ncaptain\";");
+    const std::string guards = tree.Read("demo/objects/guards.qvl");
     // A file that does not read whole, an object of a class nobody
     // describes, and a file that leads out of the project.
     tree.Write("demo/objects/broken.qvl", "object watch gate {\n    level castle_gate\n};\n");
@@ -132,6 +134,10 @@ TEST(EditorCheck, EachProblemOfABrokenCopyIsOneLineAtItsPlace) {
         PlaceOf(guards, "targets guard_archr") +
         ": error: The dispatch target \"guard_archr\" in \"orders\" of the object "
         "\"guard_captain\" names no object of the project. [editor/check.dangling_target]\n"
+        "demo/objects/guards.qvl:" +
+        PlaceOf(guards, "targets \"guard") +
+        ": error: The dispatch target \"guard\\ncaptain\" in \"orders\" of the object "
+        "\"guard_archer\" names no object of the project. [editor/check.dangling_target]\n"
         "demo/objects/linked.qvl: error: The file is not read: it leads out of the project "
         "folder. [editor/project.file_refused]\n"
         "demo/objects/tower.qvl:1:1: error: The object \"tower\" has the class \"watchtower\", "
