@@ -2,6 +2,8 @@
 // display, on the sample project and on broken copies of it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -111,6 +113,8 @@ TEST(EditorCheck, EachProblemOfABrokenCopyIsOneLineAtItsPlace) {
     tree.Write("demo/objects/tower.qvl", "object tower watchtower {\n};\n");
     tree.Write("elsewhere.qvl", "object outside gate {\n};\n");
     fs::create_symlink(tree.At("elsewhere.qvl"), tree.At("demo/objects/linked.qvl"));
+    // A FIFO, which must be refused at once: a check that waits fails its CI job.
+    ASSERT_EQ(mkfifo(tree.At("demo/objects/pipe.qvl").c_str(), 0600), 0);
     const std::map<std::string, std::string> before = Files(tree, "demo");
 
     const qvl_test::ProcessResult run = RunEditor(tree.Path(), {"--check", "demo"});
@@ -140,6 +144,8 @@ TEST(EditorCheck, EachProblemOfABrokenCopyIsOneLineAtItsPlace) {
         "\"guard_archer\" names no object of the project. [editor/check.dangling_target]\n"
         "demo/objects/linked.qvl: error: The file is not read: it leads out of the project "
         "folder. [editor/project.file_refused]\n"
+        "demo/objects/pipe.qvl: error: The file is not read: it is no plain file. "
+        "[editor/project.file_refused]\n"
         "demo/objects/tower.qvl:1:1: error: The object \"tower\" has the class \"watchtower\", "
         "which the class file does not describe. [editor/project.unknown_class]\n";
     EXPECT_EQ(run.out, expected);
