@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "qvl_editor_check.h"
 #include "run_process.h"
 #include "temp_tree.h"
 
@@ -215,6 +216,51 @@ TEST(EditorCheck, ArgumentsItCannotUseAreClearUsageErrors) {
     const qvl_test::ProcessResult help = RunEditor(QVL_SOURCE_DIR, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE((help.out + help.err).find("--check"), std::string::npos) << help.err;
+}
+
+TEST(EditorCheckLine, EachReportIsOneLineNamingItsFileAndPlace) {
+    qvl_test::TempTree tree("qvl_check");
+    tree.Write("objects/a.qvl", "");
+    const std::string p = tree.Path();
+    struct Case {
+        qvl_CEditorCheckReport report;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"util/snk/extract.unknown_key", "T.", "classes.qvl:3:5"},
+         p + "/classes.qvl:3:5: warning: T. [util/snk/extract.unknown_key]"},
+        {{"editor/project.unknown_class", "T.", "objects/a:b.qvl:12:1"},
+         p + "/objects/a:b.qvl:12:1: error: T. [editor/project.unknown_class]"},
+        {{"editor/project.unreadable", "T.", "objects/a.qvl"},
+         p + "/objects/a.qvl: error: T. [editor/project.unreadable]"},
+        {{"editor/exception", "T.", ""}, p + ": warning: T. [editor/exception]"},
+        {{"comp/suppl.other", "T.", "qvl_editor"},
+         p + ": warning: T. (qvl_editor) [comp/suppl.other]"},
+        {{"util/snk/text.truncated", "classes.qvl:9:1: cut.", "classes.qvl:9:1"},
+         p + "/classes.qvl:9:1: error: cut. [util/snk/text.truncated]"},
+        {{"editor/check.dangling_target", "\"a\nb\x01\"", "classes.qvl:1:1"},
+         p + "/classes.qvl:1:1: error: \"a\\nb\\u{1}\" [editor/check.dangling_target]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report.context);
+        EXPECT_EQ(qvl_EditorCheckLine(c.report, p), c.line);
+        // The folder as given, trailing '/' and all, names the project itself.
+        const bool ofProject = c.line.compare(0, p.size() + 1, p + ":") == 0;
+        EXPECT_EQ(qvl_EditorCheckLine(c.report, p + "/"),
+                  ofProject ? p + "/" + c.line.substr(p.size()) : c.line);
+    }
+}
+
+TEST(EditorCheckLine, ReportsComeInFileOrderThenByPlace) {
+    std::vector<qvl_CEditorCheckReport> reports;
+    for (const char* context :
+         {"objects/b.qvl:1:1", "classes.qvl:10:1", "objects/a.qvl", "classes.qvl:2:5",
+          "project.qvl:1:1", "", "classes.qvl:2:5", "classes.qvl:2:14"})
+        reports.push_back({"id", std::to_string(reports.size()), context});
+    qvl_EditorCheckSort(reports);
+    std::vector<std::string> order;
+    for (const qvl_CEditorCheckReport& r : reports) order.push_back(r.text);
+    EXPECT_EQ(order, (std::vector<std::string>{"5", "4", "3", "6", "7", "1", "2", "0"}));
 }
 
 }  // namespace
