@@ -176,18 +176,23 @@ TEST(EditorCheck, AProjectThatCannotBeReadAtAllExitsWith2) {
     tree.Write("a_file", "text\n");
     struct Case {
         const char* name;
-        std::string project;
+        std::vector<std::string> args;
         const char* errorPart;
     };
     const Case cases[] = {
-        {"a missing folder", tree.At("missing"), "does not exist"},
-        {"a file for the folder", tree.At("a_file"), "is no folder"},
-        {"a folder without class file", tree.At("no_classes"), "has no class file classes.qvl"},
-        {"a class file that is a folder", tree.At("class_folder"), "is no plain file"},
+        {"a missing folder", {tree.At("missing")}, "does not exist"},
+        {"a file for the folder", {tree.At("a_file")}, "is no folder"},
+        {"a folder without class file", {tree.At("no_classes")}, "has no class file classes.qvl"},
+        {"a class file that is a folder", {tree.At("class_folder")}, "is no plain file"},
+        {"a module that does not load",
+         {"--module", tree.At("a_file"), kSample},
+         "cannot load module"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const qvl_test::ProcessResult run = RunEditor(tree.Path(), {"--check", c.project});
+        std::vector<std::string> args{"--check"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const qvl_test::ProcessResult run = RunEditor(tree.Path(), args);
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("qvl_editor: ", 0), 0u) << run.err;
