@@ -16,6 +16,12 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Says what is wrong with the command line; answers the exit code of a usage error.
+int UsageError(const char* what) {
+    wxMessageOutput::Get()->Printf("qvl_editor: %s\n", what);
+    return 2;
+}
+
 }  // namespace
 
 int qvl_EditorParseArgs(int argc, char** argv, qvl_CEditorArgs& args) {
@@ -23,6 +29,11 @@ int qvl_EditorParseArgs(int argc, char** argv, qvl_CEditorArgs& args) {
         {wxCMD_LINE_SWITCH, "h", "help", "show this help", wxCMD_LINE_VAL_NONE,
          wxCMD_LINE_OPTION_HELP},
         {wxCMD_LINE_SWITCH, nullptr, "info", "print what the module says about itself and exit",
+         wxCMD_LINE_VAL_NONE, 0},
+        {wxCMD_LINE_SWITCH, nullptr, "check",
+         "read the project as the editor does and print each problem as FILE:LINE:COLUMN: "
+         "error|warning: TEXT, without a display; exit 0 without errors, 1 with errors, 2 when "
+         "the project cannot be read",
          wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_OPTION, nullptr, "module",
          "the module to load (default: gui_actor.so next to the editor, else the installed one)",
@@ -39,10 +50,14 @@ int qvl_EditorParseArgs(int argc, char** argv, qvl_CEditorArgs& args) {
         default: return 2;
     }
     args.info = parser.Found("info");
+    args.check = parser.Found("check");
     wxString module;
     if (parser.Found("module", &module)) args.module = module.utf8_string();
     const std::string param =
         parser.GetParamCount() > 0 ? parser.GetParam(0).utf8_string() : std::string();
+    if (args.check && args.info) return UsageError("--check and --info cannot be used together");
+    if (args.check && param.empty())
+        return UsageError("--check needs the project folder: qvl_editor --check PROJECT_DIR");
     // --info has always taken the module as its one argument.
     if (args.info && args.module.empty())
         args.module = param;

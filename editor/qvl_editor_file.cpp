@@ -241,7 +241,7 @@ bool IsLeftoverName(const std::string& name, const std::string& base) {
 }
 
 // Removes the leftovers of the files bases in folder: one pass over the folder.
-void RemoveLeftoversIn(const std::string& folder, const std::set<std::string>& bases,
+void RemoveLeftoversIn(const std::string& folder, const std::set<std::string>& bases, bool remove,
                        std::vector<std::string>& removed) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
@@ -255,14 +255,15 @@ void RemoveLeftoversIn(const std::string& folder, const std::set<std::string>& b
         struct stat st;
         // Never a link, a folder or anything else of that name.
         if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (unlink(path.c_str()) == 0) removed.push_back(path);
+        if (!remove || unlink(path.c_str()) == 0) removed.push_back(path);
     }
     closedir(dir);
 }
 
 }  // namespace
 
-std::vector<std::string> qvl_EditorRemoveLeftoverTemps(const std::vector<std::string>& paths) {
+std::vector<std::string> qvl_EditorRemoveLeftoverTemps(const std::vector<std::string>& paths,
+                                                       bool remove) {
     // A save's temporary file lies beside the file it replaces: the target of a link.
     std::map<std::string, std::set<std::string>> folders;
     for (const std::string& path : paths) {
@@ -271,7 +272,7 @@ std::vector<std::string> qvl_EditorRemoveLeftoverTemps(const std::vector<std::st
         if (target != path) folders[FolderOf(target)].insert(BaseOf(target));
     }
     std::vector<std::string> removed;
-    for (const auto& [folder, bases] : folders) RemoveLeftoversIn(folder, bases, removed);
+    for (const auto& [folder, bases] : folders) RemoveLeftoversIn(folder, bases, remove, removed);
     return removed;
 }
 

@@ -54,8 +54,10 @@ bool qvl_EditorStampOf(const std::string& path, qvl_CEditorFileStamp& stamp, std
 // A save killed half-way (a crash, SIGKILL) leaves its temporary file
 // ".NAME.saving.XXXXXX" beside the file NAME. Removes such leftovers of the
 // files at paths (beside each, and beside the file a link leads to): only
-// regular files named exactly so. Answers the paths removed.
-std::vector<std::string> qvl_EditorRemoveLeftoverTemps(const std::vector<std::string>& paths);
+// regular files named exactly so. Answers the paths removed (without remove:
+// the paths found, and nothing is removed).
+std::vector<std::string> qvl_EditorRemoveLeftoverTemps(const std::vector<std::string>& paths,
+                                                       bool remove = true);
 
 // A file size limit (ulimit -f) sends SIGXFSZ to a process that writes past
 // it, which kills the process by default; ignored, the write fails with

@@ -8,6 +8,7 @@
 
 #include "qvl_editor_app.h"
 #include "qvl_editor_args.h"
+#include "qvl_editor_check.h"
 #include "qvl_editor_env.h"
 #include "qvl_editor_file.h"
 #include "qvl_editor_project.h"
@@ -32,6 +33,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         return qvl_EditorPrintModuleInfo(modulePath, std::cout, std::cerr);
+    }
+
+    // The check sets the components up without windows: the toolkit starts
+    // as for a console program and needs no display.
+    if (args.check) {
+        wxInitializer init(argc, argv);
+        if (!init.IsOk()) {
+            std::cerr << "qvl_editor: the toolkit could not start\n";
+            return 2;
+        }
+        return qvl_EditorCheckProject(args.project, modulePath, std::cout, std::cerr);
     }
 
     // Everything that can be wrong with the arguments is said before any

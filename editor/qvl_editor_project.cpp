@@ -144,6 +144,7 @@ bool qvl_CEditorProject::Load(const std::string& dir, qvl_CUtilMsgHandler* handl
     std::error_code ec;
     qvl_CEditorProject fresh;
     fresh.m_progress = m_progress;
+    fresh.m_keepLeftovers = m_keepLeftovers;
     fresh.m_dir = fs::absolute(dir, ec).lexically_normal().string();
     while (fresh.m_dir.size() > 1 && fresh.m_dir.back() == '/') fresh.m_dir.pop_back();
     // The settings first: they give the size limit of the other files.
@@ -325,13 +326,20 @@ bool qvl_CEditorProject::ReloadFile(std::size_t fileIndex, qvl_CUtilMsgHandler* 
 void qvl_CEditorProject::RemoveLeftovers(qvl_CUtilMsgHandler* handler) const {
     std::vector<std::string> paths;
     for (const qvl_CEditorObjectFile& file : m_files) paths.push_back(file.path);
-    for (const std::string& removed : qvl_EditorRemoveLeftoverTemps(paths)) {
+    for (const std::string& removed : qvl_EditorRemoveLeftoverTemps(paths, !m_keepLeftovers)) {
         // The report names the object file the leftover belonged to.
         const std::string name = fs::path(removed).filename().string();
         std::string context = fs::path(removed).lexically_relative(m_dir).string();
         for (const qvl_CEditorObjectFile& file : m_files) {
             const std::string head = "." + fs::path(file.path).filename().string() + ".saving.";
             if (name.rfind(head, 0) == 0) context = file.relName;
+        }
+        if (m_keepLeftovers) {
+            Report(handler, "editor/project.leftover_found",
+                   "The temporary file \"[1]\" of an earlier save that did not finish is left "
+                   "where it is; the editor removes it when it opens the project.",
+                   qvl_CUtilStr(context.c_str()), {removed});
+            continue;
         }
         Report(handler, "editor/project.leftover_removed",
                "The temporary file \"[1]\" of an earlier save that did not finish was removed; "

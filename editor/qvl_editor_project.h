@@ -75,6 +75,9 @@ public:
     // document.
     using Progress = std::function<void(std::size_t done, std::size_t total)>;
     void SetProgress(Progress progress) { m_progress = std::move(progress); }
+    // With keep, a load leaves the temporary files of a killed save where
+    // they are and only reports them (the project check writes nothing).
+    void SetKeepsLeftovers(bool keep) noexcept { m_keepLeftovers = keep; }
 
     // Reads the project folder dir. Problems inside the files are reported
     // through handler and what can be used is kept. Answers false, with a
@@ -127,6 +130,9 @@ public:
     int FindObject(const std::string& name) const;
     // The class of that name, or null.
     const qvl_CEditorClass* FindClass(const std::string& name) const;
+    // The classes in the order the class file describes them.
+    std::size_t ClassCount() const noexcept { return m_classes.size(); }
+    const qvl_CEditorClass& ClassAt(std::size_t index) const { return m_classes.at(index); }
     std::size_t FileCount() const noexcept { return m_files.size(); }
     const qvl_CEditorObjectFile& FileAt(std::size_t index) const { return m_files.at(index); }
 
@@ -166,6 +172,7 @@ private:
     std::unordered_map<std::string, std::size_t> m_classIndex;
     std::unordered_map<std::string, std::size_t> m_objectIndex;
     Progress m_progress;
+    bool m_keepLeftovers = false;
 };
 
 // What a read of a project's file is held to: the project folder it must lie
