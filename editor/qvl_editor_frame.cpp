@@ -275,12 +275,14 @@ qvl_CEditorOwner::ChangeKind qvl_CEditorFrame::DescribeChange() const {
     bool inGrid = false;
     for (wxWindow* w = focus; w && !inGrid; w = w->GetParent()) inGrid = wxDynamicCast(w, wxGrid);
     kind.typing = !inGrid && dynamic_cast<wxTextEntry*>(focus) != nullptr;
-    for (const qvl_CEditorPropPanel::Shown& shownProp : m_props->GetShown()) {
-        for (const wxWeakRef<wxWindow>& window : shownProp.windows) {
+    const std::vector<qvl_CEditorPropPanel::Shown>& props = m_props->GetShown();
+    for (std::size_t i = 0; i < props.size(); ++i) {
+        for (const wxWeakRef<wxWindow>& window : props[i].windows) {
             if (!window || (window.get() != focus && !window->IsDescendant(focus))) continue;
             const std::string label = Std(qvl_CUtilSnkAccess::GetStr(
-                nullptr, shownProp.desc->FindField("label"), qvl_CUtilStr()));
+                nullptr, props[i].desc->FindField("label"), qvl_CUtilStr()));
             if (!label.empty()) kind.what = label + " of " + object;
+            kind.control = int(i);
             return kind;
         }
     }
@@ -314,11 +316,17 @@ bool qvl_CEditorFrame::MoveInHistory(bool redo) {
         ShowObject(shown);
         return false;
     }
-    const wxString what = Wx((redo ? history.NextRedo() : history.NextUndo())->what);
+    const qvl_CEditorHistory::Step& step = redo ? *history.NextRedo() : *history.NextUndo();
+    const wxString what = Wx(step.what);
+    const int control = step.control;
     m_owner.SetShown(-1);
     const std::size_t object = redo ? m_owner.Redo() : m_owner.Undo();
     // The components get the restored chunk as on any selection.
     ShowObject(int(object));
+    // The focus goes back to the property changed, to go on editing it.
+    const std::vector<qvl_CEditorPropPanel::Shown>& props = m_props->GetShown();
+    if (control >= 0 && std::size_t(control) < props.size() && !props[control].windows.empty())
+        if (wxWindow* window = props[control].windows.back().get()) window->SetFocus();
     SetStatusText((redo ? "Redone: " : "Undone: ") + what + ".");
     return true;
 }

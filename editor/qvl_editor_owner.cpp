@@ -49,6 +49,7 @@ void qvl_CEditorOwner::OwnDepModified(qvl_CGuiInterfDep* dep) {
         const ChangeKind kind = m_describe(dep);
         step.what = kind.what;
         step.typing = kind.typing;
+        step.control = kind.control;
     }
     m_current = step.after;
     m_history.Record(std::move(step), m_clock ? m_clock() : SteadyMs());

@@ -38,6 +38,7 @@ public:
     struct ChangeKind {
         std::string what;
         bool typing = false;
+        int control = -1;  // the property it was made in (the panel's row), -1: unknown
     };
     void SetDescribeChange(std::function<ChangeKind(qvl_CGuiInterfDep*)> describe) {
         m_describe = std::move(describe);
