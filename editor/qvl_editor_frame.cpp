@@ -116,6 +116,7 @@ wxBEGIN_EVENT_TABLE(qvl_CEditorFrame, wxFrame)
     EVT_MENU(wxID_UNDO, qvl_CEditorFrame::OnUndo)
     EVT_MENU(wxID_REDO, qvl_CEditorFrame::OnRedo)
     EVT_CHILD_FOCUS(qvl_CEditorFrame::OnChildFocus)
+    EVT_CHAR_HOOK(qvl_CEditorFrame::OnCharHook)
     EVT_CLOSE(qvl_CEditorFrame::OnClose)
     EVT_LIST_ITEM_SELECTED(kIdObjects, qvl_CEditorFrame::OnObjectSelected)
     EVT_IDLE(qvl_CEditorFrame::OnIdle)
@@ -269,7 +270,8 @@ qvl_CEditorOwner::ChangeKind qvl_CEditorFrame::DescribeChange() const {
     const std::string& object = m_project.ObjectAt(std::size_t(shown)).name;
     kind.what = "edit of " + object;
     wxWindow* focus = wxWindow::FindFocus();
-    if (!focus) return kind;
+    // A dialog's field (a list's new entry) is no typing into the panel.
+    if (!focus || !m_props->IsDescendant(focus)) return kind;
     // A keystroke in a text field; a grid writes once a cell edit ends, so
     // each of its cell edits is a step of its own.
     bool inGrid = false;
@@ -329,6 +331,24 @@ bool qvl_CEditorFrame::MoveInHistory(bool redo) {
         if (wxWindow* window = props[control].windows.back().get()) window->SetFocus();
     SetStatusText((redo ? "Redone: " : "Undone: ") + what + ".");
     return true;
+}
+
+void qvl_CEditorFrame::OnCharHook(wxKeyEvent& event) {
+    // The keys of undo and redo are the editor's wherever the focus is in
+    // the window: a text field of the toolkit has no undo of its own to lose,
+    // and a cell editor keeps them from the menu otherwise (it is committed
+    // first, then undone).
+    const int modifiers = event.GetModifiers();
+    const int key = event.GetKeyCode();
+    const bool undo = modifiers == wxMOD_CONTROL && key == 'Z';
+    const bool redo = (modifiers == (wxMOD_CONTROL | wxMOD_SHIFT) && key == 'Z') ||
+                      (modifiers == wxMOD_CONTROL && key == 'Y');
+    if (!undo && !redo) {
+        event.Skip();
+        return;
+    }
+    if (m_working) return;
+    MoveInHistory(redo);
 }
 
 void qvl_CEditorFrame::OnUndo(wxCommandEvent&) {

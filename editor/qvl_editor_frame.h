@@ -130,6 +130,7 @@ private:
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
     void OnChildFocus(wxChildFocusEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnReload(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
