@@ -138,7 +138,8 @@ void qvl_CEditorFrame::BuildMenu() {
     file->Append(wxID_EXIT, "&Quit\tCtrl+Q", "Close the editor");
     auto* edit = new wxMenu;
     edit->Append(wxID_UNDO, "&Undo\tCtrl+Z", "Undo the last change");
-    wxMenuItem* redo = edit->Append(wxID_REDO, "&Redo\tCtrl+Shift+Z", "Redo the change undone last");
+    wxMenuItem* redo =
+        edit->Append(wxID_REDO, "&Redo\tCtrl+Shift+Z", "Redo the change undone last");
     // Ctrl+Y as well, as many editors have it.
     redo->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'Y', wxID_REDO));
     auto* bar = new wxMenuBar;

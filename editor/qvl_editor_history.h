@@ -30,8 +30,8 @@ public:
         std::size_t file = 0;    // the object's file
         qvl_CUtilPtr<qvl_CUtilSnkChunk> before;
         qvl_CUtilPtr<qvl_CUtilSnkChunk> after;
-        std::string what;            // for the menu: "Captain of barracks"
-        int control = -1;            // the property (panel row) it was made in, -1: unknown
+        std::string what;             // for the menu: "Captain of barracks"
+        int control = -1;             // the property (panel row) it was made in, -1: unknown
         const void* field = nullptr;  // the reporting field (a component's or a grid's Dep)
         bool typing = false;          // reported while a text field had the focus
         std::int64_t lastMs = 0;      // when its last keystroke came

@@ -897,8 +897,8 @@ TEST_F(EditorE2E, UndoAndRedoTakeBackTypingAndACellEditAndFollowTheSave) {
     session->Shot("typing-undone");
     EXPECT_EQ(layout.title, "qvl_editor: demo *") << "the cell edit is still unsaved";
     session->Key("ctrl+z");
-    ASSERT_TRUE(session->WaitForLayout([](const Layout& l) { return l.shown == "castle_gate"; },
-                                       layout))
+    ASSERT_TRUE(
+        session->WaitForLayout([](const Layout& l) { return l.shown == "castle_gate"; }, layout))
         << "undo shows the object it changes";
     ASSERT_TRUE(WaitChanged(false)) << "back to the data as read";
     session->Shot("cell-edit-undone");

@@ -23,11 +23,11 @@ qvl_CEditorHistory::Step MakeStep(std::size_t object, std::size_t file, const vo
 
 struct BurstCase {
     const char* name;
-    std::size_t object;   // of the second change; the first is object 0
-    const void* field;    // the first is field A
-    bool typing;          // both
-    std::int64_t gapMs;   // between them
-    bool endBurst;        // the focus moved between them
+    std::size_t object;  // of the second change; the first is object 0
+    const void* field;   // the first is field A
+    bool typing;         // both
+    std::int64_t gapMs;  // between them
+    bool endBurst;       // the focus moved between them
     bool merged;
 };
 
@@ -46,9 +46,9 @@ TEST(EditorHistory, KeystrokesOfOneBurstAreOneStep) {
         qvl_CEditorHistory history;
         history.Record(MakeStep(0, 0, &g_fieldA, c.typing, "first"), 1000);
         if (c.endBurst) history.EndBurst();
-        EXPECT_EQ(history.Record(MakeStep(c.object, 0, c.field, c.typing, "second"),
-                                 1000 + c.gapMs),
-                  c.merged);
+        EXPECT_EQ(
+            history.Record(MakeStep(c.object, 0, c.field, c.typing, "second"), 1000 + c.gapMs),
+            c.merged);
         EXPECT_EQ(history.StepCount(), c.merged ? 1u : 2u);
         // A merged step ends where the burst's last keystroke left the data.
         EXPECT_EQ(history.NextUndo()->after->m_info, "second");
