@@ -481,6 +481,31 @@ TEST_F(EditorFrame, TheEditMenuNamesWhatItUndoesAndRedoes) {
     EXPECT_FALSE(frame->UndoStep()) << "nothing left to undo";
 }
 
+// Typing into one field is one step until the focus leaves it: typed
+// again after a visit to the list, it is a step of its own. The clock
+// stands still, so that only the focus can end the burst.
+TEST_F(EditorFrame, TypingIsOneStepUntilTheFocusLeavesTheField) {
+    frame->GetOwner().SetClock([] { return std::int64_t(0); });
+    Show("main_gate");
+    TypeInto(Combo(0), "postern_lever");
+    TypeInto(Combo(0), "nobody");
+    EXPECT_EQ(frame->GetOwner().GetHistory().StepCount(), 1u) << "one burst";
+    wxListCtrl* alerts = Control<wxListCtrl>(1);
+    ASSERT_NE(alerts, nullptr);
+    alerts->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return HasFocusIn(alerts); }));
+    TypeInto(Combo(0), "gate_lever_2");
+    EXPECT_EQ(frame->GetOwner().GetHistory().StepCount(), 2u);
+
+    ASSERT_TRUE(frame->UndoStep());
+    Pump(20);
+    EXPECT_EQ(Combo(0)->GetValue(), "nobody");
+    ASSERT_TRUE(frame->UndoStep());
+    Pump(20);
+    EXPECT_EQ(Combo(0)->GetValue(), "gate_lever");
+    EXPECT_FALSE(frame->GetProject().IsChanged());
+}
+
 // Ctrl+Z with a cell editor open commits the cell first and takes it back:
 // the cell is as it was, and redo brings the typed text.
 TEST_F(EditorFrame, CtrlZInAnOpenCellEditorTakesTheCellBack) {
