@@ -105,7 +105,7 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
         // before this edit.
         SetStatusText(wxString());
     });
-    m_owner.SetDescribeChange([this](qvl_CGuiInterfDep*) { return DescribeChange(); });
+    m_owner.SetDescribeChange([this](qvl_CGuiInterfDep* dep) { return DescribeChange(dep); });
     UpdateState();
 }
 
@@ -264,7 +264,7 @@ void qvl_CEditorFrame::UpdateHistoryMenu() {
     bar->Enable(wxID_REDO, redo != nullptr);
 }
 
-qvl_CEditorOwner::ChangeKind qvl_CEditorFrame::DescribeChange() const {
+qvl_CEditorOwner::ChangeKind qvl_CEditorFrame::DescribeChange(qvl_CGuiInterfDep* dep) const {
     qvl_CEditorOwner::ChangeKind kind;
     const int shown = m_owner.GetShown();
     if (shown < 0) return kind;
@@ -272,22 +272,31 @@ qvl_CEditorOwner::ChangeKind qvl_CEditorFrame::DescribeChange() const {
     kind.what = "edit of " + object;
     wxWindow* focus = wxWindow::FindFocus();
     // A dialog's field (a list's new entry) is no typing into the panel.
-    if (!focus || !m_props->IsDescendant(focus)) return kind;
+    const bool inPanel = focus && m_props->IsDescendant(focus);
     // A keystroke in a text field; a grid writes once a cell edit ends, so
     // each of its cell edits is a step of its own.
     bool inGrid = false;
-    for (wxWindow* w = focus; w && !inGrid; w = w->GetParent()) inGrid = wxDynamicCast(w, wxGrid);
-    kind.typing = !inGrid && dynamic_cast<wxTextEntry*>(focus) != nullptr;
+    for (wxWindow* w = focus; inPanel && w && !inGrid; w = w->GetParent())
+        inGrid = wxDynamicCast(w, wxGrid);
+    kind.typing = inPanel && !inGrid && dynamic_cast<wxTextEntry*>(focus) != nullptr;
+    // The property: the component that reports with its own Dep (the combo
+    // box's and the list's), else the one whose control has the focus (the
+    // grid reports with the grid's).
     const std::vector<qvl_CEditorPropPanel::Shown>& props = m_props->GetShown();
+    const auto holdsFocus = [&](const qvl_CEditorPropPanel::Shown& prop) {
+        for (const wxWeakRef<wxWindow>& window : prop.windows)
+            if (window && inPanel && (window.get() == focus || window->IsDescendant(focus)))
+                return true;
+        return false;
+    };
     for (std::size_t i = 0; i < props.size(); ++i) {
-        for (const wxWeakRef<wxWindow>& window : props[i].windows) {
-            if (!window || (window.get() != focus && !window->IsDescendant(focus))) continue;
-            const std::string label = Std(qvl_CUtilSnkAccess::GetStr(
-                nullptr, props[i].desc->FindField("label"), qvl_CUtilStr()));
-            if (!label.empty()) kind.what = label + " of " + object;
-            kind.control = int(i);
-            return kind;
-        }
+        const qvl_CGuiInterfDep* own = props[i].prop.Get();
+        if (own != dep && !holdsFocus(props[i])) continue;
+        const std::string label = Std(
+            qvl_CUtilSnkAccess::GetStr(nullptr, props[i].desc->FindField("label"), qvl_CUtilStr()));
+        if (!label.empty()) kind.what = label + " of " + object;
+        kind.control = int(i);
+        return kind;
     }
     return kind;
 }

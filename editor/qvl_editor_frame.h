@@ -121,9 +121,9 @@ private:
     struct WorkScope;
 
     bool MoveInHistory(bool redo);
-    // What a change the owner is told of came from: the shown component
-    // that has the focus, and whether it is typed into a text field.
-    qvl_CEditorOwner::ChangeKind DescribeChange() const;
+    // What a change the owner is told of (by dep) came from: the shown
+    // component, and whether it is typed into a text field.
+    qvl_CEditorOwner::ChangeKind DescribeChange(qvl_CGuiInterfDep* dep) const;
     void UpdateHistoryMenu();
 
     void OnSave(wxCommandEvent& event);
