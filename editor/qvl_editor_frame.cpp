@@ -277,7 +277,7 @@ qvl_CEditorOwner::ChangeKind qvl_CEditorFrame::DescribeChange(qvl_CGuiInterfDep*
     // each of its cell edits is a step of its own.
     bool inGrid = false;
     for (wxWindow* w = focus; inPanel && w && !inGrid; w = w->GetParent())
-        inGrid = wxDynamicCast(w, wxGrid);
+        inGrid = dynamic_cast<wxGrid*>(w) != nullptr;
     kind.typing = inPanel && !inGrid && dynamic_cast<wxTextEntry*>(focus) != nullptr;
     // The property: the component that reports with its own Dep (the combo
     // box's and the list's), else the one whose control has the focus (the
