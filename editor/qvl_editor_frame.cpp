@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <wx/control.h>
+#include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -103,6 +105,7 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
         // before this edit.
         SetStatusText(wxString());
     });
+    m_owner.SetDescribeChange([this](qvl_CGuiInterfDep* dep) { return DescribeChange(dep); });
     UpdateState();
 }
 
@@ -110,6 +113,10 @@ wxBEGIN_EVENT_TABLE(qvl_CEditorFrame, wxFrame)
     EVT_MENU(wxID_SAVE, qvl_CEditorFrame::OnSave)
     EVT_MENU(qvl_CEditorFrame::kIdReload, qvl_CEditorFrame::OnReload)
     EVT_MENU(wxID_EXIT, qvl_CEditorFrame::OnQuit)
+    EVT_MENU(wxID_UNDO, qvl_CEditorFrame::OnUndo)
+    EVT_MENU(wxID_REDO, qvl_CEditorFrame::OnRedo)
+    EVT_CHILD_FOCUS(qvl_CEditorFrame::OnChildFocus)
+    EVT_CHAR_HOOK(qvl_CEditorFrame::OnCharHook)
     EVT_CLOSE(qvl_CEditorFrame::OnClose)
     EVT_LIST_ITEM_SELECTED(kIdObjects, qvl_CEditorFrame::OnObjectSelected)
     EVT_IDLE(qvl_CEditorFrame::OnIdle)
@@ -129,8 +136,15 @@ void qvl_CEditorFrame::BuildMenu() {
                  "Read the project's files again, dropping unsaved changes");
     file->AppendSeparator();
     file->Append(wxID_EXIT, "&Quit\tCtrl+Q", "Close the editor");
+    auto* edit = new wxMenu;
+    edit->Append(wxID_UNDO, "&Undo\tCtrl+Z", "Undo the last change");
+    wxMenuItem* redo =
+        edit->Append(wxID_REDO, "&Redo\tCtrl+Shift+Z", "Redo the change undone last");
+    // Ctrl+Y as well, as many editors have it.
+    redo->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'Y', wxID_REDO));
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
+    bar->Append(edit, "&Edit");
     SetMenuBar(bar);
 }
 
@@ -163,6 +177,7 @@ bool qvl_CEditorFrame::OpenProject(const std::string& dir, std::string& error, b
     }
     m_reading = false;
     if (!loaded) return false;
+    m_owner.ClearHistory();
     m_env.SetProject(m_project.GetDir(), m_project.GetResourceExt());
     FillObjectList();
     ShowObject(showFirst && m_project.ObjectCount() > 0 ? 0 : -1);
@@ -225,6 +240,135 @@ void qvl_CEditorFrame::UpdateState() {
     const wxString title = MakeTitle();
     if (GetTitle() != title) SetTitle(title);
     if (wxMenuBar* bar = GetMenuBar()) bar->Enable(wxID_SAVE, m_project.IsChanged());
+    UpdateHistoryMenu();
+}
+
+void qvl_CEditorFrame::UpdateHistoryMenu() {
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar) return;
+    const qvl_CEditorHistory& history = m_owner.GetHistory();
+    const qvl_CEditorHistory::Step* undo = history.NextUndo();
+    const qvl_CEditorHistory::Step* redo = history.NextRedo();
+    // The labels name what the command takes back or does again.
+    const auto label = [](const char* verb, const qvl_CEditorHistory::Step* step,
+                          const char* accel) {
+        wxString text = verb;
+        if (step && !step->what.empty()) text += " " + wxControl::EscapeMnemonics(Wx(step->what));
+        return text + "\t" + accel;
+    };
+    const wxString undoLabel = label("&Undo", undo, "Ctrl+Z");
+    const wxString redoLabel = label("&Redo", redo, "Ctrl+Shift+Z");
+    if (bar->GetLabel(wxID_UNDO) != undoLabel) bar->SetLabel(wxID_UNDO, undoLabel);
+    if (bar->GetLabel(wxID_REDO) != redoLabel) bar->SetLabel(wxID_REDO, redoLabel);
+    bar->Enable(wxID_UNDO, undo != nullptr);
+    bar->Enable(wxID_REDO, redo != nullptr);
+}
+
+qvl_CEditorOwner::ChangeKind qvl_CEditorFrame::DescribeChange(qvl_CGuiInterfDep* dep) const {
+    qvl_CEditorOwner::ChangeKind kind;
+    const int shown = m_owner.GetShown();
+    if (shown < 0) return kind;
+    const std::string& object = m_project.ObjectAt(std::size_t(shown)).name;
+    kind.what = "edit of " + object;
+    wxWindow* focus = wxWindow::FindFocus();
+    // A dialog's field (a list's new entry) is no typing into the panel.
+    const bool inPanel = focus && m_props->IsDescendant(focus);
+    // A keystroke in a text field; a grid writes once a cell edit ends, so
+    // each of its cell edits is a step of its own.
+    bool inGrid = false;
+    for (wxWindow* w = focus; inPanel && w && !inGrid; w = w->GetParent())
+        inGrid = dynamic_cast<wxGrid*>(w) != nullptr;
+    kind.typing = inPanel && !inGrid && dynamic_cast<wxTextEntry*>(focus) != nullptr;
+    // The property: the component that reports with its own Dep (the combo
+    // box's and the list's), else the one whose control has the focus (the
+    // grid reports with the grid's).
+    const std::vector<qvl_CEditorPropPanel::Shown>& props = m_props->GetShown();
+    const auto holdsFocus = [&](const qvl_CEditorPropPanel::Shown& prop) {
+        for (const wxWeakRef<wxWindow>& window : prop.windows)
+            if (window && inPanel && (window.get() == focus || window->IsDescendant(focus)))
+                return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < props.size(); ++i) {
+        const qvl_CGuiInterfDep* own = props[i].prop.Get();
+        if (own != dep && !holdsFocus(props[i])) continue;
+        const std::string label = Std(
+            qvl_CUtilSnkAccess::GetStr(nullptr, props[i].desc->FindField("label"), qvl_CUtilStr()));
+        if (!label.empty()) kind.what = label + " of " + object;
+        kind.control = int(i);
+        return kind;
+    }
+    return kind;
+}
+
+void qvl_CEditorFrame::OnChildFocus(wxChildFocusEvent& event) {
+    event.Skip();
+    // Typing after the focus came back to a field is a step of its own.
+    m_owner.GetHistory().EndBurst();
+}
+
+bool qvl_CEditorFrame::UndoStep() { return MoveInHistory(false); }
+bool qvl_CEditorFrame::RedoStep() { return MoveInHistory(true); }
+
+bool qvl_CEditorFrame::MoveInHistory(bool redo) {
+    const qvl_CEditorHistory& history = m_owner.GetHistory();
+    // An edit still open in a control (a grid cell being typed in) is the
+    // newest step: it is what an undo takes back first.
+    m_props->Flush();
+    const auto can = [&] { return redo ? history.CanRedo() : history.CanUndo(); };
+    if (!can()) {
+        UpdateState();
+        return false;
+    }
+    // The components let go of the data before it is replaced; what they
+    // commit on the way is a change like any other.
+    const int shown = m_owner.GetShown();
+    m_props->Clear();
+    if (!can()) {
+        ShowObject(shown);
+        return false;
+    }
+    const qvl_CEditorHistory::Step& step = redo ? *history.NextRedo() : *history.NextUndo();
+    const wxString what = Wx(step.what);
+    const int control = step.control;
+    m_owner.SetShown(-1);
+    const std::size_t object = redo ? m_owner.Redo() : m_owner.Undo();
+    // The components get the restored chunk as on any selection.
+    ShowObject(int(object));
+    // The focus goes back to the property changed, to go on editing it.
+    const std::vector<qvl_CEditorPropPanel::Shown>& props = m_props->GetShown();
+    if (control >= 0 && std::size_t(control) < props.size() && !props[control].windows.empty())
+        if (wxWindow* window = props[control].windows.back().get()) window->SetFocus();
+    SetStatusText((redo ? "Redone: " : "Undone: ") + what + ".");
+    return true;
+}
+
+void qvl_CEditorFrame::OnCharHook(wxKeyEvent& event) {
+    // The keys of undo and redo are the editor's wherever the focus is in
+    // the window: a text field of the toolkit has no undo of its own to lose,
+    // and a cell editor keeps them from the menu otherwise (it is committed
+    // first, then undone).
+    const int modifiers = event.GetModifiers();
+    const int key = event.GetKeyCode();
+    const bool undo = modifiers == wxMOD_CONTROL && key == 'Z';
+    const bool redo = (modifiers == (wxMOD_CONTROL | wxMOD_SHIFT) && key == 'Z') ||
+                      (modifiers == wxMOD_CONTROL && key == 'Y');
+    if (!undo && !redo) {
+        event.Skip();
+        return;
+    }
+    if (m_working) return;
+    MoveInHistory(redo);
+}
+
+void qvl_CEditorFrame::OnUndo(wxCommandEvent&) {
+    if (m_working) return;
+    UndoStep();
+}
+
+void qvl_CEditorFrame::OnRedo(wxCommandEvent&) {
+    if (m_working) return;
+    RedoStep();
 }
 
 std::function<int(const qvl_CEditorQuestion&)> qvl_CEditorFrame::s_askSeam;
@@ -269,6 +413,9 @@ void qvl_CEditorFrame::ReloadOneFile(std::size_t fileIndex) {
                           "The file cannot be read again: [1]. Your edits to it are kept.",
                           qvl_CUtilStr(m_project.FileAt(fileIndex).relName.c_str()), args, 1);
     }
+    // The file's objects were read anew (and may stand elsewhere in the
+    // list): no step can be put back into them.
+    m_owner.ClearHistory();
     FillObjectList();
     const int again = name.empty() ? -1 : m_project.FindObject(name);
     ShowObject(again >= 0 ? again : (m_project.ObjectCount() > 0 ? 0 : -1));
@@ -302,11 +449,20 @@ qvl_CEditorProject::SaveResult qvl_CEditorFrame::SaveAll(bool& cancelled) {
         SetStatusText("The save was cancelled; nothing was written.");
         return {};
     }
+    std::vector<std::size_t> toWrite;
+    for (std::size_t i = 0; i < m_project.FileCount(); ++i)
+        if (m_project.FileAt(i).changed) toWrite.push_back(i);
     qvl_CEditorProject::SaveResult result;
     {
         WorkScope work(*this, "Saving the changed files...");
         result = m_project.Save(m_env.EnvGetMsgHandler());
     }
+    // The history stays: undo after a save leads away from the saved data
+    // again, and back to it by redo.
+    std::vector<std::size_t> written;
+    for (std::size_t file : toWrite)
+        if (!m_project.FileAt(file).changed) written.push_back(file);
+    m_owner.NoteSaved(written);
     // The saved data is the "before" of the next edit.
     m_owner.RememberShownData();
     UpdateState();
@@ -341,6 +497,8 @@ void qvl_CEditorFrame::ReloadProject() {
         qvl_UtilMsgReport(m_env.EnvGetMsgHandler(), "editor/frame.reload_failed",
                           "The project cannot be read again: [1]. The data read before is kept.",
                           qvl_CUtilStr(), args, 1);
+    } else {
+        m_owner.ClearHistory();
     }
     m_env.SetProject(m_project.GetDir(), m_project.GetResourceExt());
     FillObjectList();

@@ -71,6 +71,12 @@ public:
     // Reads the files again, dropping unsaved changes, and shows the same
     // object again when it is still there.
     void ReloadProject();
+    // Edit > Undo and Redo: puts the data of the changed object back as it
+    // was before the last step (after the next one), shows that object with
+    // its restored data and sets the title's mark by what is now unsaved.
+    // False when there was nothing to undo or redo.
+    bool UndoStep();
+    bool RedoStep();
 
     void MsgShow(const qvl_CUtilMsg& msg) override;
     // Shows the place a report points at: its object, then its control.
@@ -114,7 +120,17 @@ private:
     // half a second) and the frame's commands do nothing.
     struct WorkScope;
 
+    bool MoveInHistory(bool redo);
+    // What a change the owner is told of (by dep) came from: the shown
+    // component, and whether it is typed into a text field.
+    qvl_CEditorOwner::ChangeKind DescribeChange(qvl_CGuiInterfDep* dep) const;
+    void UpdateHistoryMenu();
+
     void OnSave(wxCommandEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnChildFocus(wxChildFocusEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnReload(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);

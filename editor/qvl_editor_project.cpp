@@ -528,6 +528,10 @@ void qvl_CEditorProject::MarkChanged(std::size_t objectIndex) {
     if (objectIndex < m_objects.size()) m_files[m_objects[objectIndex].file].changed = true;
 }
 
+void qvl_CEditorProject::SetFileChanged(std::size_t fileIndex, bool changed) {
+    if (fileIndex < m_files.size()) m_files[fileIndex].changed = changed;
+}
+
 bool qvl_CEditorProject::IsChanged() const {
     return std::any_of(m_files.begin(), m_files.end(),
                        [](const qvl_CEditorObjectFile& f) { return f.changed; });

@@ -138,6 +138,9 @@ public:
 
     // The object at index was edited: its file is written at the next save.
     void MarkChanged(std::size_t objectIndex);
+    // Sets whether the file is to be written at the next save: undo and
+    // redo bring a file back to what was saved, or away from it again.
+    void SetFileChanged(std::size_t fileIndex, bool changed);
     bool IsChanged() const;
 
     // Where something with this info stands in the objects' data: the object

@@ -853,4 +853,149 @@ TEST_F(EditorE2E, TheButtonsOnEmptyGridsAndListsAndBesideTheLines) {
               "alerts=[guard_archer]");
 }
 
+// Edit > Undo and Redo by their keys, over typing into a combo box (one
+// burst, one step) and a cell typed into the grid: undo selects the object
+// it changes and shows its data as it was, the title's " *" follows what is
+// unsaved, and saving keeps the history.
+TEST_F(EditorE2E, UndoAndRedoTakeBackTypingAndACellEditAndFollowTheSave) {
+    const std::string gatesRead = tree.Read("demo/objects/gates.qvl");
+    const int grid = layout.PropIndex("prop_dispatch");
+    ASSERT_GE(grid, 0);
+    ASSERT_TRUE(layout.cells[grid].count({2, 1}));
+    const Rect gridRect = layout.props[std::size_t(grid)].parts.at("control");
+    session->Click(layout.cells[grid][{2, 1}]);
+    session->Type("main_gate");
+    ASSERT_TRUE(session->WaitForLayout(
+        [&](const Layout& l) {
+            return l.hasFocus && gridRect.Contains(l.focus) && !(l.focus == gridRect);
+        },
+        layout))
+        << "typing opened a cell editor";
+    const Rect cellEditor = layout.focus;
+    session->Key("Return");
+    ASSERT_TRUE(session->WaitForLayout(
+        [&](const Layout& l) { return l.hasFocus && !(l.focus == cellEditor); }, layout));
+    ASSERT_TRUE(WaitChanged(true));
+
+    ASSERT_TRUE(Select("gate_lever"));
+    const int opens = layout.PropIndex("prop_obj");
+    ASSERT_GE(opens, 0);
+    TypeInto(layout.props[std::size_t(opens)].parts.at("control"), "postern_gate");
+    const auto shows = [&](const char* object, const char* text) {
+        return session->WaitForLayout(
+            [&](const Layout& l) {
+                return l.shown == object && l.texts.count(opens) && l.texts.at(opens) == text;
+            },
+            layout);
+    };
+    ASSERT_TRUE(shows("gate_lever", "postern_gate"));
+    session->Shot("typed");
+
+    // Ctrl+Z in the combo's text is the editor's: the whole name goes at once.
+    session->Key("ctrl+z");
+    ASSERT_TRUE(shows("gate_lever", "main_gate")) << "the typing is one step";
+    session->Shot("typing-undone");
+    EXPECT_EQ(layout.title, "qvl_editor: demo *") << "the cell edit is still unsaved";
+    session->Key("ctrl+z");
+    ASSERT_TRUE(
+        session->WaitForLayout([](const Layout& l) { return l.shown == "castle_gate"; }, layout))
+        << "undo shows the object it changes";
+    ASSERT_TRUE(WaitChanged(false)) << "back to the data as read";
+    session->Shot("cell-edit-undone");
+    session->Key("ctrl+shift+z");
+    ASSERT_TRUE(WaitChanged(true));
+    session->Key("ctrl+y");
+    ASSERT_TRUE(shows("gate_lever", "postern_gate")) << "Ctrl+Y redoes too";
+    session->Shot("both-redone");
+
+    session->Key("ctrl+s");
+    ASSERT_TRUE(WaitChanged(false));
+    session->Key("ctrl+z");
+    ASSERT_TRUE(shows("gate_lever", "main_gate")) << "the history outlives the save";
+    ASSERT_TRUE(WaitChanged(true)) << "undone past the save";
+    session->Key("ctrl+s");
+    ASSERT_TRUE(WaitChanged(false));
+    EXPECT_EQ(tree.Read("demo/objects/gates.qvl"), gatesRead)
+        << "the typing undone, the file is as it was read";
+    EXPECT_EQ(FieldDump(tree.Read("demo/objects/castle_gate.qvl"), "castle_gate", "on_start"),
+              "on_start=[]{cmds=[wake]; targets=[guard_captain,guard_archer]}"
+              "{cmds=[close]; targets=[main_gate]; newcmd=[shut]}");
+    session->Key("ctrl+shift+z");
+    ASSERT_TRUE(shows("gate_lever", "postern_gate"));
+    ASSERT_TRUE(WaitChanged(true));
+    session->Key("ctrl+z");
+    ASSERT_TRUE(WaitChanged(false)) << "undone back to the last save";
+    session->Key("ctrl+q");
+    EXPECT_EQ(session->WaitForExit(), 0) << session->LogText();
+}
+
+// The list's commands, each one step: a new entry through the dialog, a
+// delete and a paste, undone and redone; a new change after an undo drops
+// what could have been redone.
+TEST_F(EditorE2E, UndoAndRedoTakeBackTheListsCommands) {
+    ASSERT_TRUE(Select("guard_captain"));
+    const int list = layout.PropIndex("prop_objarray");
+    ASSERT_GE(list, 0);
+    const auto lines = [&](std::size_t count) {
+        return session->WaitForLayout(
+            [&](const Layout& l) {
+                return l.shown == "guard_captain" &&
+                       (l.items.count(list) ? l.items.at(list).size() : 0u) == count;
+            },
+            layout);
+    };
+    ASSERT_TRUE(lines(1)) << "guard_captain alerts guard_archer";
+    session->Click(layout.items[list][0]);
+    session->Key("Insert");
+    const std::string dialog = session->WaitForWindow("^New entry$");
+    ASSERT_FALSE(dialog.empty());
+    session->Focus(dialog);
+    session->Key("ctrl+a");
+    session->Type("main_gate");
+    session->Key("Return");
+    ASSERT_TRUE(session->WaitForNoWindow("^New entry$"));
+    ASSERT_TRUE(lines(2)) << "guard_archer, main_gate";
+    ASSERT_TRUE(WaitChanged(true));
+    // Each click on another line than the last, so that none is a double click.
+    session->Click(layout.items[list][1]);
+    session->Key("Delete");
+    ASSERT_TRUE(lines(1)) << "guard_archer";
+    session->Click(layout.items[list][0]);
+    session->Key("ctrl+c");
+    session->Key("ctrl+v");
+    ASSERT_TRUE(lines(2)) << "guard_archer, guard_archer";
+    session->Shot("three-commands");
+
+    session->Key("ctrl+z");
+    ASSERT_TRUE(lines(1)) << "the paste undone";
+    session->Key("ctrl+z");
+    ASSERT_TRUE(lines(2)) << "the delete undone";
+    session->Key("ctrl+z");
+    ASSERT_TRUE(lines(1)) << "the new entry undone";
+    ASSERT_TRUE(WaitChanged(false)) << "back to the data as read";
+    session->Key("ctrl+shift+z");
+    ASSERT_TRUE(lines(2)) << "the new entry again";
+    ASSERT_TRUE(WaitChanged(true));
+    session->Shot("undone-and-redone");
+
+    // Deleting main_gate again drops the delete and the paste undone: the
+    // second redo would paste a second guard_archer.
+    session->Click(layout.items[list][1]);
+    session->Key("Delete");
+    ASSERT_TRUE(lines(1));
+    session->Key("ctrl+shift+z");
+    session->Key("ctrl+shift+z");
+    session->Key("ctrl+s");
+    ASSERT_TRUE(WaitChanged(false));
+    EXPECT_EQ(FieldDump(tree.Read("demo/objects/guards.qvl"), "guard_captain", "alerts"),
+              "alerts=[guard_archer]")
+        << "nothing was left to redo";
+    session->Key("ctrl+z");
+    ASSERT_TRUE(lines(2)) << "the last delete undone";
+    session->Key("ctrl+s");
+    ASSERT_TRUE(WaitChanged(false));
+    EXPECT_EQ(FieldDump(tree.Read("demo/objects/guards.qvl"), "guard_captain", "alerts"),
+              "alerts=[guard_archer,main_gate]");
+}
+
 }  // namespace

@@ -459,6 +459,92 @@ TEST_F(EditorFrame, APasteOfNothingLeavesTheTitleUnmarked) {
     EXPECT_EQ(frame->GetTitle(), clean + " *");
 }
 
+// Edit > Undo and Redo are disabled with nothing to take back or do again,
+// and name what they would: the property's label and the object.
+TEST_F(EditorFrame, TheEditMenuNamesWhatItUndoesAndRedoes) {
+    wxMenuBar* bar = frame->GetMenuBar();
+    EXPECT_FALSE(bar->IsEnabled(wxID_UNDO));
+    EXPECT_FALSE(bar->IsEnabled(wxID_REDO));
+    EXPECT_EQ(bar->GetLabel(wxID_UNDO), "&Undo\tCtrl+Z");
+    Show("main_gate");
+    TypeInto(Combo(0), "postern_lever");
+    EXPECT_TRUE(bar->IsEnabled(wxID_UNDO));
+    EXPECT_EQ(bar->GetLabel(wxID_UNDO), "&Undo Opened by of main_gate\tCtrl+Z");
+    EXPECT_FALSE(bar->IsEnabled(wxID_REDO));
+
+    ASSERT_TRUE(frame->UndoStep());
+    Pump(20);
+    EXPECT_EQ(Combo(0)->GetValue(), "gate_lever");
+    EXPECT_FALSE(bar->IsEnabled(wxID_UNDO));
+    EXPECT_TRUE(bar->IsEnabled(wxID_REDO));
+    EXPECT_EQ(bar->GetLabel(wxID_REDO), "&Redo Opened by of main_gate\tCtrl+Shift+Z");
+    EXPECT_FALSE(frame->UndoStep()) << "nothing left to undo";
+}
+
+// Typing into one field is one step until the focus leaves it: typed
+// again after a visit to the list, it is a step of its own. The clock
+// stands still, so that only the focus can end the burst.
+TEST_F(EditorFrame, TypingIsOneStepUntilTheFocusLeavesTheField) {
+    frame->GetOwner().SetClock([] { return std::int64_t(0); });
+    Show("main_gate");
+    TypeInto(Combo(0), "postern_lever");
+    TypeInto(Combo(0), "nobody");
+    EXPECT_EQ(frame->GetOwner().GetHistory().StepCount(), 1u) << "one burst";
+    wxListCtrl* alerts = Control<wxListCtrl>(1);
+    ASSERT_NE(alerts, nullptr);
+    alerts->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return HasFocusIn(alerts); }));
+    TypeInto(Combo(0), "gate_lever_2");
+    EXPECT_EQ(frame->GetOwner().GetHistory().StepCount(), 2u);
+
+    ASSERT_TRUE(frame->UndoStep());
+    Pump(20);
+    EXPECT_EQ(Combo(0)->GetValue(), "nobody");
+    ASSERT_TRUE(frame->UndoStep());
+    Pump(20);
+    EXPECT_EQ(Combo(0)->GetValue(), "gate_lever");
+    EXPECT_FALSE(frame->GetProject().IsChanged());
+}
+
+// Ctrl+Z with a cell editor open commits the cell first and takes it back:
+// the cell is as it was, and redo brings the typed text.
+TEST_F(EditorFrame, CtrlZInAnOpenCellEditorTakesTheCellBack) {
+    Show("castle_gate");
+    wxGrid* onStart = Control<wxGrid>(0);
+    ASSERT_NE(onStart, nullptr);
+    ClickAt(CellOnScreen(*onStart, 2, 0));
+    ASSERT_TRUE(WaitFor([&] { return HasFocusIn(onStart); }));
+    wxUIActionSimulator sim;
+    sim.Text("halt");
+    ASSERT_TRUE(WaitFor([&] { return onStart->IsCellEditControlShown(); }));
+    Pump(30);
+    sim.Char('Z', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetMenuBar()->IsEnabled(wxID_REDO); }))
+        << "the cell edit was committed and undone";
+    Pump(30);
+    EXPECT_FALSE(frame->GetProject().IsChanged());
+    onStart = Control<wxGrid>(0);
+    ASSERT_NE(onStart, nullptr);
+    EXPECT_EQ(onStart->GetCellValue(2, 0), "close");
+    ASSERT_TRUE(frame->RedoStep());
+    Pump(20);
+    EXPECT_EQ(Control<wxGrid>(0)->GetCellValue(2, 0), "halt");
+    EXPECT_TRUE(frame->GetProject().IsChanged());
+}
+
+// Reloading the project clears the history; saving keeps it.
+TEST_F(EditorFrame, ReloadClearsTheHistoryAndSaveKeepsIt) {
+    Show("main_gate");
+    TypeInto(Combo(0), "postern_lever");
+    ASSERT_TRUE(frame->SaveProject());
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(wxID_UNDO)) << "a save keeps the history";
+    frame->ReloadProject();
+    Pump(20);
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
+    EXPECT_FALSE(frame->UndoStep());
+    EXPECT_EQ(Combo(0)->GetValue(), "postern_lever");
+}
+
 // "Saved N file(s)." is about the data before the next edit: the edit clears
 // it; a command that changes nothing leaves it.
 TEST_F(EditorFrame, TheNextEditClearsTheSavedMessage) {

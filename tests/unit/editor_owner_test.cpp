@@ -84,4 +84,47 @@ TEST_F(EditorOwner, DataGoesByName) {
     EXPECT_FALSE(owner.OwnGetDepChunk(""));
 }
 
+// Each reported change keeps the object's data before it: undo puts it back
+// into the object's own chunk (the file's tree) and the file is saved again
+// as far as the title and the save go; redo does the change again. Keys
+// typed in one burst are one step.
+TEST_F(EditorOwner, UndoPutsTheDataBackAndRedoDoesTheChangeAgain) {
+    std::int64_t now = 1000;
+    owner.SetClock([&] { return now; });
+    owner.SetDescribeChange([](qvl_CGuiInterfDep*) {
+        return qvl_CEditorOwner::ChangeKind{"Key of door_1", true};
+    });
+    owner.SetShown(0);
+    owner.RememberShownData();
+    qvl_CUtilSnkChunk* door = project.ObjectAt(0).chunk.Get();
+    const qvl_CUtilPtr<qvl_CUtilSnkField> key =
+        qvl_CUtilSnkAccessTree::AccessFieldVal(&handler, "test", door, "key", true, false);
+    ASSERT_TRUE(key);
+    for (const char* typed : {"i", "ir", "iro", "iron"}) {
+        qvl_CUtilSnkAccess::SetStr(key.Get(), typed);
+        owner.OwnDepModified(nullptr);
+        now += 100;
+    }
+    EXPECT_EQ(owner.GetHistory().StepCount(), 1u) << "one burst of typing";
+    EXPECT_EQ(owner.GetHistory().NextUndo()->what, "Key of door_1");
+    EXPECT_TRUE(project.IsChanged());
+
+    owner.SetShown(-1);
+    EXPECT_EQ(owner.Undo(), 0u);
+    EXPECT_EQ(qvl_test::Dump(project.ObjectAt(0).chunk.Get()), "key=[brass]");
+    EXPECT_EQ(project.ObjectAt(0).chunk.Get(), door) << "put back into the file's own chunk";
+    EXPECT_FALSE(project.IsChanged()) << "back to what was read";
+    EXPECT_EQ(owner.Redo(), 0u);
+    EXPECT_EQ(qvl_test::Dump(project.ObjectAt(0).chunk.Get()), "key=[iron]");
+    EXPECT_TRUE(project.IsChanged());
+
+    // After a save, undo leads away from the saved data and redo back.
+    owner.NoteSaved({project.ObjectAt(0).file});
+    project.SetFileChanged(project.ObjectAt(0).file, false);
+    owner.Undo();
+    EXPECT_TRUE(project.IsChanged());
+    owner.Redo();
+    EXPECT_FALSE(project.IsChanged());
+}
+
 }  // namespace
