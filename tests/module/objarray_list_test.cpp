@@ -834,6 +834,7 @@ struct MarkCase {
     const char* key;  // the value of "mark_unknown", or none
     bool marks;
 };
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.what; }
 
 // Without answers at the seams: the dialogs are the host's own, typed into
 // for real, and every command comes from a real key.

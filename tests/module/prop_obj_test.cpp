@@ -374,6 +374,7 @@ struct MarkCase {
     const char* key;  // the value of "mark_unknown", or none
     bool marks;
 };
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.what; }
 
 class PropObjMarks : public PropObjTest, public ::testing::WithParamInterface<MarkCase> {
 protected:

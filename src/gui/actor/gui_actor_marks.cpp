@@ -34,15 +34,39 @@ uint32_t qvl_CGuiActorNameSet::Hash(const qvl_CUtilStr& name) noexcept {
     return h;
 }
 
+namespace {
+
+bool SameBytes(const qvl_CUtilStr& a, const qvl_CUtilStr& b) noexcept {
+    return a.GetLen() == b.GetLen() &&
+           std::memcmp(a.GetText(), b.GetText(), std::size_t(a.GetLen())) == 0;
+}
+
+uint64_t Slot(uint32_t hash, int32_t index) noexcept {
+    return (uint64_t(hash) << 32) | uint32_t(index + 1);
+}
+uint32_t SlotHash(uint64_t slot) noexcept { return uint32_t(slot >> 32); }
+int32_t SlotIndex(uint64_t slot) noexcept { return int32_t(uint32_t(slot)) - 1; }
+
+// The most names a table takes: its slots, twice as many, stay within a
+// host array's count. No list or resource comes near it.
+constexpr int32_t kMaxNames = 1 << 28;
+
+// The number of slots for count names (at most kMaxNames): a power of two,
+// at least twice count.
+int32_t SlotsFor(int32_t count) noexcept {
+    int32_t slots = 16;
+    while (int64_t(slots) < int64_t(count) * 2) slots *= 2;
+    return slots;
+}
+
+}  // namespace
+
 void qvl_CGuiActorNameSet::Reset(int32_t count) {
+    if (count > kMaxNames) count = kMaxNames;
     m_names.Clear();
-    m_hashes.Clear();
     m_slots.Clear();
     m_names.SetCapacity(count);
-    m_hashes.SetCapacity(count);
-    int32_t slots = 16;
-    while (slots < count * 2 && slots < (1 << 30)) slots *= 2;
-    m_slots.InsertEmptyAt(0, slots);
+    m_slots.InsertEmptyAt(0, SlotsFor(count));
 }
 
 void qvl_CGuiActorNameSet::Assign(const qvl_CUtilArray<qvl_CUtilStr>& names) {
@@ -53,32 +77,33 @@ void qvl_CGuiActorNameSet::Assign(const qvl_CUtilArray<qvl_CUtilStr>& names) {
 int32_t qvl_CGuiActorNameSet::Find(const qvl_CUtilStr& name, uint32_t hash) const {
     const int32_t size = m_slots.GetCount();
     if (size == 0) return -1;
-    const int32_t* slots = m_slots.GetData();
+    const uint64_t* slots = m_slots.GetData();
     const uint32_t mask = uint32_t(size - 1);
-    for (uint32_t at = hash & mask;; at = (at + 1) & mask) {
-        const int32_t slot = slots[at];
-        if (slot == 0) return -1;
-        const int32_t index = slot - 1;
-        if (m_hashes.RefAt(index) != hash) continue;
-        const qvl_CUtilStr& held = m_names.RefAt(index);
-        if (held.GetLen() == name.GetLen() &&
-            std::memcmp(held.GetText(), name.GetText(), std::size_t(name.GetLen())) == 0)
-            return index;
+    for (uint32_t at = hash & mask; slots[at] != 0; at = (at + 1) & mask) {
+        if (SlotHash(slots[at]) != hash) continue;
+        const int32_t index = SlotIndex(slots[at]);
+        if (SameBytes(m_names.RefAt(index), name)) return index;
     }
+    return -1;
 }
 
 void qvl_CGuiActorNameSet::Place(int32_t index, uint32_t hash) {
-    int32_t* slots = m_slots.GetData();
+    uint64_t* slots = m_slots.GetData();
     const uint32_t mask = uint32_t(m_slots.GetCount() - 1);
     uint32_t at = hash & mask;
     while (slots[at] != 0) at = (at + 1) & mask;
-    slots[at] = index + 1;
+    slots[at] = Slot(hash, index);
 }
 
 void qvl_CGuiActorNameSet::Rehash(int32_t slots) {
+    qvl_CUtilArray<uint64_t> old;
+    old.SetCapacity(m_slots.GetCount());
+    for (int32_t i = 0; i < m_slots.GetCount(); ++i)
+        if (m_slots.RefAt(i) != 0) old.InsertBack(m_slots.RefAt(i));
     m_slots.Clear();
     m_slots.InsertEmptyAt(0, slots);
-    for (int32_t i = 0; i < m_names.GetCount(); ++i) Place(i, m_hashes.RefAt(i));
+    for (int32_t i = 0; i < old.GetCount(); ++i)
+        Place(SlotIndex(old.RefAt(i)), SlotHash(old.RefAt(i)));
 }
 
 int32_t qvl_CGuiActorNameSet::Insert(const qvl_CUtilStr& name) {
@@ -86,10 +111,10 @@ int32_t qvl_CGuiActorNameSet::Insert(const qvl_CUtilStr& name) {
     const uint32_t hash = Hash(name);
     const int32_t found = Find(name, hash);
     if (found >= 0) return found;
+    if (m_names.GetCount() >= kMaxNames) return -1;  // not held; see kMaxNames
     // Kept at most half full, so that a search ends soon at a free slot.
     if (int64_t(m_names.GetCount() + 1) * 2 > m_slots.GetCount()) Rehash(m_slots.GetCount() * 2);
     m_names.InsertBack(name);
-    m_hashes.InsertBack(hash);
     Place(m_names.GetCount() - 1, hash);
     return -1;
 }
@@ -102,26 +127,39 @@ void MarkEntries(const qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CGuiActo
                  qvl_CUtilArray<uint8_t>& marks) {
     const int32_t count = entries.GetCount();
     marks.Clear();
+    // Beyond kMaxNames nothing is marked (no list holds that many).
+    if (count == 0 || count > kMaxNames) return;
     marks.InsertEmptyAt(0, count);
     uint8_t* flags = marks.GetData();
-    // The line each distinct entry was first seen on, by its place in seen.
-    qvl_CGuiActorNameSet seen;
-    seen.Reset(count);
-    qvl_CUtilArray<int32_t> firstLine;
-    firstLine.SetCapacity(count);
+    // The entries seen so far, by their first line, in a table of their
+    // own: no entry is copied, and each is hashed once for both questions.
+    const int32_t size = SlotsFor(count);
+    qvl_CUtilArray<uint64_t> slots;
+    slots.InsertEmptyAt(0, size);
+    uint64_t* slot = slots.GetData();
+    const uint32_t mask = uint32_t(size - 1);
     for (int32_t line = 0; line < count; ++line) {
         const qvl_CUtilStr& entry = entries.RefAt(line);
-        const int32_t before = seen.Insert(entry);
-        if (before >= 0) {
-            const int32_t first = firstLine.RefAt(before);
+        const uint32_t hash = qvl_CGuiActorNameSet::Hash(entry);
+        uint32_t at = hash & mask;
+        int32_t first = -1;
+        for (; slot[at] != 0; at = (at + 1) & mask) {
+            if (SlotHash(slot[at]) != hash) continue;
+            const int32_t seen = SlotIndex(slot[at]);
+            if (SameBytes(entries.RefAt(seen), entry)) {
+                first = seen;
+                break;
+            }
+        }
+        if (first >= 0) {
             flags[first] |= kRepeated;
             flags[line] = flags[first];
             continue;
         }
-        firstLine.InsertBack(line);
+        slot[at] = Slot(hash, line);
         if (entry.IsEmpty())
             flags[line] = kEmpty;
-        else if (!known.Contains(entry))
+        else if (!known.ContainsHashed(entry, hash))
             flags[line] = kUnknown;
     }
 }

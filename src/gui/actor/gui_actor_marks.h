@@ -24,11 +24,16 @@ public:
     // order added) of the one held, or -1 when name was added.
     int32_t Insert(const qvl_CUtilStr& name);
     bool Contains(const qvl_CUtilStr& name) const { return Find(name, Hash(name)) >= 0; }
+    // The same, for a name whose Hash the caller has already.
+    bool ContainsHashed(const qvl_CUtilStr& name, uint32_t hash) const {
+        return Find(name, hash) >= 0;
+    }
     // The distinct names held.
     int32_t GetCount() const noexcept { return m_names.GetCount(); }
 
-private:
     static uint32_t Hash(const qvl_CUtilStr& name) noexcept;
+
+private:
     // The place of the name held equal to name, or -1.
     int32_t Find(const qvl_CUtilStr& name, uint32_t hash) const;
     // Doubles the slots and places every name anew.
@@ -36,10 +41,10 @@ private:
     void Place(int32_t index, uint32_t hash);
 
     qvl_CUtilArray<qvl_CUtilStr> m_names;
-    qvl_CUtilArray<uint32_t> m_hashes;  // of m_names, for rehashing and quick rejection
-    // 1 + the place of a name, 0 for a free slot; a power of two, never
-    // more than half full.
-    qvl_CUtilArray<int32_t> m_slots;
+    // The hash of a name in the high half, 1 + its place in the low half, 0
+    // for a free slot: a search compares hashes without reaching for the
+    // names. A power of two of them, never more than half full.
+    qvl_CUtilArray<uint64_t> m_slots;
 };
 
 namespace qvl_GuiActorMarks {
