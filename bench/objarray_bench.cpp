@@ -301,7 +301,8 @@ void BM_ObjArrayMarkEntries(benchmark::State& state) {
             entries.InsertBack(entries.RefAt(i - 1));
             continue;
         }
-        entries.InsertBack(qvl_CUtilStr(((i % 2 ? "stray_" : "object_") + std::to_string(i)).c_str()));
+        entries.InsertBack(
+            qvl_CUtilStr(((i % 2 ? "stray_" : "object_") + std::to_string(i)).c_str()));
     }
     qvl_CUtilArray<uint8_t> marks;
     for (auto _ : state) qvl_GuiActorMarks::MarkEntries(entries, known, marks);

@@ -952,7 +952,8 @@ TEST_P(ObjArrayMarks, EntriesNotAmongTheCandidatesRepeatedAndEmptyOnesAreMarkedA
     Command(WXK_INSERT, wxMOD_NONE, "");
     EXPECT_EQ(h.Field(), (Strs{"alpha", "", "zeta", "mid", "zeta"}));
     EXPECT_EQ(Marked(), LinesIfOn({1, 2, 4}));
-    EXPECT_EQ(TipAt(1, IfOn("An empty entry names nothing.")), IfOn("An empty entry names nothing."));
+    EXPECT_EQ(TipAt(1, IfOn("An empty entry names nothing.")),
+              IfOn("An empty entry names nothing."));
     EXPECT_EQ(TipAt(2, IfOn("\"zeta\" is repeated in this list.")),
               IfOn("\"zeta\" is repeated in this list."));
 }

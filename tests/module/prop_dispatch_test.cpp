@@ -1127,9 +1127,9 @@ TEST_F(PropDispatch, TargetsThatNameNoReferenceAreMarkedOnlyWithTheKey) {
         sim.MouseMove(grid->GetGridWindow()->ClientToScreen(CellPoint(3, 1)));
         const std::string tip = "\"t4\" is not among the 5 reference names the editor offers.";
         if (c.marks) {
-            EXPECT_TRUE(WaitFor(
-                [&] { return grid->GetGridWindow()->GetToolTipText().utf8_string() == tip; }))
-                << grid->GetGridWindow()->GetToolTipText();
+            EXPECT_TRUE(WaitFor([&] {
+                return grid->GetGridWindow()->GetToolTipText().utf8_string() == tip;
+            })) << grid->GetGridWindow()->GetToolTipText();
         }
         Pump(50);
         if (!c.marks) {

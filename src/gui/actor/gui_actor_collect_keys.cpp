@@ -15,8 +15,8 @@ CandidateKeys ReadCandidateKeys(qvl_CUtilSnkExtract& extract) {
 
 int32_t CollectSortedCandidates(qvl_CUtilArray<qvl_CUtilStr>& result, qvl_CGuiInterfEnv* env,
                                 const qvl_CUtilStr& info, qvl_CGuiInterfOwn* owner,
-                                qvl_CUtilSnkChunk* chunk, const CandidateKeys& keys,
-                                int32_t limit, qvl_CUtilStr* resName) {
+                                qvl_CUtilSnkChunk* chunk, const CandidateKeys& keys, int32_t limit,
+                                qvl_CUtilStr* resName) {
     if (resName) *resName = qvl_CUtilStr();
     if (!env) return 0;
     CollectCandidates(result, env, info, owner, chunk, keys.actorFieldPath, keys.resFieldPath,

@@ -122,7 +122,8 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
 
     if (wxWindow* cells = GetGridWindow()) {
         cells->PushEventHandler(new qvl_CGuiActorDispatchGridFwd(this));
-        if (m_markUnknown) cells->Bind(wxEVT_MOTION, &qvl_CGuiActorDispatchGrid::OnCellsMotion, this);
+        if (m_markUnknown)
+            cells->Bind(wxEVT_MOTION, &qvl_CGuiActorDispatchGrid::OnCellsMotion, this);
     }
     InstallStdAccel();
     // Where the toolkit's own Tab handling runs, it leaves the grid rather
@@ -431,8 +432,8 @@ void qvl_CGuiActorDispatchGrid::OnCellsMotion(wxMouseEvent& event) {
         cells->UnsetToolTip();
         return;
     }
-    cells->SetToolTip(qvl_GuiActorMarks::NotAReference(
-        m_rows->StrAt(cell.GetRow(), cell.GetCol()), m_refs.GetCount()));
+    cells->SetToolTip(qvl_GuiActorMarks::NotAReference(m_rows->StrAt(cell.GetRow(), cell.GetCol()),
+                                                       m_refs.GetCount()));
 }
 
 // ---- editing ----------------------------------------------------------------------

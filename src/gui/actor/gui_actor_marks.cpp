@@ -172,9 +172,10 @@ wxColour Colour() {
 
 wxString NotInResource(const qvl_CUtilStr& name, int32_t count, const qvl_CUtilStr& res) {
     if (res.IsEmpty())
-        return wxString::Format("%s is not among the names of a resource: none is reached "
-                                "from this object.",
-                                Quoted(name));
+        return wxString::Format(
+            "%s is not among the names of a resource: none is reached "
+            "from this object.",
+            Quoted(name));
     return wxString::Format("%s is not among the %d names of the resource %s.", Quoted(name),
                             int(count), Quoted(res));
 }

@@ -66,8 +66,7 @@ wxColour Colour();
 wxString NotInResource(const qvl_CUtilStr& name, int32_t count, const qvl_CUtilStr& res);
 // The tooltip of a list entry with marks flags (from MarkEntries); empty
 // without any.
-wxString EntryTip(const qvl_CUtilStr& entry, uint8_t flags, int32_t count,
-                  const qvl_CUtilStr& res);
+wxString EntryTip(const qvl_CUtilStr& entry, uint8_t flags, int32_t count, const qvl_CUtilStr& res);
 // The tooltip of a dispatch target that is not among the count reference
 // names the editor offers.
 wxString NotAReference(const qvl_CUtilStr& name, int32_t count);

@@ -79,8 +79,8 @@ void qvl_CGuiActorObjCombo::UpdateMark() {
     if (!m_markUnknown) return;
     // An empty value is no reference, so it names nothing wrongly; a value
     // too long to show takes no edits and is not checked.
-    const bool mark = m_knownValid && !m_shortened && !m_curValue.IsEmpty() &&
-                      !m_known.Contains(m_curValue);
+    const bool mark =
+        m_knownValid && !m_shortened && !m_curValue.IsEmpty() && !m_known.Contains(m_curValue);
     if (mark) {
         SetToolTip(qvl_GuiActorMarks::NotInResource(m_curValue, m_known.GetCount(), m_knownRes));
         if (!m_marked) SetForegroundColour(qvl_GuiActorMarks::Colour());
