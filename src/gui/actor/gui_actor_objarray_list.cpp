@@ -127,7 +127,7 @@ wxString qvl_CGuiActorObjArrayList::OnGetItemText(long item, long) const {
 int qvl_CGuiActorObjArrayList::OnGetItemImage(long) const { return 0; }
 
 wxItemAttr* qvl_CGuiActorObjArrayList::OnGetItemAttr(long item) const {
-    // The flags were made once for the change; a line drawn only looks its up.
+    // The flags were made once for the change; a line drawn only looks them up.
     if (!m_markUnknown || m_marks.FetchAt(int32_t(item)) == 0) return nullptr;
     return &m_markAttr;
 }
