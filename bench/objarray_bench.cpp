@@ -10,6 +10,11 @@
 //                                       most 12 times the /100000 figure, and
 //                                       at most 100 ms
 //   BM_ObjArrayPaste/10000              paste 10,000 names into 10,000
+//   BM_ObjArrayMarkEntries/1000000      the marks of "mark_unknown" made anew
+//                                       for 1,000,000 entries against as many
+//                                       candidates (every other entry is none
+//                                       of them, every tenth repeated): what
+//                                       each change of a marked list costs
 //
 // For explaining the cut's figures:
 //   BM_ObjArrayCutDataAlone/...         the same cut's data work on plain
@@ -32,6 +37,7 @@
 
 #include "bench_support.h"
 #include "chunk_util.h"
+#include "gui_actor_marks.h"
 #include "gui_actor_objarray_edit.h"
 #include "gui_actor_objarray_list.h"
 #include "gui_actor_objarray_prop.h"
@@ -280,6 +286,39 @@ void BM_ObjArrayPaste(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ObjArrayPaste)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ObjArrayMarkEntries(benchmark::State& state) {
+    const int n = int(state.range(0));
+    qvl_CGuiActorNameSet known;
+    known.Assign(Names(n));
+    qvl_CUtilArray<qvl_CUtilStr> entries;
+    entries.SetCapacity(n);
+    int32_t marked = 0;
+    for (int i = 0; i < n; ++i) {
+        // Every tenth entry repeats the one before it; of the others, every
+        // other one is no candidate.
+        if (i % 10 == 9) {
+            entries.InsertBack(entries.RefAt(i - 1));
+            continue;
+        }
+        entries.InsertBack(
+            qvl_CUtilStr(((i % 2 ? "stray_" : "object_") + std::to_string(i)).c_str()));
+    }
+    qvl_CUtilArray<uint8_t> marks;
+    for (auto _ : state) qvl_GuiActorMarks::MarkEntries(entries, known, marks);
+    for (int32_t i = 0; i < marks.GetCount(); ++i) marked += marks.RefAt(i) != 0;
+    // Odd lines are strays; the tenth line of each ten repeats a stray and so
+    // does the one before it (both already odd-marked or now repeated).
+    int32_t strays = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool repeated = i % 10 == 9 || (i % 10 == 8 && i + 1 < n);
+        if (i % 2 == 1 || repeated) ++strays;
+    }
+    if (marks.GetCount() != n || marked != strays)
+        state.SkipWithError("the marks are not those of the entries");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ObjArrayMarkEntries)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

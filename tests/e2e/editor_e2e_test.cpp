@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <wx/image.h>
+#include <wx/init.h>
+
 #include "chunk_util.h"
 #include "e2e_driver.h"
 #include "quorvel/util_snk.h"
@@ -297,6 +300,54 @@ TEST_F(EditorE2E, ATargetTypedIntoTheGridIsSavedWhole) {
               "{cmds=[close]; targets=[main_gate]; newcmd=[shut]}");
     session->Key("ctrl+q");
     EXPECT_EQ(session->WaitForExit(), 0) << session->LogText();
+}
+
+// The sample's captain names a post the level's index lacks, on purpose:
+// with "mark_unknown" the Post box draws it red, says why when the pointer
+// rests on it, and leaves the data as it is. The editor's picture in the
+// README is this one's (copied into $QVL_SCREENSHOT_DIR when that is set).
+TEST_F(EditorE2E, TheSampleMarksTheCaptainsMistypedPost) {
+    // A gate first, for the report its class's unknown key makes.
+    ASSERT_TRUE(Select("main_gate"));
+    ASSERT_TRUE(Select("guard_captain"));
+    const int post = layout.PropIndex("prop_obj");
+    ASSERT_GE(post, 0);
+    EXPECT_EQ(layout.texts[post], "gate_centre");
+    const Rect combo = layout.props[std::size_t(post)].parts.at("control");
+    ASSERT_TRUE(session->Shot("marked-post"));
+
+    wxInitializer wx;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    std::string shotPath;
+    const std::string artifacts =
+        QVL_E2E_ARTIFACTS "/" +
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    for (const auto& entry : std::filesystem::directory_iterator(artifacts))
+        if (entry.path().filename().string().find("-marked-post.png") != std::string::npos)
+            shotPath = entry.path().string();
+    wxImage shot;
+    ASSERT_TRUE(shot.LoadFile(wxString::FromUTF8(shotPath), wxBITMAP_TYPE_PNG)) << shotPath;
+    // The name's letters in red: pixels of the text inside the box.
+    int red = 0;
+    for (int y = combo.y; y < combo.y + combo.h && y < shot.GetHeight(); ++y)
+        for (int x = combo.x; x < combo.x + combo.w && x < shot.GetWidth(); ++x)
+            if (shot.GetRed(x, y) > 180 && shot.GetGreen(x, y) < 90 && shot.GetBlue(x, y) < 90)
+                ++red;
+    EXPECT_GT(red, 20) << "the name is drawn in red";
+    EXPECT_EQ(layout.title, "qvl_editor: demo") << "a mark is no change";
+    if (const char* keep = std::getenv("QVL_SCREENSHOT_DIR")) {
+        const Rect w = session->Geometry(window);
+        const wxImage editor = shot.GetSubImage(wxRect(w.x, w.y, w.w, w.h));
+        EXPECT_TRUE(editor.SaveFile(wxString::FromUTF8(std::string(keep) + "/editor.png"),
+                                    wxBITMAP_TYPE_PNG));
+    }
+
+    // The pointer resting on the name: a tooltip says why it is marked.
+    const std::vector<std::string> before = session->Popups();
+    session->MoveTo(combo.x + 30, combo.CenterY());
+    session->MoveTo(combo.x + 34, combo.CenterY() + 1);
+    EXPECT_FALSE(session->WaitForPopup(before).empty()) << "the marked name has a tooltip";
+    session->Shot("marked-post-tooltip");
 }
 
 TEST_F(EditorE2E, AReportLeadsToTheControlItIsAbout) {

@@ -49,7 +49,8 @@ const Editor kDispatch{"prop_dispatch",
                        {{"help", Kind::Str, true},
                         {"label", Kind::Str, true},
                         {"field_path", Kind::Str, true},
-                        {"rows", Kind::Int, false}}};
+                        {"rows", Kind::Int, false},
+                        {"mark_unknown", Kind::Bool, false}}};
 const Editor kObj{"prop_obj",
                   {{"help", Kind::Str, true},
                    {"label", Kind::Str, true},
@@ -58,7 +59,8 @@ const Editor kObj{"prop_obj",
                    {"default", Kind::Str, false},
                    {"select_field_path_actor", Kind::Str, true},
                    {"select_field_path_res", Kind::Str, true},
-                   {"select_field_name_collect", Kind::Str, true}}};
+                   {"select_field_name_collect", Kind::Str, true},
+                   {"mark_unknown", Kind::Bool, false}}};
 const Editor kObjArray{"prop_objarray",
                        {{"help", Kind::Str, true},
                         {"label", Kind::Str, true},
@@ -69,7 +71,8 @@ const Editor kObjArray{"prop_objarray",
                         {"select_field_path_actor", Kind::Str, true},
                         {"select_field_path_res", Kind::Str, true},
                         {"select_field_name_collect", Kind::Str, true},
-                        {"activate_edits", Kind::Bool, false}}};
+                        {"activate_edits", Kind::Bool, false},
+                        {"mark_unknown", Kind::Bool, false}}};
 const Editor* const kEditors[] = {&kDispatch, &kObj, &kObjArray};
 
 const char* GoodValue(const Key& k) {

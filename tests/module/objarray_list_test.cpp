@@ -9,6 +9,7 @@
 
 #include "alloc_counter.h"
 #include "modal_answers.h"
+#include "modal_driver.h"
 #include "objarray_harness.h"
 #include "quorvel/gui_util.h"
 #include "temp_tree.h"
@@ -825,6 +826,145 @@ TEST_F(ObjArrayGesture, TheMenuKeyAndShiftF10OpenTheSameOneMenuForAClickedLine) 
     }
     EXPECT_TRUE(modal.dialogs.empty());
 }
+
+// ---- names checked ("mark_unknown") ----------------------------------------
+
+struct MarkCase {
+    const char* what;
+    const char* key;  // the value of "mark_unknown", or none
+    bool marks;
+};
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.what; }
+
+// Without answers at the seams: the dialogs are the host's own, typed into
+// for real, and every command comes from a real key.
+class ObjArrayMarks : public ::testing::TestWithParam<MarkCase> {
+protected:
+    void SetUp() override {
+        // Three names: zeta, alpha (twice) and mid.
+        tree.Write("hero.qvl", "name zeta;\ngroup { name alpha; inner { name mid alpha; }; };\n");
+        h.env.lookup["conv:hero_res"] = tree.At("hero.qvl");
+        h.owner.chunks["hero"] = ChunkBuilder().Str("res", {"hero_res"}).Build();
+        ChunkBuilder desc = ObjArrayHarness::Desc();
+        if (GetParam().key) desc.Str("mark_unknown", {GetParam().key});
+        h.Create(desc, ChunkBuilder()
+                           .Str("actor", {"hero"})
+                           .Strs("targets", {"alpha", "ghost", "mid", "zeta"})
+                           .Build());
+        h.list->SetFocus();
+        ASSERT_TRUE(WaitFor([&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && (focus == h.list || focus->GetParent() == h.list);
+        }));
+    }
+
+    // The lines drawn in the warning colour, or none.
+    std::vector<long> Marked() const {
+        std::vector<long> out;
+        for (long i = 0; i < h.list->GetItemCount(); ++i)
+            if (h.list->GetItemTextColour(i) == *wxRED) out.push_back(i);
+        return out;
+    }
+    std::vector<long> LinesIfOn(std::vector<long> lines) const {
+        return GetParam().marks ? lines : std::vector<long>{};
+    }
+    // The list's window of lines, which takes the pointer.
+    wxWindow* Lines() const {
+        for (wxWindow* child : h.list->GetChildren())
+            if (child->GetScreenRect().Contains(LineOnScreen(h.list, 0))) return child;
+        return h.list;
+    }
+    // The tooltip the lines window shows with the pointer on line.
+    std::string TipAt(long line, const std::string& expected) {
+        sim.MouseMove(LineOnScreen(h.list, line));
+        WaitFor([&] { return Lines()->GetToolTipText().utf8_string() == expected; }, 2000);
+        Pump(30);
+        return Lines()->GetToolTipText().utf8_string();
+    }
+    std::string IfOn(const std::string& tip) const { return GetParam().marks ? tip : ""; }
+    void ClickLine(long line) {
+        sim.MouseMove(LineOnScreen(h.list, line));
+        Pump(30);
+        sim.MouseClick();
+        ASSERT_TRUE(WaitFor([&] {
+            return h.list->GetSelectedItemCount() == 1 &&
+                   h.list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == line;
+        }));
+    }
+    // A key for a command; with dialogText, the dialog it opens gets that
+    // text typed over its own, and Enter.
+    void Command(int key, int modifiers, const char* dialogText = nullptr) {
+        std::unique_ptr<ModalDriver> driver;
+        if (dialogText != nullptr) {
+            const std::string text = dialogText;
+            driver = std::make_unique<ModalDriver>([text](wxDialog&) {
+                wxUIActionSimulator keys;
+                keys.Char('A', wxMOD_CONTROL);
+                keys.Char(WXK_BACK);
+                if (!text.empty()) keys.Text(text.c_str());
+                keys.Char(WXK_RETURN);
+            });
+        }
+        const std::vector<std::string> before = h.Field();
+        sim.Char(key, modifiers);
+        ASSERT_TRUE(WaitFor([&] { return h.Field() != before; })) << "the command changed nothing";
+        if (driver) {
+            EXPECT_FALSE(driver->GaveUp());
+        }
+        Pump();
+    }
+
+    ObjArrayHarness h;
+    TempTree tree{"qvl_objarray_marks"};
+    wxUIActionSimulator sim;
+};
+
+TEST_P(ObjArrayMarks, EntriesNotAmongTheCandidatesRepeatedAndEmptyOnesAreMarkedAsTheyChange) {
+    ASSERT_TRUE(h.env.handler.reports.empty()) << h.env.handler.reports[0].rendered;
+    EXPECT_EQ(Marked(), LinesIfOn({1})) << "as the chunk is shown";
+    EXPECT_EQ(TipAt(1, IfOn("\"ghost\" is not among the 3 names of the resource \"hero_res\".")),
+              IfOn("\"ghost\" is not among the 3 names of the resource \"hero_res\"."));
+    EXPECT_EQ(TipAt(2, ""), "") << "a candidate has no tooltip";
+
+    // Copy and paste after: a repeated entry; both lines are marked.
+    ClickLine(0);
+    sim.Char('C', wxMOD_CONTROL);
+    Pump();
+    Command('V', wxMOD_CONTROL);
+    EXPECT_EQ(h.Field(), (Strs{"alpha", "alpha", "ghost", "mid", "zeta"}));
+    EXPECT_EQ(Marked(), LinesIfOn({0, 1, 2}));
+    EXPECT_EQ(TipAt(0, IfOn("\"alpha\" is repeated in this list.")),
+              IfOn("\"alpha\" is repeated in this list."));
+    // Delete one of them: the other is no longer repeated.
+    ClickLine(1);
+    Command(WXK_DELETE, wxMOD_NONE);
+    EXPECT_EQ(h.Field(), (Strs{"alpha", "ghost", "mid", "zeta"}));
+    EXPECT_EQ(Marked(), LinesIfOn({1}));
+
+    // The unknown name corrected by typing in the edit dialog; its mark
+    // goes, and the name typed repeats another one.
+    ClickLine(1);
+    Command(WXK_F2, wxMOD_NONE, "zeta");
+    EXPECT_EQ(h.Field(), (Strs{"alpha", "zeta", "mid", "zeta"}));
+    EXPECT_EQ(Marked(), LinesIfOn({1, 3}));
+    // A new entry typed empty is marked as such, and stored as it is.
+    ClickLine(0);
+    Command(WXK_INSERT, wxMOD_NONE, "");
+    EXPECT_EQ(h.Field(), (Strs{"alpha", "", "zeta", "mid", "zeta"}));
+    EXPECT_EQ(Marked(), LinesIfOn({1, 2, 4}));
+    EXPECT_EQ(TipAt(1, IfOn("An empty entry names nothing.")),
+              IfOn("An empty entry names nothing."));
+    EXPECT_EQ(TipAt(2, IfOn("\"zeta\" is repeated in this list.")),
+              IfOn("\"zeta\" is repeated in this list."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Key, ObjArrayMarks,
+                         ::testing::Values(MarkCase{"absent", nullptr, false},
+                                           MarkCase{"off", "false", false},
+                                           MarkCase{"on", "true", true}),
+                         [](const ::testing::TestParamInfo<MarkCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 // ---- entries too long to show -----------------------------------------------
 

@@ -1091,6 +1091,85 @@ TEST_F(PropDispatch, ANewChunkWhileATargetIsEditedCommitsTheEditToTheChunkItBelo
     EXPECT_EQ(Table(), "dispatch=[]{cmds=[Z]; targets=[z1]}");
 }
 
+// ---- names checked ("mark_unknown") --------------------------------------------------
+
+// Whether the grid draws the cell in the warning colour.
+bool DrawnMarked(wxGrid* grid, int row, int col) {
+    return grid->GetCellTextColour(row, col) == *wxRED;
+}
+
+TEST_F(PropDispatch, TargetsThatNameNoReferenceAreMarkedOnlyWithTheKey) {
+    const struct {
+        const char* what;
+        const char* key;  // the value of "mark_unknown", or none
+        bool marks;
+    } cases[] = {{"without the key", nullptr, false},
+                 {"switched off", "false", false},
+                 {"switched on", "true", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        owner = std::make_unique<RecordingOwner>();
+        owner->refList = {"t1", "t2", "t3", "t5", "gate"};
+        ChunkBuilder desc = Desc();
+        if (c.key) desc.Str("mark_unknown", {c.key});
+        Open(FiveRows(), desc);
+        ASSERT_TRUE(env->handler.reports.empty()) << env->handler.reports[0].rendered;
+
+        // As the chunk is shown: only t4 names nothing, and only targets are checked.
+        for (int row = 0; row < 5; ++row) {
+            EXPECT_EQ(DrawnMarked(grid, row, 1), c.marks && row == 3) << "row " << row;
+            EXPECT_FALSE(DrawnMarked(grid, row, 0));
+            EXPECT_FALSE(DrawnMarked(grid, row, 2));
+        }
+        // Hovering the marked cell tells why.
+        wxUIActionSimulator sim;
+        sim.MouseMove(grid->GetGridWindow()->ClientToScreen(CellPoint(3, 1)));
+        const std::string tip = "\"t4\" is not among the 5 reference names the editor offers.";
+        if (c.marks) {
+            EXPECT_TRUE(WaitFor([&] {
+                return grid->GetGridWindow()->GetToolTipText().utf8_string() == tip;
+            })) << grid->GetGridWindow()->GetToolTipText();
+        }
+        Pump(50);
+        if (!c.marks) {
+            EXPECT_TRUE(grid->GetGridWindow()->GetToolTipText().empty());
+        }
+        sim.MouseMove(grid->GetGridWindow()->ClientToScreen(CellPoint(2, 1)));
+        EXPECT_TRUE(WaitFor([&] { return grid->GetGridWindow()->GetToolTipText().empty(); }))
+            << "a known target has no tooltip";
+
+        // A target typed wrong is marked once it is in the cell, and stored as typed.
+        grid->SetCellValue(0, 1, "");
+        TypeInto(0, 1, "gaet", Opening::Typing);
+        ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
+        Pump();
+        EXPECT_EQ(grid->GetCellValue(0, 1), "gaet");
+        EXPECT_EQ(DrawnMarked(grid, 0, 1), c.marks);
+        EXPECT_EQ(Table().rfind("dispatch=[]{cmds=[A]; targets=[gaet]}{", 0), 0u) << Table();
+        // Corrected, the mark goes.
+        grid->SetCellValue(0, 1, "");
+        TypeInto(0, 1, "gate", Opening::Typing);
+        ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
+        Pump();
+        EXPECT_FALSE(DrawnMarked(grid, 0, 1));
+        EXPECT_EQ(Table().rfind("dispatch=[]{cmds=[A]; targets=[gate]}{", 0), 0u) << Table();
+
+        // A pasted row with a target that names nothing is marked at once;
+        // an empty target names nothing wrongly and is not.
+        PutOnClip({Entry({"P"}, {"nowhere"}).Build(), Entry({"Q"}, {}).Build()});
+        Select({4});
+        ASSERT_TRUE(SendMenu(CtxCmdPasteAfter));
+        ASSERT_EQ(grid->GetNumberRows(), 7);
+        EXPECT_EQ(DrawnMarked(grid, 5, 1), c.marks);
+        EXPECT_FALSE(DrawnMarked(grid, 6, 1));
+        // Deleting the row of t4 takes its mark along.
+        Select({3});
+        ASSERT_TRUE(SendMenu(CtxCmdDelete));
+        EXPECT_FALSE(DrawnMarked(grid, 3, 1)) << "t5 moved up";
+    }
+}
+
 // ---- typing into cells -------------------------------------------------------------
 
 TEST_F(PropDispatch, WhatIsTypedIntoAnyColumnIsKeptWholeHoweverTheEditorOpens) {

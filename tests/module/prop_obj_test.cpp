@@ -367,6 +367,92 @@ TEST_F(PropObjTest, AFocusWithoutCandidatesEmptiesTheListAndKeepsTheText) {
     EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[b]");
 }
 
+// ---- names checked ("mark_unknown") ----------------------------------------
+
+struct MarkCase {
+    const char* what;
+    const char* key;  // the value of "mark_unknown", or none
+    bool marks;
+};
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.what; }
+
+class PropObjMarks : public PropObjTest, public ::testing::WithParamInterface<MarkCase> {
+protected:
+    ChunkBuilder MarkDesc() const {
+        ChunkBuilder desc = Desc(false, "");
+        if (GetParam().key) desc.Str("mark_unknown", {GetParam().key});
+        return desc;
+    }
+    bool DrawnMarked() const { return combo->GetForegroundColour() == *wxRED; }
+    std::string Tip() const { return combo->GetToolTipText().utf8_string(); }
+    // Real key presses of one key.
+    void Press(int key, int modifiers = wxMOD_NONE, const char* expect = nullptr) {
+        wxUIActionSimulator().Char(key, modifiers);
+        if (expect) {
+            ASSERT_TRUE(WaitFor([&] { return Text(combo) == expect; })) << Text(combo);
+        }
+        Pump();
+    }
+};
+
+TEST_P(PropObjMarks, AValueNotAmongTheCandidatesIsMarkedAsTypedAndLeftAsItIs) {
+    const bool on = GetParam().marks;
+    Resource("name alpha ; group { name zeta ; inner { name alpha ; } ; } ; name mid ;\n");
+    Open(Data("alph"), MarkDesc());
+    ASSERT_TRUE(env.handler.reports.empty()) << env.handler.reports[0].rendered;
+    // Checked as the chunk is shown, before any focus; only then collected.
+    EXPECT_EQ(env.CountCalls("EnvResFileLookup(conv:hero_res)"), on ? 1 : 0);
+    EXPECT_EQ(DrawnMarked(), on);
+    EXPECT_EQ(Tip(), on ? "\"alph\" is not among the 3 names of the resource \"hero_res\"." : "");
+    EXPECT_TRUE(owner->events.empty()) << "a mark is no edit: " << owner->Kinds();
+
+    // Each keystroke is written as always, and the mark follows it. (The
+    // focus selects the text; End puts the caret behind it.)
+    FocusCombo();
+    Press(WXK_END);
+    Type("a");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[alpha]");
+    EXPECT_FALSE(DrawnMarked());
+    EXPECT_EQ(Tip(), "");
+    Type("x");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[alphax]");
+    EXPECT_EQ(DrawnMarked(), on);
+    EXPECT_EQ(Tip(), on ? "\"alphax\" is not among the 3 names of the resource \"hero_res\"." : "");
+    Press(WXK_BACK, wxMOD_NONE, "alpha");
+    EXPECT_FALSE(DrawnMarked()) << "corrected";
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[alpha]");
+    // An empty value is no reference at all: not marked.
+    Press('A', wxMOD_CONTROL);
+    Press(WXK_BACK, wxMOD_NONE, "");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]");
+    EXPECT_FALSE(DrawnMarked());
+
+    // Every new chunk is checked as it is shown.
+    Attach(owner.get(), Data("ghost"));
+    Pump();
+    EXPECT_EQ(DrawnMarked(), on);
+    Attach(owner.get(), Data("mid"));
+    Pump();
+    EXPECT_FALSE(DrawnMarked());
+    // An actor that reaches no resource has no names to be among.
+    data = ChunkBuilder().Str("actor", {"stranger"}).Str("target", {"mid"}).Build();
+    prop->DepSetChunk(data.Get());
+    Pump();
+    EXPECT_EQ(DrawnMarked(), on);
+    EXPECT_EQ(Tip(), on ? "\"mid\" is not among the names of a resource: none is reached from "
+                          "this object."
+                        : "");
+    EXPECT_EQ(Dump(data.Get()), "actor=[stranger]; target=[mid]");
+}
+
+INSTANTIATE_TEST_SUITE_P(Key, PropObjMarks,
+                         ::testing::Values(MarkCase{"absent", nullptr, false},
+                                           MarkCase{"off", "false", false},
+                                           MarkCase{"on", "true", true}),
+                         [](const ::testing::TestParamInfo<MarkCase>& info) {
+                             return std::string(info.param.what);
+                         });
+
 // ---- owner ----------------------------------------------------------------
 
 TEST_F(PropObjTest, WithoutAnOwnerEditsAreWrittenAndNoCandidatesOffered) {

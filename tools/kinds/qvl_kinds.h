@@ -40,6 +40,7 @@ inline const std::vector<Kind>& Kinds() {
              {"label", KeyKind::Str, true},
              {"field_path", KeyKind::Str, true},
              {"rows", KeyKind::Int, false},
+             {"mark_unknown", KeyKind::Bool, false},
          },
          DataShape::DispatchTable},
         {"prop_obj",
@@ -52,6 +53,7 @@ inline const std::vector<Kind>& Kinds() {
              {"select_field_path_actor", KeyKind::Str, true},
              {"select_field_path_res", KeyKind::Str, true},
              {"select_field_name_collect", KeyKind::Str, true},
+             {"mark_unknown", KeyKind::Bool, false},
          },
          DataShape::String},
         {"prop_objarray",
@@ -66,6 +68,7 @@ inline const std::vector<Kind>& Kinds() {
              {"select_field_path_res", KeyKind::Str, true},
              {"select_field_name_collect", KeyKind::Str, true},
              {"activate_edits", KeyKind::Bool, false},
+             {"mark_unknown", KeyKind::Bool, false},
          },
          DataShape::StringList},
     };

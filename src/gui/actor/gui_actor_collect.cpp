@@ -6,7 +6,7 @@
 void CollectCandidates(qvl_CUtilArray<qvl_CUtilStr>& result, qvl_CGuiInterfEnv* env,
                        const qvl_CUtilStr& info, qvl_CGuiInterfOwn* owner, qvl_CUtilSnkChunk* chunk,
                        const qvl_CUtilStr& actorFieldPath, const qvl_CUtilStr& resFieldPath,
-                       const qvl_CUtilStr& collectFieldName) {
+                       const qvl_CUtilStr& collectFieldName, qvl_CUtilStr* resNameOut) {
     // The handler is asked of the environment for every host call: the editor
     // may route reports differently from one moment to the next.
     const qvl_CUtilPtr<qvl_CUtilSnkField> actorField = qvl_CUtilSnkAccessTree::AccessFieldVal(
@@ -22,6 +22,7 @@ void CollectCandidates(qvl_CUtilArray<qvl_CUtilStr>& result, qvl_CGuiInterfEnv* 
         env->EnvGetMsgHandler(), info, actorChunk.Get(), resFieldPath, false, false);
     const qvl_CUtilStr resName =
         qvl_CUtilSnkAccess::GetStr(env->EnvGetMsgHandler(), resField.Get(), qvl_CUtilStr(""));
+    if (resNameOut) *resNameOut = resName;
     if (resName.IsEmpty()) return;
 
     const qvl_CUtilStr convName = env->EnvResNameConv(resName);

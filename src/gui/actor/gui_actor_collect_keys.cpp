@@ -15,11 +15,12 @@ CandidateKeys ReadCandidateKeys(qvl_CUtilSnkExtract& extract) {
 
 int32_t CollectSortedCandidates(qvl_CUtilArray<qvl_CUtilStr>& result, qvl_CGuiInterfEnv* env,
                                 const qvl_CUtilStr& info, qvl_CGuiInterfOwn* owner,
-                                qvl_CUtilSnkChunk* chunk, const CandidateKeys& keys,
-                                int32_t limit) {
+                                qvl_CUtilSnkChunk* chunk, const CandidateKeys& keys, int32_t limit,
+                                qvl_CUtilStr* resName) {
+    if (resName) *resName = qvl_CUtilStr();
     if (!env) return 0;
     CollectCandidates(result, env, info, owner, chunk, keys.actorFieldPath, keys.resFieldPath,
-                      keys.collectFieldName);
+                      keys.collectFieldName, resName);
     const int32_t leftOut = qvl_GuiActorLongValue::LeaveOutTooLong(result, limit);
     qvl_CUtilArray<qvl_CUtilStr>::SortHeap(result);
     return leftOut;

@@ -73,7 +73,10 @@ void qvl_CGuiActorDispatchGridFwd::OnRightDown(wxMouseEvent& event) {
 
 qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiInterfEnv* env,
                                                      const qvl_CGuiActorDispatchDesc& desc)
-    : qvl_CGuiActorCtrlFrame(env), m_descInfo(desc.info), m_fieldPath(desc.fieldPath) {
+    : qvl_CGuiActorCtrlFrame(env),
+      m_descInfo(desc.info),
+      m_fieldPath(desc.fieldPath),
+      m_markUnknown(desc.markUnknown) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxWANTS_CHARS,
            wxPanelNameStr);
     int32_t rows = desc.rows;
@@ -117,8 +120,11 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
     SetMinSize(best);
     if (wxSizer* sizer = parent->GetSizer()) sizer->SetItemMinSize(this, best);
 
-    if (wxWindow* cells = GetGridWindow())
+    if (wxWindow* cells = GetGridWindow()) {
         cells->PushEventHandler(new qvl_CGuiActorDispatchGridFwd(this));
+        if (m_markUnknown)
+            cells->Bind(wxEVT_MOTION, &qvl_CGuiActorDispatchGrid::OnCellsMotion, this);
+    }
     InstallStdAccel();
     // Where the toolkit's own Tab handling runs, it leaves the grid rather
     // than stop at a row's end; the tabbing handler takes each Tab first,
@@ -177,6 +183,7 @@ void qvl_CGuiActorDispatchGrid::DepSetChunk(qvl_CUtilSnkChunk* chunk) {
     m_chunk = chunk;
     const qvl_CUtilPtr<qvl_CUtilSnkField> field = AccessTable(false);
     LoadField(field.Get());
+    RefreshMarks();
 }
 
 bool qvl_CGuiActorDispatchGrid::DepJumpToInfo(qvl_CUtilStr info) {
@@ -356,6 +363,7 @@ void qvl_CGuiActorDispatchGrid::StoreField(const qvl_CUtilSnkField* unchanged) {
     // Without a chunk there is nowhere to write: nothing changed, so the
     // owner is not told either. Neither is a table shown in part written:
     // its rows are not all of it.
+    RefreshMarks();
     if (!m_chunk || IsPartial()) return;
     const qvl_CUtilPtr<qvl_CUtilSnkField> field = AccessTable(true);
     if (!field) return;
@@ -387,7 +395,45 @@ void qvl_CGuiActorDispatchGrid::UpdateTargetChoices() {
     auto* attr = new qvl_CGuiActorHooked<wxGridCellAttr>(nullptr);
     attr->SetEditor(editor);
     attr->SetOverflow(false);
+    if (m_markUnknown) {
+        // All the names, also those too long to be offered: a target that
+        // names one names an object all the same.
+        m_refs.Assign(refs);
+        // A marked cell keeps the column's editor and differs only in colour.
+        auto* mark = new qvl_CGuiActorHooked<wxGridCellAttr>(nullptr);
+        editor->IncRef();
+        mark->SetEditor(editor);
+        mark->SetOverflow(false);
+        mark->SetTextColour(qvl_GuiActorMarks::Colour());
+        m_rows->SetMarks(kColTarget, &m_refs, mark);
+        mark->DecRef();  // the table holds its own reference
+    }
     SetColAttr(kColTarget, attr);
+}
+
+void qvl_CGuiActorDispatchGrid::RefreshMarks() {
+    if (!m_markUnknown) return;
+    // The grid keeps the attribute it last looked up; a cell just edited
+    // may have been drawn with the one of its old value.
+    ClearAttrCache();
+    m_tipCell = wxGridCellCoords();
+    if (wxWindow* cells = GetGridWindow()) cells->Refresh();
+}
+
+void qvl_CGuiActorDispatchGrid::OnCellsMotion(wxMouseEvent& event) {
+    event.Skip();
+    wxWindow* cells = GetGridWindow();
+    if (!cells) return;
+    const wxGridCellCoords cell = XYToCell(CalcUnscrolledPosition(event.GetPosition()));
+    if (cell == m_tipCell) return;
+    m_tipCell = cell;
+    if (!m_rows->IsCellMarked(cell.GetRow(), cell.GetCol()) ||
+        m_rows->IsCellLocked(cell.GetRow(), cell.GetCol())) {
+        cells->UnsetToolTip();
+        return;
+    }
+    cells->SetToolTip(qvl_GuiActorMarks::NotAReference(m_rows->StrAt(cell.GetRow(), cell.GetCol()),
+                                                       m_refs.GetCount()));
 }
 
 // ---- editing ----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <wx/grid.h>
 
 #include "gui_actor_frame_ctrl.h"
+#include "gui_actor_marks.h"
 
 class qvl_CGuiActorDispatchGrid;
 class qvl_CGuiActorDispatchGridTable;
@@ -34,6 +35,9 @@ struct qvl_CGuiActorDispatchDesc : qvl_CGuiActorFieldDesc {
     // Above 0, the number of blank rows shown before the first chunk
     // arrives (else 4).
     int32_t rows = 0;
+    // Targets that are not among the owner's reference names are marked
+    // ("mark_unknown").
+    bool markUnknown = false;
 
     // The keys after the frame's, in this order.
     static qvl_CGuiActorDispatchDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
@@ -94,8 +98,13 @@ private:
     // Whether the rows are only the first part of the table: it then takes
     // no edits, until another chunk is shown.
     bool IsPartial() const;
-    // Gives the target column a choice of the owner's reference names.
+    // Gives the target column a choice of the owner's reference names (and,
+    // with "mark_unknown", the names the marks are checked against).
     void UpdateTargetChoices();
+    // "mark_unknown": the cells drawn anew with the marks their values have now.
+    void RefreshMarks();
+    // The tooltip of the target cell under the pointer.
+    void OnCellsMotion(wxMouseEvent& event);
 
     // The first (or last) selected row, -1 when none is.
     int GetSelectedRow(bool last) const;
@@ -166,6 +175,10 @@ private:
     mutable int64_t m_reports = 0;
     qvl_CUtilStr m_fieldPath;
     qvl_CGuiActorDispatchGridTable* m_rows = nullptr;  // owned by the grid
+    // "mark_unknown": the reference names last asked of the owner.
+    bool m_markUnknown = false;
+    qvl_CGuiActorNameSet m_refs;
+    wxGridCellCoords m_tipCell;  // whose tooltip the cells show
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -36,6 +36,23 @@ qvl_CGuiActorDispatchGridTable::~qvl_CGuiActorDispatchGridTable() {
     for (int32_t i = 0; i < m_rows.GetCount(); ++i) DeleteRow(m_rows.RefAt(i));
     m_longAttr->DecRef();
     m_lockedAttr->DecRef();
+    if (m_markAttr) m_markAttr->DecRef();
+}
+
+void qvl_CGuiActorDispatchGridTable::SetMarks(int col, const qvl_CGuiActorNameSet* known,
+                                              wxGridCellAttr* attr) {
+    if (attr) attr->IncRef();
+    if (m_markAttr) m_markAttr->DecRef();
+    m_markAttr = attr;
+    m_known = attr ? known : nullptr;
+    m_markCol = attr && known ? col : -1;
+}
+
+bool qvl_CGuiActorDispatchGridTable::IsCellMarked(int row, int col) const {
+    if (col != m_markCol || !m_known) return false;
+    const Row* r = RowAt(row, col);
+    // An empty target names nothing, wrongly or not.
+    return r && !r->strs[col].IsEmpty() && !m_known->Contains(r->strs[col]);
 }
 
 qvl_CGuiActorDispatchGridTable::Row* qvl_CGuiActorDispatchGridTable::NewRows(size_t count) {
@@ -134,8 +151,14 @@ wxGridCellAttr* qvl_CGuiActorDispatchGridTable::GetAttr(int row, int col,
                                                         wxGridCellAttr::wxAttrKind kind) {
     // Only the attribute a cell is drawn and edited with is replaced; asked
     // for one kind alone, the table answers what was set for it.
-    if (kind != wxGridCellAttr::Any || !IsCellLocked(row, col))
-        return wxGridTableBase::GetAttr(row, col, kind);
+    if (kind != wxGridCellAttr::Any) return wxGridTableBase::GetAttr(row, col, kind);
+    if (!IsCellLocked(row, col)) {
+        // Without the key m_markCol is -1 and no cell is marked.
+        if (col != m_markCol || !IsCellMarked(row, col))
+            return wxGridTableBase::GetAttr(row, col, kind);
+        m_markAttr->IncRef();
+        return m_markAttr;
+    }
     wxGridCellAttr* attr = m_locked ? m_lockedAttr : m_longAttr;
     attr->IncRef();
     return attr;

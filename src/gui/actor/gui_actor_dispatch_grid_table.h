@@ -16,6 +16,7 @@
 #include <wx/grid.h>
 
 #include "gui_actor_alloc.h"
+#include "gui_actor_marks.h"
 #include "quorvel/util_array.h"
 #include "quorvel/util_str.h"
 
@@ -53,6 +54,13 @@ public:
     // Whether the cell takes no edits: the table is locked, or its value is
     // too long to be shown whole.
     bool IsCellLocked(int row, int col) const;
+
+    // "mark_unknown": a non-empty cell of column col whose host string known
+    // lacks is drawn and edited with attr (a reference taken) instead of
+    // the column's own. known is not owned and must outlive its use here;
+    // a null attr ends the marks.
+    void SetMarks(int col, const qvl_CGuiActorNameSet* known, wxGridCellAttr* attr);
+    bool IsCellMarked(int row, int col) const;
 
     static void* operator new(std::size_t size) { return qvl_GuiActorNewObj(size); }
     static void operator delete(void* p) noexcept { qvl_GuiActorDeleteObj(p); }
@@ -102,4 +110,8 @@ private:
     // Shared by the cells that take no edits; each reference counted.
     wxGridCellAttr* m_longAttr = nullptr;
     wxGridCellAttr* m_lockedAttr = nullptr;
+    // The marks, when on (a reference held on m_markAttr).
+    int m_markCol = -1;
+    const qvl_CGuiActorNameSet* m_known = nullptr;
+    wxGridCellAttr* m_markAttr = nullptr;
 };

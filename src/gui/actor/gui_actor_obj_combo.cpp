@@ -8,7 +8,10 @@
 
 qvl_CGuiActorObjCombo::qvl_CGuiActorObjCombo(wxWindow* parent, qvl_CGuiInterfEnv* env,
                                              const qvl_CGuiActorObjDesc& desc)
-    : qvl_CGuiActorCtrlFrame(env), m_info(desc.info), m_keys(desc.keys) {
+    : qvl_CGuiActorCtrlFrame(env),
+      m_info(desc.info),
+      m_keys(desc.keys),
+      m_markUnknown(desc.markUnknown) {
     // Style 0: an editable drop-down whose list keeps the order it is given,
     // since the candidates arrive sorted already.
     Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
@@ -31,6 +34,8 @@ wxEND_EVENT_TABLE()
 void qvl_CGuiActorObjCombo::DepSetChunk(qvl_CUtilSnkChunk* chunk) {
     m_chunk = chunk;
     m_leftOutReported = false;
+    // The candidates of the chunk shown before are not this one's.
+    m_knownValid = false;
 }
 
 void qvl_CGuiActorObjCombo::SetCurValue(const qvl_CUtilStr& value) {
@@ -47,12 +52,44 @@ void qvl_CGuiActorObjCombo::SetCurValue(const qvl_CUtilStr& value) {
         m_shown.clear();
         SetEditable(true);
         SetValue(qvl_GuiInterfWxStrOfEngStr(value));
+        UpdateMark();
         return;
     }
     m_shown = qvl_GuiActorLongValue::Shortened(value, qvl_GuiActorLongValue::kEntryLimit);
     SetEditable(false);
     SetValue(m_shown);
+    UpdateMark();
     qvl_GuiActorLongValue::ReportShortened(Handler(), value, m_info);
+}
+
+void qvl_CGuiActorObjCombo::CheckShownValue() {
+    // Without the key the candidates are collected on focus and drop-down
+    // only, as always.
+    if (!m_markUnknown) return;
+    FillCandidates();
+    {
+        // Showing a chunk is no edit: the text put back reaches no one.
+        const qvl_CGuiUtilSuspendOwn suspend(m_owner);
+        PutBackText();
+    }
+    UpdateMark();
+}
+
+void qvl_CGuiActorObjCombo::UpdateMark() {
+    if (!m_markUnknown) return;
+    // An empty value is no reference, so it names nothing wrongly; a value
+    // too long to show takes no edits and is not checked.
+    const bool mark =
+        m_knownValid && !m_shortened && !m_curValue.IsEmpty() && !m_known.Contains(m_curValue);
+    if (mark) {
+        SetToolTip(qvl_GuiActorMarks::NotInResource(m_curValue, m_known.GetCount(), m_knownRes));
+        if (!m_marked) SetForegroundColour(qvl_GuiActorMarks::Colour());
+    } else if (m_marked) {
+        UnsetToolTip();
+        SetForegroundColour(wxNullColour);
+    }
+    if (mark != m_marked) Refresh();
+    m_marked = mark;
 }
 
 wxString qvl_CGuiActorObjCombo::ShownText() const {
@@ -68,6 +105,7 @@ void qvl_CGuiActorObjCombo::OnTextUpdated(wxCommandEvent&) {
         return;
     }
     m_curValue = qvl_GuiInterfEngStrOfWxStr(GetValue());
+    UpdateMark();
     NotifyOwner();
     // Not skipped: the change has been handled here.
 }
@@ -116,6 +154,7 @@ bool qvl_CGuiActorObjCombo::FillCandidates() {
     const qvl_CGuiUtilSuspendOwn suspend(m_owner);
     const bool changed = UpdateItems(candidates);
     m_curValue = kept;
+    UpdateMark();
     return changed;
 }
 
@@ -129,9 +168,16 @@ qvl_CUtilArray<qvl_CUtilStr> qvl_CGuiActorObjCombo::CollectSorted() {
     // A shortened value takes no edits, a pick from the list included: the
     // list offers nothing then.
     if (m_shortened) return candidates;
+    qvl_CUtilStr res;
     const int32_t leftOut =
         CollectSortedCandidates(candidates, m_env.Get(), m_info, m_owner.Get(), m_chunk.Get(),
-                                m_keys, qvl_GuiActorLongValue::kEntryLimit);
+                                m_keys, qvl_GuiActorLongValue::kEntryLimit, &res);
+    if (m_markUnknown) {
+        // The marks are checked against the very names the list offers.
+        m_known.Assign(candidates);
+        m_knownRes = res;
+        m_knownValid = true;
+    }
     // Said once for the chunk shown, not at every focus gain.
     if (leftOut > 0 && !m_leftOutReported) {
         m_leftOutReported = true;

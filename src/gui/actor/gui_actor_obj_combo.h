@@ -9,6 +9,7 @@
 
 #include "gui_actor_collect.h"
 #include "gui_actor_frame_ctrl.h"
+#include "gui_actor_marks.h"
 #include "gui_actor_platform_gtk.h"
 
 // What "prop_obj" reads from its description (Read: after the help pair
@@ -18,6 +19,8 @@ struct qvl_CGuiActorObjDesc : qvl_CGuiActorFieldDesc {
     bool required = false;
     qvl_CUtilStr defaultValue;  // shown without the field; stored as its absence
     CandidateKeys keys;
+    // A value that is not among the candidates is marked ("mark_unknown").
+    bool markUnknown = false;
 };
 
 class qvl_CGuiActorObjCombo : public qvl_CGuiActorCtrlFrame<wxComboBox> {
@@ -34,6 +37,9 @@ public:
     // no edits until a value of ordinary length is shown.
     void SetCurValue(const qvl_CUtilStr& value);
     qvl_CUtilStr GetCurValue() const { return m_curValue; }
+    // With "mark_unknown", collects the candidates of the chunk just shown
+    // and marks the value when it is not among them; otherwise nothing.
+    void CheckShownValue();
 
 private:
     void OnSetFocus(wxFocusEvent& event);
@@ -47,6 +53,9 @@ private:
     bool FillCandidates();
     // Puts the stored value back into the text when the text differs.
     void PutBackText();
+    // Shows or takes away the mark of the value, as the candidates last
+    // collected for this chunk say (nothing before the first collection).
+    void UpdateMark();
 
     // The sorted candidates, as they are at this moment, without those too
     // long for the control.
@@ -82,6 +91,13 @@ private:
     bool m_itemsValid = false;           // the copy matches the list
     wxRecursionGuardFlag m_filling = 0;  // set while a fill runs
     bool m_reopening = false;            // the list is shown again after a fill
+    // "mark_unknown": the candidates last collected for the chunk shown, as
+    // a set, and the resource they came from.
+    bool m_markUnknown = false;
+    bool m_knownValid = false;
+    qvl_CGuiActorNameSet m_known;
+    qvl_CUtilStr m_knownRes;
+    bool m_marked = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -6,7 +6,8 @@ qvl_CGuiActorObjDesc qvl_CGuiActorObjDesc::Read(qvl_CUtilSnkExtract& extract,
     return {{info, extract.ExtractStr("field_path", true, "")},
             extract.ExtractBool("req", false, false),
             extract.ExtractStr("default", false, ""),
-            ReadCandidateKeys(extract)};
+            ReadCandidateKeys(extract),
+            extract.ExtractBool("mark_unknown", false, false)};
 }
 
 int qvl_CGuiActorPropObj::SizerFlags() const { return wxALL | wxALIGN_CENTER_VERTICAL; }
@@ -25,6 +26,7 @@ void qvl_CGuiActorPropObj::ShowChunk() {
     const qvl_CUtilPtr<qvl_CUtilSnkField> field = qvl_CUtilSnkAccessTree::AccessFieldVal(
         Handler(), m_info, m_chunk.Get(), m_desc.fieldPath, m_desc.required, false);
     m_control->SetCurValue(qvl_CUtilSnkAccess::GetStr(Handler(), field.Get(), m_desc.defaultValue));
+    m_control->CheckShownValue();
 }
 
 void qvl_CGuiActorPropObj::StoreField() {

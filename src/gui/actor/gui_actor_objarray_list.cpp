@@ -40,7 +40,8 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
       m_keys(desc.keys),
       m_newStr(desc.newStr),
       m_emptyStr(desc.emptyStr),
-      m_activateEdits(desc.activateEdits) {
+      m_activateEdits(desc.activateEdits),
+      m_markUnknown(desc.markUnknown) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kListStyle, wxDefaultValidator,
            "wxListCtrl");
 
@@ -57,6 +58,11 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
 
     InstallAccel();
     BindLinesWindow();
+    if (m_markUnknown) {
+        m_markAttr.SetTextColour(qvl_GuiActorMarks::Colour());
+        for (wxWindow* child : GetChildren())
+            child->Bind(wxEVT_MOTION, &qvl_CGuiActorObjArrayList::OnLinesMotion, this);
+    }
     // Both texts come from the description and are only shown: the one for
     // empty entries shortened, the new-entry text not at all when too long.
     if (IsTooLong(m_emptyStr))
@@ -79,7 +85,14 @@ wxEND_EVENT_TABLE()
 
 // ---- Dep ------------------------------------------------------------------
 
-void qvl_CGuiActorObjArrayList::DepSetChunk(qvl_CUtilSnkChunk* chunk) { m_chunk = chunk; }
+void qvl_CGuiActorObjArrayList::DepSetChunk(qvl_CUtilSnkChunk* chunk) {
+    m_chunk = chunk;
+    // The entries of a chunk are checked as soon as it is shown (LoadList
+    // follows), against the candidates its own chain leads to.
+    if (!m_markUnknown) return;
+    qvl_CUtilArray<qvl_CUtilStr> candidates;
+    GatherCandidates(candidates);
+}
 
 // ---- the list model -------------------------------------------------------
 
@@ -90,6 +103,7 @@ void qvl_CGuiActorObjArrayList::LoadList(const qvl_CUtilArray<qvl_CUtilStr>& str
     FitMirror();
     // The toolkit refuses to scroll to a line that an empty list lacks.
     if (m_entries.GetCount() > 0) EnsureVisible(0);
+    UpdateMarks();
     ReportTooLong(m_entries);
 }
 
@@ -112,12 +126,45 @@ wxString qvl_CGuiActorObjArrayList::OnGetItemText(long item, long) const {
 
 int qvl_CGuiActorObjArrayList::OnGetItemImage(long) const { return 0; }
 
-wxItemAttr* qvl_CGuiActorObjArrayList::OnGetItemAttr(long) const { return nullptr; }
+wxItemAttr* qvl_CGuiActorObjArrayList::OnGetItemAttr(long item) const {
+    // The flags were made once for the change; a line drawn only looks them up.
+    if (!m_markUnknown || m_marks.FetchAt(int32_t(item)) == 0) return nullptr;
+    return &m_markAttr;
+}
 
 void qvl_CGuiActorObjArrayList::NotifyChange() {
     SetItemCount(m_entries.GetCount());
     FitMirror();
+    UpdateMarks();
     NotifyOwner();
+}
+
+// ---- marks ----------------------------------------------------------------
+
+void qvl_CGuiActorObjArrayList::UpdateMarks() {
+    if (!m_markUnknown) return;
+    qvl_GuiActorMarks::MarkEntries(m_entries, m_known, m_marks);
+    // The tooltip shown may be of what the line held before.
+    m_tipLine = -2;
+    Refresh();
+}
+
+void qvl_CGuiActorObjArrayList::OnLinesMotion(wxMouseEvent& event) {
+    event.Skip();
+    auto* lines = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!lines) return;
+    int flags = 0;
+    long line = HitTest(ScreenToClient(lines->ClientToScreen(event.GetPosition())), flags);
+    if (line < 0 || !(flags & wxLIST_HITTEST_ONITEM)) line = -1;
+    if (line == m_tipLine) return;
+    m_tipLine = line;
+    const uint8_t marks = m_marks.FetchAt(int32_t(line));
+    if (line < 0 || marks == 0) {
+        lines->UnsetToolTip();
+        return;
+    }
+    lines->SetToolTip(qvl_GuiActorMarks::EntryTip(m_entries.FetchAt(int32_t(line)), marks,
+                                                  m_known.GetCount(), m_knownRes));
 }
 
 // ---- events ---------------------------------------------------------------
@@ -258,9 +305,13 @@ int qvl_CGuiActorObjArrayList::GetSingleSel() const {
 void qvl_CGuiActorObjArrayList::GatherCandidates(qvl_CUtilArray<qvl_CUtilStr>& candidates) {
     // A name too long for the dialog's entry would be cut when picked and
     // stored cut: such names are not offered.
+    qvl_CUtilStr res;
     const int32_t leftOut = CollectSortedCandidates(candidates, m_env.Get(), m_info, m_owner.Get(),
-                                                    m_chunk.Get(), m_keys, kEntryLimit);
+                                                    m_chunk.Get(), m_keys, kEntryLimit, &res);
     if (leftOut > 0) qvl_GuiActorLongValue::ReportLeftOut(Handler(), leftOut, kEntryLimit, m_info);
+    if (!m_markUnknown) return;
+    m_known.Assign(candidates);
+    m_knownRes = res;
 }
 
 void qvl_CGuiActorObjArrayList::EditEntry(int pos) {
@@ -274,7 +325,10 @@ void qvl_CGuiActorObjArrayList::EditEntry(int pos) {
     GatherCandidates(candidates);
     const qvl_CUtilStr prompt = m_env->EnvGetText("", "dlg_edit_text");
     const qvl_CUtilStr title = m_env->EnvGetText("", "dlg_edit_title");
-    if (!qvl_CGuiUtilStdDlg::DoComboBoxDlg(this, value, candidates, title, prompt)) return;
+    if (!qvl_CGuiUtilStdDlg::DoComboBoxDlg(this, value, candidates, title, prompt)) {
+        UpdateMarks();  // against the candidates just collected
+        return;
+    }
     // Stored as the dialog gives it: unchanged, empty and repeated names too.
     m_entries.SetAt(pos, value);
     NotifyChange();
@@ -292,7 +346,10 @@ void qvl_CGuiActorObjArrayList::NewEntry(int pos) {
     GatherCandidates(candidates);
     const qvl_CUtilStr prompt = m_env->EnvGetText("", "dlg_newname_text");
     const qvl_CUtilStr title = m_env->EnvGetText("", "dlg_newname_title");
-    if (!qvl_CGuiUtilStdDlg::DoComboBoxDlg(this, value, candidates, title, prompt)) return;
+    if (!qvl_CGuiUtilStdDlg::DoComboBoxDlg(this, value, candidates, title, prompt)) {
+        UpdateMarks();  // against the candidates just collected
+        return;
+    }
     m_entries.InsertAt(pos, value);
     NotifyChange();
 }

@@ -7,6 +7,7 @@
 
 #include "gui_actor_collect.h"
 #include "gui_actor_frame_ctrl.h"
+#include "gui_actor_marks.h"
 
 // The keys of "prop_objarray" after the help pair and the label; Read
 // takes them in the order of the members.
@@ -17,6 +18,9 @@ struct qvl_CGuiActorObjArrayDesc : qvl_CGuiActorFieldDesc {
     CandidateKeys keys;
     // Enter and a double click on an entry run Edit for it ("activate_edits").
     bool activateEdits = false;
+    // Entries that are not candidates, repeated and empty ones are marked
+    // ("mark_unknown").
+    bool markUnknown = false;
     static qvl_CGuiActorObjArrayDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
 };
 
@@ -74,7 +78,12 @@ private:
     int PosBefore() const;
     int PosAfter() const;
     // The candidate names of both dialogs, sorted ascending, duplicates kept.
+    // With "mark_unknown" the marks are checked against them from then on.
     void GatherCandidates(qvl_CUtilArray<qvl_CUtilStr>& candidates);
+    // "mark_unknown": the marks of the entries anew, and the lines redrawn.
+    void UpdateMarks();
+    // The tooltip of the line under the pointer of the lines window.
+    void OnLinesMotion(wxMouseEvent& event);
     // The selected lines in ascending order, as the native control holds them.
     void SelectedLines(qvl_CUtilArray<int32_t>& lines);
     // The toolkit's own walk over its selection: lines times selected lines.
@@ -121,6 +130,15 @@ private:
     int32_t m_mirrorCount = 0;         // lines flagged in m_mirror
     bool m_mirrorTrusted = true;
     bool m_inGesture = false;  // a press or key is being handled
+    // "mark_unknown": the candidates last collected and their resource, one
+    // flag set per entry (qvl_GuiActorMarks), how marked lines are drawn,
+    // and the line whose tooltip the lines window shows (-1 for none).
+    bool m_markUnknown;
+    qvl_CGuiActorNameSet m_known;
+    qvl_CUtilStr m_knownRes;
+    qvl_CUtilArray<uint8_t> m_marks;
+    mutable wxItemAttr m_markAttr;
+    long m_tipLine = -1;
 
     wxDECLARE_EVENT_TABLE();
 };
