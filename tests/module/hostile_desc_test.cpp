@@ -49,7 +49,8 @@ const Editor kDispatch{"prop_dispatch",
                        {{"help", Kind::Str, true},
                         {"label", Kind::Str, true},
                         {"field_path", Kind::Str, true},
-                        {"rows", Kind::Int, false}}};
+                        {"rows", Kind::Int, false},
+                        {"reorder", Kind::Bool, false}}};
 const Editor kObj{"prop_obj",
                   {{"help", Kind::Str, true},
                    {"label", Kind::Str, true},
@@ -69,7 +70,8 @@ const Editor kObjArray{"prop_objarray",
                         {"select_field_path_actor", Kind::Str, true},
                         {"select_field_path_res", Kind::Str, true},
                         {"select_field_name_collect", Kind::Str, true},
-                        {"activate_edits", Kind::Bool, false}}};
+                        {"activate_edits", Kind::Bool, false},
+                        {"reorder", Kind::Bool, false}}};
 const Editor* const kEditors[] = {&kDispatch, &kObj, &kObjArray};
 
 const char* GoodValue(const Key& k) {

@@ -34,6 +34,8 @@ struct qvl_CGuiActorDispatchDesc : qvl_CGuiActorFieldDesc {
     // Above 0, the number of blank rows shown before the first chunk
     // arrives (else 4).
     int32_t rows = 0;
+    // Move up and Move down for the selected rows ("reorder").
+    bool reorder = false;
 
     // The keys after the frame's, in this order.
     static qvl_CGuiActorDispatchDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
@@ -104,6 +106,15 @@ private:
     bool PasteEntries(int pos);
     bool DeleteSelectedRows();
     bool CopySelectedRows(bool cut);
+    // The selected rows, ascending, each once.
+    void SelectedRows(qvl_CUtilArray<int32_t>& rows) const;
+    // Moves the selected rows one row up (or down), the selection and the
+    // cursor with them, then stores; nothing when none can move.
+    void MoveSelectedRows(bool up);
+    // Selects exactly these ascending rows, a block for each run of them.
+    void SelectRows(const qvl_CUtilArray<int32_t>& rows);
+    // The standard accelerators, with the move keys when reordering is on.
+    void InstallAccel();
     // Runs a context command on the selection; false for ids it does not handle.
     bool ExecCmd(int id);
     // Runs a context command at (x, y) of the grid window (the cell area
@@ -166,6 +177,7 @@ private:
     mutable int64_t m_reports = 0;
     qvl_CUtilStr m_fieldPath;
     qvl_CGuiActorDispatchGridTable* m_rows = nullptr;  // owned by the grid
+    bool m_reorder = false;
 
     wxDECLARE_EVENT_TABLE();
 };

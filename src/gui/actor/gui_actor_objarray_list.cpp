@@ -1,13 +1,17 @@
 #include "gui_actor_objarray_list.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <wx/accel.h>
 #include <wx/sizer.h>
 
 #include "gui_actor_long_value.h"
 #include "gui_actor_objarray_edit.h"
+#include "gui_actor_reorder.h"
 #include "quorvel/gui_util.h"
 
 namespace {
@@ -40,7 +44,8 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
       m_keys(desc.keys),
       m_newStr(desc.newStr),
       m_emptyStr(desc.emptyStr),
-      m_activateEdits(desc.activateEdits) {
+      m_activateEdits(desc.activateEdits),
+      m_reorder(desc.reorder) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kListStyle, wxDefaultValidator,
            "wxListCtrl");
 
@@ -216,6 +221,11 @@ void qvl_CGuiActorObjArrayList::HandleCmdAt(int id, int x, int y) {
         }
         case CtxCmdNewAfter: NewEntry(PosAfter()); return;
         case CtxCmdDelete: RemoveSelected(); return;
+        case qvl_GuiActorReorder::kCmdMoveUp:
+        case qvl_GuiActorReorder::kCmdMoveDown:
+            // Without the key these ids are no command of the list's.
+            if (m_reorder) MoveSelected(id == qvl_GuiActorReorder::kCmdMoveUp);
+            return;
         default:
             // A dismissed menu and ids of other commands.
             return;
@@ -233,6 +243,14 @@ int qvl_CGuiActorObjArrayList::PosAfter() const {
 void qvl_CGuiActorObjArrayList::PopupAt(int x, int y) {
     if (!m_env) return;
     const std::unique_ptr<CtxMenu> menu = NewStdMenu();
+    if (m_reorder) {
+        qvl_CUtilArray<int32_t> lines;
+        SelectedLines(lines);
+        const int32_t count = m_entries.GetCount();
+        qvl_GuiActorReorder::AppendItems(menu.get(),
+                                         qvl_GuiActorReorder::CanMove(lines, count, true),
+                                         qvl_GuiActorReorder::CanMove(lines, count, false));
+    }
     const int chosen = menu->Popup(this, wxPoint(x, y));
     HandleCmdAt(chosen, 0, 0);
 }
@@ -246,6 +264,7 @@ void qvl_CGuiActorObjArrayList::InstallAccel() {
     qvl_CUtilArray<wxAcceleratorEntry> extra;
     extra.InsertBack(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_MENU, CtxCmdPopup));
     extra.InsertBack(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_WINDOWS_MENU, CtxCmdPopup));
+    if (m_reorder) qvl_GuiActorReorder::AppendAccel(extra);
     InstallStdAccel(extra);
 }
 
@@ -426,6 +445,7 @@ void qvl_CGuiActorObjArrayList::OnItemDeselected(wxListEvent& event) {
 }
 
 void qvl_CGuiActorObjArrayList::MarkLine(long line, bool selected) {
+    if (m_settingSelection) return;
     // An event for no line or for a line the list lacks tells of a change
     // that the mirror cannot follow.
     // The toolkit tells of a deselection in bulk that way ("the others"
@@ -518,4 +538,64 @@ void qvl_CGuiActorObjArrayList::PasteEntries(int pos) {
     m_entries.InsertAtArray(pos, strings);
     ReportTooLong(strings);
     NotifyChange();
+}
+
+// ---- moves ----------------------------------------------------------------
+
+void qvl_CGuiActorObjArrayList::MoveSelected(bool up) {
+    qvl_CUtilArray<int32_t> lines;
+    SelectedLines(lines);
+    const qvl_CUtilArray<int32_t> before = lines;
+    qvl_CUtilStr* const data = m_entries.GetData();
+    const bool moved = qvl_GuiActorReorder::MoveLines(
+        lines, m_entries.GetCount(), up,
+        [data](int32_t a, int32_t b) { std::swap(data[a], data[b]); });
+    if (!moved) return;
+    MoveSelection(before, lines);
+    NotifyChange();
+}
+
+void qvl_CGuiActorObjArrayList::MoveSelection(const qvl_CUtilArray<int32_t>& before,
+                                              const qvl_CUtilArray<int32_t>& after) {
+    // The toolkit keeps the selected lines of a virtual list as a sorted
+    // array, so each change in the middle of it shifts the rest: a move of a
+    // few blocks changes the few lines at their ends, any more is made as a
+    // new selection, lines added in ascending order (each at the array's end).
+    constexpr int32_t kFewChanges = 256;
+    qvl_CUtilArray<int32_t> gone, come;
+    const int32_t n = before.GetCount();
+    for (int32_t i = 0, j = 0; i < n || j < n;) {
+        const int32_t b = i < n ? before.RefAt(i) : INT32_MAX;
+        const int32_t a = j < n ? after.RefAt(j) : INT32_MAX;
+        if (b == a) {
+            ++i, ++j;
+        } else if (b < a) {
+            gone.InsertBack(b), ++i;
+        } else {
+            come.InsertBack(a), ++j;
+        }
+        if (gone.GetCount() + come.GetCount() > kFewChanges) break;
+    }
+    // The cursor line, when it was one of the moved, goes with its entry.
+    const long current = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const int32_t* const found =
+        current < 0 ? nullptr : std::lower_bound(before.GetData(), before.GetData() + n, current);
+    const bool follows = found && found != before.GetData() + n && *found == current;
+
+    m_settingSelection = true;
+    if (follows) SetItemState(after.RefAt(int32_t(found - before.GetData())), wxLIST_STATE_FOCUSED,
+                              wxLIST_STATE_FOCUSED);
+    if (gone.GetCount() + come.GetCount() <= kFewChanges) {
+        for (int32_t i = 0; i < come.GetCount(); ++i)
+            SetItemState(come.RefAt(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        for (int32_t i = 0; i < gone.GetCount(); ++i)
+            SetItemState(gone.RefAt(i), 0, wxLIST_STATE_SELECTED);
+    } else {
+        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        for (int32_t i = 0; i < n; ++i)
+            SetItemState(after.RefAt(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    m_settingSelection = false;
+    TrustMirror(after);
+    if (follows) EnsureVisible(after.RefAt(int32_t(found - before.GetData())));
 }
