@@ -11,11 +11,12 @@ struct MoveKey {
     const char* label;
 };
 
-// Alt with the arrows: the arrows alone, with Shift and with Ctrl move the
+// The mnemonics are letters no standard item takes. Alt with the
+// arrows: the arrows alone, with Shift and with Ctrl move the
 // cursor and the selection in both controls, which Alt leaves alone.
 constexpr MoveKey kMoveKeys[] = {
     {wxACCEL_ALT, WXK_UP, kCmdMoveUp, "Move &up"},
-    {wxACCEL_ALT, WXK_DOWN, kCmdMoveDown, "Move &down"},
+    {wxACCEL_ALT, WXK_DOWN, kCmdMoveDown, "Move d&own"},
 };
 
 }  // namespace
