@@ -2180,4 +2180,25 @@ TEST_F(PropDispatchMove, TheRealMenusMoveItemIsChosenByItsLetter) {
     EXPECT_EQ(owner->Kinds(), "modified,updated");
 }
 
+TEST_F(PropDispatchMove, ATableShownInPartMovesNoRow) {
+    OpenMoving(PastTheRowsShown());
+    const std::string before = Written();
+    FocusCells();
+    Select({1, 2});
+    for (const int key : {WXK_UP, WXK_DOWN}) {
+        Press(key);
+        Pump(100);
+    }
+    EXPECT_TRUE(SendMenu(kMoveUp)) << "taken, and refused";
+    EXPECT_EQ(Shown()[1], "c0|t1|");
+    menus.popups.clear();
+    RightPress(CellPoint(2, 0));
+    ASSERT_EQ(menus.popups.size(), 1u);
+    const std::vector<int>& off = menus.popups[0].disabled;
+    EXPECT_EQ(std::count(off.begin(), off.end(), kMoveUp), 1);
+    EXPECT_EQ(std::count(off.begin(), off.end(), kMoveDown), 1);
+    EXPECT_EQ(Written(), before);
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+}
+
 }  // namespace
