@@ -287,7 +287,6 @@ void BM_ObjArrayPaste(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjArrayPaste)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-
 // Move up of every tenth entry from line 1, timing the move only: each
 // selected entry changes place with the one above it, the selection with it.
 void BM_ObjArrayMoveEveryTenthUp(benchmark::State& state) {

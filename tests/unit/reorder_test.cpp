@@ -77,3 +77,32 @@ INSTANTIATE_TEST_SUITE_P(Table, Move, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(MoveSelection, ChangesOnlyTheLinesAtTheEndsOfEachMovedRunUntilThereAreTooMany) {
+    qvl_CUtilArray<int32_t> gone, come;
+    // Lines 2 to 4 and 7 moved up: 1 and 6 join, 4 and 7 leave.
+    EXPECT_TRUE(reorder::DiffLines(Lines({2, 3, 4, 7}), Lines({1, 2, 3, 6}), gone, come, 4));
+    EXPECT_EQ(Std(gone), (Ints{4, 7}));
+    EXPECT_EQ(Std(come), (Ints{1, 6}));
+    gone.Clear();
+    come.Clear();
+    EXPECT_FALSE(reorder::DiffLines(Lines({2, 3, 4, 7}), Lines({1, 2, 3, 6}), gone, come, 3))
+        << "four changes are more than three";
+    gone.Clear();
+    come.Clear();
+    EXPECT_TRUE(reorder::DiffLines(Lines({0, 1}), Lines({0, 1}), gone, come, 0));
+    EXPECT_TRUE(gone.IsEmpty() && come.IsEmpty());
+}
+
+TEST(MoveSelection, FindsALineAmongTheSelectedOnes) {
+    const qvl_CUtilArray<int32_t> lines = Lines({1, 4, 9});
+    EXPECT_EQ(reorder::IndexOf(lines, 4), 1);
+    EXPECT_EQ(reorder::IndexOf(lines, 9), 2);
+    EXPECT_EQ(reorder::IndexOf(lines, 5), -1);
+    EXPECT_EQ(reorder::IndexOf(lines, -1), -1) << "no cursor line";
+    EXPECT_EQ(reorder::IndexOf(Lines({}), 0), -1);
+}
+
+}  // namespace

@@ -528,9 +528,10 @@ void qvl_CGuiActorDispatchGrid::SelectedRows(qvl_CUtilArray<int32_t>& rows) cons
     // The selection's blocks of whole rows, in order, without overlaps
     // (sorted and joined here all the same).
     wxGridBlockCoordsVector blocks = GetSelectedRowBlocks();
-    std::sort(blocks.begin(), blocks.end(), [](const wxGridBlockCoords& a, const wxGridBlockCoords& b) {
-        return a.GetTopRow() < b.GetTopRow();
-    });
+    std::sort(blocks.begin(), blocks.end(),
+              [](const wxGridBlockCoords& a, const wxGridBlockCoords& b) {
+                  return a.GetTopRow() < b.GetTopRow();
+              });
     const int count = GetNumberRows();
     int next = 0;  // the first row not yet taken
     for (const wxGridBlockCoords& block : blocks) {
@@ -556,11 +557,9 @@ void qvl_CGuiActorDispatchGrid::MoveSelectedRows(bool up) {
         // A cell's attributes follow its value (a long one takes no edits).
         ClearAttrCache();
         // The cursor, when on a moved row, goes with it.
-        const int cursor = GetGridCursorRow();
-        const int32_t* const from = before.GetData();
-        const int32_t* const at = std::lower_bound(from, from + before.GetCount(), cursor);
-        if (at != from + before.GetCount() && *at == cursor) {
-            const int row = rows.RefAt(int32_t(at - from));
+        const int32_t cursor = qvl_GuiActorReorder::IndexOf(before, GetGridCursorRow());
+        if (cursor != -1) {
+            const int row = rows.RefAt(cursor);
             SetGridCursor(row, GetGridCursorCol());
             MakeCellVisible(row, GetGridCursorCol());
         }

@@ -1,7 +1,5 @@
 #include "gui_actor_objarray_list.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -563,39 +561,24 @@ void qvl_CGuiActorObjArrayList::MoveSelection(const qvl_CUtilArray<int32_t>& bef
     // new selection, lines added in ascending order (each at the array's end).
     constexpr int32_t kFewChanges = 256;
     qvl_CUtilArray<int32_t> gone, come;
-    const int32_t n = before.GetCount();
-    for (int32_t i = 0, j = 0; i < n || j < n;) {
-        const int32_t b = i < n ? before.RefAt(i) : INT32_MAX;
-        const int32_t a = j < n ? after.RefAt(j) : INT32_MAX;
-        if (b == a) {
-            ++i, ++j;
-        } else if (b < a) {
-            gone.InsertBack(b), ++i;
-        } else {
-            come.InsertBack(a), ++j;
-        }
-        if (gone.GetCount() + come.GetCount() > kFewChanges) break;
-    }
+    const bool few = qvl_GuiActorReorder::DiffLines(before, after, gone, come, kFewChanges);
     // The cursor line, when it was one of the moved, goes with its entry.
-    const long current = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
-    const int32_t* const found =
-        current < 0 ? nullptr : std::lower_bound(before.GetData(), before.GetData() + n, current);
-    const bool follows = found && found != before.GetData() + n && *found == current;
+    const int32_t cursor = qvl_GuiActorReorder::IndexOf(
+        before, int32_t(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED)));
 
     m_settingSelection = true;
-    if (follows) SetItemState(after.RefAt(int32_t(found - before.GetData())), wxLIST_STATE_FOCUSED,
-                              wxLIST_STATE_FOCUSED);
-    if (gone.GetCount() + come.GetCount() <= kFewChanges) {
+    if (cursor != -1) SetItemState(after.RefAt(cursor), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    if (few) {
         for (int32_t i = 0; i < come.GetCount(); ++i)
             SetItemState(come.RefAt(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         for (int32_t i = 0; i < gone.GetCount(); ++i)
             SetItemState(gone.RefAt(i), 0, wxLIST_STATE_SELECTED);
     } else {
         SetItemState(-1, 0, wxLIST_STATE_SELECTED);
-        for (int32_t i = 0; i < n; ++i)
+        for (int32_t i = 0; i < after.GetCount(); ++i)
             SetItemState(after.RefAt(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     }
     m_settingSelection = false;
     TrustMirror(after);
-    if (follows) EnsureVisible(after.RefAt(int32_t(found - before.GetData())));
+    if (cursor != -1) EnsureVisible(after.RefAt(cursor));
 }

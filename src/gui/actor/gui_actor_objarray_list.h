@@ -109,8 +109,7 @@ private:
     // Makes the native selection (and the mirror) go from the ascending
     // lines before to the ascending lines after, of as many; the cursor line
     // goes with its entry.
-    void MoveSelection(const qvl_CUtilArray<int32_t>& before,
-                       const qvl_CUtilArray<int32_t>& after);
+    void MoveSelection(const qvl_CUtilArray<int32_t>& before, const qvl_CUtilArray<int32_t>& after);
     // Appends the entries of these lines, in their order.
     void AppendEntriesAt(const qvl_CUtilArray<int32_t>& lines,
                          qvl_CUtilArray<qvl_CUtilStr>& strings) const;

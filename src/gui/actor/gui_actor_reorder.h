@@ -30,6 +30,15 @@ void AppendItems(wxMenu* menu, bool canUp, bool canDown);
 // already together at the top (or at the bottom).
 bool CanMove(const qvl_CUtilArray<int32_t>& lines, int32_t count, bool up);
 
+// The lines of after that before lacks (come) and those of before that after
+// lacks (gone), both ascending, from two ascending lists. False, with the
+// lists left partly filled, once there would be more than limit of them.
+bool DiffLines(const qvl_CUtilArray<int32_t>& before, const qvl_CUtilArray<int32_t>& after,
+               qvl_CUtilArray<int32_t>& gone, qvl_CUtilArray<int32_t>& come, int32_t limit);
+
+// Where line is in the ascending lines, or -1.
+int32_t IndexOf(const qvl_CUtilArray<int32_t>& lines, int32_t line);
+
 // Moves the selected lines (ascending, each once, all below count) by one
 // step, as a list does: a block at the edge stays, the others move, each
 // past the unselected line beside it, which swap(a, b) exchanges (a < b;
