@@ -1216,7 +1216,9 @@ TEST_P(ObjArrayMoveKey, MovesTheSelectedEntriesWithTheirSelection) {
 
     sim.Char(c.key, wxMOD_ALT);
     const bool changes = c.after != kFive;
-    if (changes) ASSERT_TRUE(WaitFor([&] { return h.Field() == c.after; }));
+    if (changes) {
+        ASSERT_TRUE(WaitFor([&] { return h.Field() == c.after; }));
+    }
     Pump(100);
     EXPECT_EQ(h.Field(), c.after);
     EXPECT_EQ(h.Shown(), c.after);

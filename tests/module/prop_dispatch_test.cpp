@@ -1997,7 +1997,9 @@ TEST_F(PropDispatchMove, AltArrowsMoveTheSelectedRowsWithTheirSelection) {
         Select(c.selected);
         Press(c.key);
         const bool changes = c.after != kFiveShown;
-        if (changes) ASSERT_TRUE(WaitFor([&] { return Shown() == c.after; }));
+        if (changes) {
+            ASSERT_TRUE(WaitFor([&] { return Shown() == c.after; }));
+        }
         Pump(100);
         EXPECT_EQ(Shown(), c.after);
         EXPECT_EQ(Selected(), c.selectedAfter);
