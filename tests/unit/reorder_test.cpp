@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct MoveCase {
     Ints order;  // which line's entry each line holds afterwards
     Ints selectedAfter;
 };
+
+std::ostream& operator<<(std::ostream& os, const MoveCase& c) { return os << c.name; }
 
 const MoveCase kCases[] = {
     {"up_one", 4, {2}, true, {0, 2, 1, 3}, {1}},
