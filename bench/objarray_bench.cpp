@@ -15,6 +15,11 @@
 //                                       candidates (every other entry is none
 //                                       of them, every tenth repeated): what
 //                                       each change of a marked list costs
+//   BM_ObjArrayMoveEveryTenthUp/10000   Move up ("reorder") of every tenth
+//                                       entry of 10,000, lines 1, 11, 21 ...
+//   BM_ObjArrayMoveEveryTenthUp/100000, /1000000  the same of more: one pass
+//                                       over the entries, so about ten times
+//                                       the figure for ten times the entries
 //
 // For explaining the cut's figures:
 //   BM_ObjArrayCutDataAlone/...         the same cut's data work on plain
@@ -75,17 +80,18 @@ qvl_CUtilArray<qvl_CUtilStr> Names(int n, const char* prefix = "object_") {
 
 // A "prop_objarray" component with its windows in a frame, and its list.
 struct Editor {
-    Editor() {
+    // reorder: the description switches Move up and Move down on.
+    explicit Editor(bool reorder = false) {
         prop = new qvl_CGuiActorPropObjArray();
-        prop->PropInit(&env, ChunkBuilder()
-                                 .Str("help", {""})
-                                 .Str("label", {"Targets"})
-                                 .Str("field_path", {"targets"})
-                                 .Str("select_field_path_actor", {"actor"})
-                                 .Str("select_field_path_res", {"res"})
-                                 .Str("select_field_name_collect", {"name"})
-                                 .Build()
-                                 .Get());
+        ChunkBuilder desc;
+        desc.Str("help", {""})
+            .Str("label", {"Targets"})
+            .Str("field_path", {"targets"})
+            .Str("select_field_path_actor", {"actor"})
+            .Str("select_field_path_res", {"res"})
+            .Str("select_field_name_collect", {"name"});
+        if (reorder) desc.Str("reorder", {"true"});
+        prop->PropInit(&env, desc.Build().Get());
         frame = new qvl_test::TestFrame();
         prop->PropCreateWindow(frame->Panel(), frame->Sizer());
         prop->DepSetOwn(&owner);
@@ -319,6 +325,36 @@ void BM_ObjArrayMarkEntries(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ObjArrayMarkEntries)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Move up of every tenth entry from line 1, timing the move only: each
+// selected entry changes place with the one above it, the selection with it.
+void BM_ObjArrayMoveEveryTenthUp(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Editor editor(true);
+    const qvl_CUtilArray<qvl_CUtilStr> names = Names(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.list->LoadList(names);
+        editor.SelectNone();
+        for (long line = 1; line < n; line += 10) editor.Select(line);
+        editor.owner.Clear();
+        state.ResumeTiming();
+        editor.Command(100);
+    }
+    const qvl_CUtilArray<qvl_CUtilStr>& moved = editor.list->GetEntries();
+    const bool right = moved.GetCount() == n && moved.RefAt(0) == names.RefAt(1) &&
+                       moved.RefAt(1) == names.RefAt(0) &&
+                       editor.list->GetSelectedItemCount() == (n + 8) / 10 &&
+                       editor.list->GetItemState(0, wxLIST_STATE_SELECTED) != 0 &&
+                       editor.owner.Count("modified") == 1;
+    if (!right) state.SkipWithError("the move did not move the selected entries with one notice");
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_ObjArrayMoveEveryTenthUp)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 

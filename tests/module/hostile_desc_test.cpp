@@ -50,7 +50,8 @@ const Editor kDispatch{"prop_dispatch",
                         {"label", Kind::Str, true},
                         {"field_path", Kind::Str, true},
                         {"rows", Kind::Int, false},
-                        {"mark_unknown", Kind::Bool, false}}};
+                        {"mark_unknown", Kind::Bool, false},
+                        {"reorder", Kind::Bool, false}}};
 const Editor kObj{"prop_obj",
                   {{"help", Kind::Str, true},
                    {"label", Kind::Str, true},
@@ -72,7 +73,8 @@ const Editor kObjArray{"prop_objarray",
                         {"select_field_path_res", Kind::Str, true},
                         {"select_field_name_collect", Kind::Str, true},
                         {"activate_edits", Kind::Bool, false},
-                        {"mark_unknown", Kind::Bool, false}}};
+                        {"mark_unknown", Kind::Bool, false},
+                        {"reorder", Kind::Bool, false}}};
 const Editor* const kEditors[] = {&kDispatch, &kObj, &kObjArray};
 
 const char* GoodValue(const Key& k) {

@@ -5,6 +5,8 @@
 // seams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <wx/uiaction.h>
 
 #include "alloc_counter.h"
@@ -1284,5 +1286,236 @@ TEST_P(ObjArraySelection, CommandsTakeExactlyTheLinesSelectedOnScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ObjArraySelection, ::testing::ValuesIn(kSelectionCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Move up and Move down ("reorder") --------------------------------------
+
+const Strs kFive = {"a", "b", "c", "d", "e"};
+constexpr int kMoveUp = 100;
+constexpr int kMoveDown = 101;
+
+class ObjArrayMove : public ObjArrayGesture {
+protected:
+    void CreateMoving(bool on, const Strs& entries = kFive) {
+        h.Create(ObjArrayHarness::Desc().Str("reorder", {on ? "true" : "false"}),
+                 ChunkBuilder().Str("actor", {"hero"}).Strs("targets", entries).Build());
+        h.owner.Clear();
+        FocusOn();
+    }
+    Strs EntriesAt(const std::vector<long>& lines) const {
+        Strs out;
+        for (long line : lines) out.push_back(h.Shown()[std::size_t(line)]);
+        return out;
+    }
+    // What the next command takes is what is selected on screen.
+    void ExpectCopyTakes(const std::vector<long>& lines) {
+        const Strs want = EntriesAt(lines);
+        h.env.clip.clear();
+        sim.Char('C', wxMOD_CONTROL);
+        EXPECT_TRUE(WaitFor([&] { return h.env.ClipStrings() == want; }))
+            << "a copy took other lines than those selected";
+    }
+};
+
+// One press of Alt+Up or Alt+Down on {"a", "b", "c", "d", "e"}.
+struct MoveCase {
+    const char* name;
+    std::vector<long> selected;
+    int key;
+    Strs after;
+    std::vector<long> selectedAfter;
+};
+
+std::ostream& operator<<(std::ostream& os, const MoveCase& c) { return os << c.name; }
+
+const MoveCase kMoveCases[] = {
+    {"up_one", {2}, WXK_UP, {"a", "c", "b", "d", "e"}, {1}},
+    {"down_one", {2}, WXK_DOWN, {"a", "b", "d", "c", "e"}, {3}},
+    {"up_at_the_top", {0}, WXK_UP, kFive, {0}},
+    {"down_at_the_bottom", {4}, WXK_DOWN, kFive, {4}},
+    {"up_with_nothing_selected", {}, WXK_UP, kFive, {}},
+    {"down_with_everything_selected", {0, 1, 2, 3, 4}, WXK_DOWN, kFive, {0, 1, 2, 3, 4}},
+    {"up_a_block", {2, 3}, WXK_UP, {"a", "c", "d", "b", "e"}, {1, 2}},
+    {"up_lines_apart", {1, 3}, WXK_UP, {"b", "a", "d", "c", "e"}, {0, 2}},
+    {"down_lines_apart", {0, 2}, WXK_DOWN, {"b", "a", "d", "c", "e"}, {1, 3}},
+    {"up_the_block_at_the_top_stays", {0, 1, 3}, WXK_UP, {"a", "b", "d", "c", "e"}, {0, 1, 2}},
+    {"down_the_block_at_the_bottom_stays",
+     {1, 3, 4},
+     WXK_DOWN,
+     {"a", "c", "b", "d", "e"},
+     {2, 3, 4}},
+};
+
+class ObjArrayMoveKey : public ObjArrayMove, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(ObjArrayMoveKey, MovesTheSelectedEntriesWithTheirSelection) {
+    const MoveCase& c = GetParam();
+    CreateMoving(true);
+    for (long line : c.selected)
+        h.list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ASSERT_EQ(Selected(), c.selected);
+
+    sim.Char(c.key, wxMOD_ALT);
+    const bool changes = c.after != kFive;
+    if (changes) {
+        ASSERT_TRUE(WaitFor([&] { return h.Field() == c.after; }));
+    }
+    Pump(100);
+    EXPECT_EQ(h.Field(), c.after);
+    EXPECT_EQ(h.Shown(), c.after);
+    EXPECT_EQ(Selected(), c.selectedAfter) << "the selection moved with the entries";
+    EXPECT_EQ(h.owner.Kinds(), changes ? "modified,updated" : "") << "one notice per move";
+    EXPECT_TRUE(modal.popups.empty());
+    if (!c.selectedAfter.empty()) ExpectCopyTakes(c.selectedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ObjArrayMoveKey, ::testing::ValuesIn(kMoveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjArrayMove, AltArrowsMoveEntriesOnlyWithTheKey) {
+    const struct {
+        int key;
+        Strs moved;
+    } presses[] = {{WXK_UP, {"a", "c", "b", "d", "e"}}, {WXK_DOWN, {"a", "b", "d", "c", "e"}}};
+    for (const auto& p : presses) {
+        CreateMoving(false);
+        ClickLine(2);
+        sim.Char(p.key, wxMOD_ALT);
+        Pump(200);
+        EXPECT_EQ(h.Field(), kFive);
+        EXPECT_EQ(h.owner.Kinds(), "");
+        // The ids are no command of the list's then, as any other id.
+        h.Select({2});
+        EXPECT_TRUE(h.SendMenu(p.key == WXK_UP ? kMoveUp : kMoveDown));
+        EXPECT_EQ(h.Field(), kFive);
+        EXPECT_EQ(h.owner.Kinds(), "");
+
+        CreateMoving(true);
+        ClickLine(2);
+        sim.Char(p.key, wxMOD_ALT);
+        EXPECT_TRUE(WaitFor([&] { return h.Field() == p.moved; }));
+    }
+}
+
+// Four entries: every line is in view, for the clicks.
+const Strs kFour = {"a", "b", "c", "d"};
+
+TEST_F(ObjArrayMove, ClickedLinesMoveStepByStepUntilTheyReachTheTop) {
+    CreateMoving(true, kFour);
+    ClickLine(2);
+    MoveTo(LineOnScreen(h.list, 3));
+    sim.KeyDown(WXK_CONTROL);
+    sim.MouseClick();
+    sim.KeyUp(WXK_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return Selected() == std::vector<long>{2, 3}; }));
+
+    const Strs steps[] = {{"a", "c", "d", "b"}, {"c", "d", "a", "b"}};
+    for (const Strs& step : steps) {
+        sim.Char(WXK_UP, wxMOD_ALT);
+        ASSERT_TRUE(WaitFor([&] { return h.Field() == step; }));
+    }
+    // At the top: one more press moves nothing and tells nobody.
+    sim.Char(WXK_UP, wxMOD_ALT);
+    Pump(200);
+    EXPECT_EQ(h.Field(), steps[1]);
+    EXPECT_EQ(h.owner.Count("modified"), 2);
+    EXPECT_EQ(h.owner.Count("updated"), 2);
+    EXPECT_EQ(Selected(), (std::vector<long>{0, 1}));
+    // A cut takes what is selected on screen.
+    sim.Char('X', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return h.env.ClipStrings() == Strs{"c", "d"}; }));
+    EXPECT_EQ(h.Field(), (Strs{"a", "b"}));
+}
+
+TEST_F(ObjArrayMove, TheCursorLineGoesWithItsEntry) {
+    CreateMoving(true, kFour);
+    ClickLine(3);
+    sim.Char(WXK_UP, wxMOD_ALT);
+    ASSERT_TRUE(WaitFor([&] { return h.Field() == Strs{"a", "b", "d", "c"}; }));
+    EXPECT_EQ(Selected(), std::vector<long>{2});
+    // Up goes on from the moved entry's line, not from where it was.
+    sim.Char(WXK_UP);
+    ASSERT_TRUE(WaitFor([&] { return Selected() == std::vector<long>{1}; }))
+        << "the cursor line stayed behind";
+}
+
+TEST_F(ObjArrayMove, TheMenuOffersTheMovesThatCanMoveAfterTheStandardItems) {
+    // Without the key: the standard items only.
+    CreateMoving(false, kFour);
+    MoveTo(LineOnScreen(h.list, 2));
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return !modal.popups.empty(); }));
+    const std::vector<int> plain = modal.popups[0].ids;
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), kMoveUp), 0);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), kMoveDown), 0);
+    EXPECT_EQ(plain.size(), 9u);
+
+    CreateMoving(true, kFour);
+    std::vector<int> ids = {CtxCmdEdit,        CtxCmdCopy,       CtxCmdCut,
+                            CtxCmdPasteBefore, CtxCmdPasteAfter, CtxCmdDelete,
+                            CtxCmdClipClear,   CtxCmdNewBefore,  CtxCmdNewAfter};
+    ids.push_back(kMoveUp);
+    ids.push_back(kMoveDown);
+    const auto rightClick = [&](long line) {
+        modal.popups.clear();
+        MoveTo(LineOnScreen(h.list, line));
+        sim.MouseClick(wxMOUSE_BTN_RIGHT);
+        ASSERT_TRUE(WaitFor([&] { return !modal.popups.empty(); }));
+        Pump(100);
+        ASSERT_EQ(modal.popups.size(), 1u);
+        EXPECT_EQ(modal.popups[0].ids, ids);
+    };
+
+    modal.Choose(kMoveDown);
+    rightClick(0);
+    ASSERT_FALSE(modal.popups.empty());
+    const PopupCall first = modal.popups[0];
+    ASSERT_EQ(first.labels.size(), ids.size());
+    EXPECT_EQ(first.labels[9], "Move &up\tAlt+Up");
+    EXPECT_EQ(first.labels[10], "Move d&own\tAlt+Down");
+    EXPECT_EQ(first.disabled, std::vector<int>{kMoveUp}) << "the top line cannot go up";
+    ASSERT_TRUE(WaitFor([&] { return h.Field() == Strs{"b", "a", "c", "d"}; }));
+    EXPECT_EQ(Selected(), std::vector<long>{1});
+
+    modal.Choose(kMoveUp);
+    rightClick(3);
+    ASSERT_FALSE(modal.popups.empty());
+    EXPECT_EQ(modal.popups[0].disabled, std::vector<int>{kMoveDown});
+    ASSERT_TRUE(WaitFor([&] { return h.Field() == Strs{"b", "a", "d", "c"}; }));
+    EXPECT_EQ(Selected(), std::vector<long>{2});
+    EXPECT_EQ(h.owner.Count("modified"), 2);
+
+    // Nothing selected: neither can move (the keyboard's menu, no line pressed).
+    h.Select({});
+    modal.popups.clear();
+    sim.Char(WXK_F10, wxMOD_SHIFT);
+    ASSERT_TRUE(WaitFor([&] { return !modal.popups.empty(); }));
+    EXPECT_EQ(modal.popups[0].disabled, (std::vector<int>{kMoveUp, kMoveDown}));
+}
+
+// Many lines apart change the selection at more places than a few: it is
+// made anew then, and must come out the same.
+TEST_F(ObjArrayMove, ManyLinesApartMoveTogetherWithTheirSelection) {
+    Strs entries, after;
+    std::vector<long> odd, even;
+    for (int i = 0; i < 600; ++i) entries.push_back("e" + std::to_string(i));
+    for (int i = 0; i < 600; i += 2) {
+        after.push_back(entries[std::size_t(i) + 1]);
+        after.push_back(entries[std::size_t(i)]);
+        odd.push_back(i + 1);
+        even.push_back(i);
+    }
+    CreateMoving(true, entries);
+    for (long line : odd) h.list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    sim.Char(WXK_UP, wxMOD_ALT);
+    ASSERT_TRUE(WaitFor([&] { return h.Field() == after; }));
+    EXPECT_EQ(Selected(), even);
+    EXPECT_EQ(h.owner.Kinds(), "modified,updated");
+    ExpectCopyTakes(even);
+
+    sim.Char(WXK_DOWN, wxMOD_ALT);
+    ASSERT_TRUE(WaitFor([&] { return h.Field() == entries; }));
+    EXPECT_EQ(Selected(), odd);
+    ExpectCopyTakes(odd);
+}
 
 }  // namespace

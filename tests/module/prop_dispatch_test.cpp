@@ -5,6 +5,7 @@
 // seam, except where a real menu is shown for the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <deque>
@@ -2012,6 +2013,273 @@ TEST_F(PropDispatch, TheRealContextMenuOpensModallyAndIsDismissed) {
     EXPECT_EQ(Selected(), std::vector<int>{1});
     EXPECT_EQ(Table(), before) << "dismissed: nothing changed";
     EXPECT_TRUE(owner->events.empty());
+}
+
+// ---- Move up and Move down ("reorder") --------------------------------------
+
+constexpr int kMoveUp = 100;
+constexpr int kMoveDown = 101;
+
+ChunkBuilder MovingDesc(bool on) { return Desc().Str("reorder", {on ? "true" : "false"}); }
+
+class PropDispatchMove : public PropDispatch {
+protected:
+    void OpenMoving(const qvl_CUtilPtr<qvl_CUtilSnkChunk>& chunk, bool on = true) {
+        Restart();
+        owner = std::make_unique<RecordingOwner>();
+        Open(chunk, MovingDesc(on));
+    }
+    static void Press(int key, int mods = wxMOD_ALT) { wxUIActionSimulator().Char(key, mods); }
+    // What is shown is what was stored: the rows read back from the table.
+    void ExpectStoredAsShown() {
+        const Strs shown = Shown();
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> reread = data->Clone();
+        prop->DepSetChunk(reread.Get());
+        EXPECT_EQ(Shown(), shown);
+    }
+};
+
+const Strs kFiveShown = {"A|t1|", "B|t2|", "C|t3|", "D|t4|", "E|t5|"};
+
+// One press of Alt+Up or Alt+Down on the five rows (A, t1) ... (E, t5).
+struct GridMoveCase {
+    const char* name;
+    std::vector<int> selected;
+    int key;
+    Strs after;
+    std::vector<int> selectedAfter;
+};
+
+TEST_F(PropDispatchMove, AltArrowsMoveTheSelectedRowsWithTheirSelection) {
+    const GridMoveCase cases[] = {
+        {"up one", {2}, WXK_UP, {"A|t1|", "C|t3|", "B|t2|", "D|t4|", "E|t5|"}, {1}},
+        {"down one", {2}, WXK_DOWN, {"A|t1|", "B|t2|", "D|t4|", "C|t3|", "E|t5|"}, {3}},
+        {"up at the top", {0}, WXK_UP, kFiveShown, {0}},
+        {"down at the bottom", {4}, WXK_DOWN, kFiveShown, {4}},
+        {"nothing selected", {}, WXK_DOWN, kFiveShown, {}},
+        {"up rows apart", {1, 3}, WXK_UP, {"B|t2|", "A|t1|", "D|t4|", "C|t3|", "E|t5|"}, {0, 2}},
+        {"up, the block at the top stays",
+         {0, 1, 3},
+         WXK_UP,
+         {"A|t1|", "B|t2|", "D|t4|", "C|t3|", "E|t5|"},
+         {0, 1, 2}},
+        {"down, the block at the bottom stays",
+         {1, 3, 4},
+         WXK_DOWN,
+         {"A|t1|", "C|t3|", "B|t2|", "D|t4|", "E|t5|"},
+         {2, 3, 4}},
+    };
+    for (const GridMoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenMoving(FiveRows());
+        FocusCells();
+        Select(c.selected);
+        Press(c.key);
+        const bool changes = c.after != kFiveShown;
+        if (changes) {
+            ASSERT_TRUE(WaitFor([&] { return Shown() == c.after; }));
+        }
+        Pump(100);
+        EXPECT_EQ(Shown(), c.after);
+        EXPECT_EQ(Selected(), c.selectedAfter);
+        EXPECT_EQ(owner->Kinds(), changes ? "modified,updated" : "") << "one store per move";
+        ExpectStoredAsShown();
+    }
+}
+
+TEST_F(PropDispatchMove, AMoveIsStoredAndMergedAsAnyChangeOfRows) {
+    const struct {
+        std::vector<ChunkBuilder> entries;
+        int row;
+        int key;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        // (A, t1), (B, t1), (A, t2): the last row up joins A's targets.
+        {{Entry({"A", "B"}, {"t1"}), Entry({"A"}, {"t2"})},
+         2,
+         WXK_UP,
+         "dispatch=[]{cmds=[A,B]; targets=[t1]}{cmds=[A]; targets=[t2]}",
+         "dispatch=[]{cmds=[A]; targets=[t1,t2]}{cmds=[B]; targets=[t1]}"},
+        // (A, t1), (A, t2), (B, t1): the middle row down parts A's targets.
+        {{Entry({"A"}, {"t1", "t2"}), Entry({"B"}, {"t1"})},
+         1,
+         WXK_DOWN,
+         "dispatch=[]{cmds=[A]; targets=[t1,t2]}{cmds=[B]; targets=[t1]}",
+         "dispatch=[]{cmds=[A,B]; targets=[t1]}{cmds=[A]; targets=[t2]}"},
+        // Rows of the same command under different new commands stay apart.
+        {{Entry({"A"}, {"t1"}, "X"), Entry({"B"}, {"t2"}), Entry({"A"}, {"t2"})},
+         2,
+         WXK_UP,
+         "dispatch=[]{cmds=[A]; targets=[t1]; newcmd=[X]}{cmds=[B,A]; targets=[t2]}",
+         "dispatch=[]{cmds=[A]; targets=[t1]; newcmd=[X]}{cmds=[A,B]; targets=[t2]}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        OpenMoving(Data(c.entries));
+        ASSERT_EQ(Table(), c.before);
+        FocusCells();
+        Select({c.row});
+        Press(c.key);
+        ASSERT_TRUE(WaitFor([&] { return Table() == c.after; })) << Table();
+        EXPECT_EQ(owner->Kinds(), "modified,updated");
+        // And back: the rows, and so the table, are as loaded.
+        owner->Clear();
+        Press(c.key == WXK_UP ? WXK_DOWN : WXK_UP);
+        ASSERT_TRUE(WaitFor([&] { return Table() == c.before; })) << Table();
+        EXPECT_EQ(owner->Kinds(), "modified,updated");
+    }
+}
+
+TEST_F(PropDispatchMove, AltArrowsLeaveTheGridsOwnNavigationAlone) {
+    // Without the key Alt+Up is the grid's own, as before: no row moves.
+    OpenMoving(FiveRows(), false);
+    FocusCells();
+    Select({2});
+    grid->SetGridCursor(2, 1);
+    Press(WXK_UP);
+    Pump(200);
+    EXPECT_EQ(Shown(), kFiveShown);
+    EXPECT_TRUE(owner->events.empty());
+    // The grid takes it as the arrow alone: the cursor goes up a row.
+    EXPECT_EQ(grid->GetGridCursorRow(), 1);
+    EXPECT_FALSE(SendMenu(kMoveUp)) << "no command of the grid's without the key";
+    EXPECT_FALSE(SendMenu(kMoveDown));
+
+    OpenMoving(FiveRows());
+    FocusCells();
+    grid->SetGridCursor(2, 1);
+    Select({2});
+    // The cursor goes with its row.
+    Press(WXK_UP);
+    ASSERT_TRUE(WaitFor([&] { return Shown()[1] == "C|t3|"; }));
+    Pump(50);
+    EXPECT_EQ(grid->GetGridCursorRow(), 1);
+    EXPECT_EQ(grid->GetGridCursorCol(), 1);
+    EXPECT_EQ(Selected(), std::vector<int>{1});
+    // Nothing selected: nothing moves, and the cursor stays where it is
+    // (the key is taken, not left to the grid's arrow).
+    Select({});
+    Press(WXK_DOWN);
+    Pump(200);
+    EXPECT_EQ(grid->GetGridCursorRow(), 1);
+    EXPECT_EQ(owner->Count("modified"), 1);
+    // The arrows alone still move the cursor, and move no row.
+    Press(WXK_DOWN, wxMOD_NONE);
+    ASSERT_TRUE(WaitFor([&] { return grid->GetGridCursorRow() == 2; }));
+    EXPECT_EQ(Shown(), (Strs{"A|t1|", "C|t3|", "B|t2|", "D|t4|", "E|t5|"}));
+    EXPECT_EQ(owner->Count("modified"), 1);
+}
+
+TEST_F(PropDispatchMove, WhileACellEditorIsOpenAltArrowsReachTheEditor) {
+    OpenMoving(FiveRows());
+    FocusCells();
+    Select({1});
+    grid->SetGridCursor(1, 0);
+    Press(WXK_F2, wxMOD_NONE);
+    ASSERT_TRUE(WaitFor([&] { return grid->IsCellEditControlShown(); }));
+    Press(WXK_UP);
+    Pump(150);
+    EXPECT_EQ(Shown(), kFiveShown);
+    Press(WXK_ESCAPE, wxMOD_NONE);
+    ASSERT_TRUE(WaitFor([&] { return !grid->IsCellEditControlShown(); }));
+    EXPECT_TRUE(owner->events.empty());
+
+    // Closed again: the keys move rows again.
+    FocusCells();
+    Select({1});
+    Press(WXK_UP);
+    ASSERT_TRUE(WaitFor([&] { return Shown()[0] == "B|t2|"; }));
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+}
+
+TEST_F(PropDispatchMove, TheMenuOffersTheMovesThatCanMoveAfterTheStandardItems) {
+    // Without the key: the standard items only.
+    OpenMoving(FiveRows(), false);
+    RightPress(CellPoint(2, 0));
+    ASSERT_EQ(menus.popups.size(), 1u);
+    EXPECT_EQ(menus.popups[0].ids, kMenuIds);
+    const std::vector<int>& plain = menus.popups[0].ids;
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), kMoveUp), 0);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), kMoveDown), 0);
+
+    OpenMoving(FiveRows());
+    std::vector<int> ids = kMenuIds;
+    ids.push_back(kMoveUp);
+    ids.push_back(kMoveDown);
+
+    menus.popups.clear();
+    menus.Choose(kMoveDown);
+    RightPress(CellPoint(0, 1));
+    ASSERT_EQ(menus.popups.size(), 1u);
+    EXPECT_EQ(menus.popups[0].ids, ids);
+    ASSERT_EQ(menus.popups[0].labels.size(), ids.size());
+    EXPECT_EQ(menus.popups[0].labels[9], "Move &up\tAlt+Up");
+    EXPECT_EQ(menus.popups[0].labels[10], "Move d&own\tAlt+Down");
+    EXPECT_EQ(menus.popups[0].disabled, std::vector<int>{kMoveUp}) << "the top row cannot go up";
+    EXPECT_EQ(Shown(), (Strs{"B|t2|", "A|t1|", "C|t3|", "D|t4|", "E|t5|"}));
+    EXPECT_EQ(Selected(), std::vector<int>{1});
+
+    menus.popups.clear();
+    menus.Choose(kMoveUp);
+    RightPress(CellPoint(4, 0));
+    ASSERT_EQ(menus.popups.size(), 1u);
+    EXPECT_EQ(menus.popups[0].disabled, std::vector<int>{kMoveDown});
+    EXPECT_EQ(Shown(), (Strs{"B|t2|", "A|t1|", "C|t3|", "E|t5|", "D|t4|"}));
+    EXPECT_EQ(Selected(), std::vector<int>{3});
+    EXPECT_EQ(owner->Count("modified"), 2);
+    ExpectStoredAsShown();
+
+    // An empty table: nothing to move.
+    OpenMoving(Data({}));
+    menus.popups.clear();
+    RightPress(wxPoint(20, 10));
+    ASSERT_EQ(menus.popups.size(), 1u);
+    const std::vector<int>& off = menus.popups[0].disabled;
+    EXPECT_EQ(std::count(off.begin(), off.end(), kMoveUp), 1);
+    EXPECT_EQ(std::count(off.begin(), off.end(), kMoveDown), 1);
+}
+
+TEST_F(PropDispatchMove, TheRealMenusMoveItemIsChosenByItsLetter) {
+    OpenMoving(FiveRows());
+    qvl_CGuiUtilCtxMenu::s_popupSeam = nullptr;  // this one is real
+    wxTimer choose;
+    choose.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { wxUIActionSimulator().Char('o'); });
+    choose.StartOnce(600);
+
+    Select({1});
+    wxWindow* cells = grid->GetGridWindow();
+    wxMouseEvent press(wxEVT_RIGHT_DOWN);
+    press.SetPosition(CellPoint(1, 0));
+    press.m_rightDown = true;
+    press.SetEventObject(cells);
+    cells->ProcessWindowEvent(press);
+    Pump();
+
+    EXPECT_EQ(Shown(), (Strs{"A|t1|", "C|t3|", "B|t2|", "D|t4|", "E|t5|"}));
+    EXPECT_EQ(Selected(), std::vector<int>{2});
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+}
+
+TEST_F(PropDispatchMove, ATableShownInPartMovesNoRow) {
+    OpenMoving(PastTheRowsShown());
+    const std::string before = Written();
+    FocusCells();
+    Select({1, 2});
+    for (const int key : {WXK_UP, WXK_DOWN}) {
+        Press(key);
+        Pump(100);
+    }
+    EXPECT_TRUE(SendMenu(kMoveUp)) << "taken, and refused";
+    EXPECT_EQ(Shown()[1], "c0|t1|");
+    menus.popups.clear();
+    RightPress(CellPoint(2, 0));
+    ASSERT_EQ(menus.popups.size(), 1u);
+    const std::vector<int>& off = menus.popups[0].disabled;
+    EXPECT_EQ(std::count(off.begin(), off.end(), kMoveUp), 1);
+    EXPECT_EQ(std::count(off.begin(), off.end(), kMoveDown), 1);
+    EXPECT_EQ(Written(), before);
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ struct ModalAnswersSeams {
         for (const wxMenuItem* item : menu.GetMenuItems()) {
             if (item->IsSeparator()) continue;
             call.ids.push_back(item->GetId());
+            call.labels.push_back(item->GetItemLabel().utf8_string());
             if (!item->IsEnabled()) call.disabled.push_back(item->GetId());
         }
         if (self->selection) call.selected = self->selection();

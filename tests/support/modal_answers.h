@@ -23,9 +23,10 @@ struct DialogCall {
 struct PopupCall {
     wxWindow* window = nullptr;
     wxPoint point;
-    std::vector<int> ids;       // the menu's items in order, separators left out
-    std::vector<int> disabled;  // the items switched off
-    std::vector<int> selected;  // what selection answered while it was open
+    std::vector<int> ids;             // the menu's items in order, separators left out
+    std::vector<std::string> labels;  // their texts, key after a tab included
+    std::vector<int> disabled;        // the items switched off
+    std::vector<int> selected;        // what selection answered while it was open
 };
 
 class ModalAnswers {

@@ -41,6 +41,7 @@ inline const std::vector<Kind>& Kinds() {
              {"field_path", KeyKind::Str, true},
              {"rows", KeyKind::Int, false},
              {"mark_unknown", KeyKind::Bool, false},
+             {"reorder", KeyKind::Bool, false},
          },
          DataShape::DispatchTable},
         {"prop_obj",
@@ -69,6 +70,7 @@ inline const std::vector<Kind>& Kinds() {
              {"select_field_name_collect", KeyKind::Str, true},
              {"activate_edits", KeyKind::Bool, false},
              {"mark_unknown", KeyKind::Bool, false},
+             {"reorder", KeyKind::Bool, false},
          },
          DataShape::StringList},
     };

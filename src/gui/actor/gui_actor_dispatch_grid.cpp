@@ -1,5 +1,6 @@
 #include "gui_actor_dispatch_grid.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "gui_actor_dispatch_grid_table.h"
 #include "gui_actor_dispatch_merge.h"
 #include "gui_actor_long_value.h"
+#include "gui_actor_reorder.h"
 #include "quorvel/gui_util.h"
 
 namespace {
@@ -76,7 +78,8 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
     : qvl_CGuiActorCtrlFrame(env),
       m_descInfo(desc.info),
       m_fieldPath(desc.fieldPath),
-      m_markUnknown(desc.markUnknown) {
+      m_markUnknown(desc.markUnknown),
+      m_reorder(desc.reorder) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxWANTS_CHARS,
            wxPanelNameStr);
     int32_t rows = desc.rows;
@@ -125,7 +128,7 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
         if (m_markUnknown)
             cells->Bind(wxEVT_MOTION, &qvl_CGuiActorDispatchGrid::OnCellsMotion, this);
     }
-    InstallStdAccel();
+    InstallAccel();
     // Where the toolkit's own Tab handling runs, it leaves the grid rather
     // than stop at a row's end; the tabbing handler takes each Tab first,
     // walks the cells across rows and leaves past the last.
@@ -565,6 +568,67 @@ bool qvl_CGuiActorDispatchGrid::CopySelectedRows(bool cut) {
     return true;
 }
 
+void qvl_CGuiActorDispatchGrid::SelectedRows(qvl_CUtilArray<int32_t>& rows) const {
+    // The selection's blocks of whole rows, in order, without overlaps
+    // (sorted and joined here all the same).
+    wxGridBlockCoordsVector blocks = GetSelectedRowBlocks();
+    std::sort(blocks.begin(), blocks.end(),
+              [](const wxGridBlockCoords& a, const wxGridBlockCoords& b) {
+                  return a.GetTopRow() < b.GetTopRow();
+              });
+    const int count = GetNumberRows();
+    int next = 0;  // the first row not yet taken
+    for (const wxGridBlockCoords& block : blocks) {
+        const int top = std::max(block.GetTopRow(), next);
+        const int bottom = std::min(block.GetBottomRow(), count - 1);
+        for (int row = top; row <= bottom; ++row) rows.InsertBack(row);
+        next = std::max(next, bottom + 1);
+    }
+}
+
+void qvl_CGuiActorDispatchGrid::MoveSelectedRows(bool up) {
+    // An edit still open is committed to its own row first.
+    CloseCellEditor();
+    qvl_CUtilArray<int32_t> rows;
+    SelectedRows(rows);
+    const qvl_CUtilArray<int32_t> before = rows;
+    qvl_CGuiActorDispatchGridTable* const table = m_rows;
+    const bool moved = qvl_GuiActorReorder::MoveLines(
+        rows, GetNumberRows(), up, [table](int32_t a, int32_t b) { table->SwapRows(a, b); });
+    if (!moved) return;
+    {
+        const wxGridUpdateLocker locker(this);
+        // A cell's attributes follow its value (a long one takes no edits).
+        ClearAttrCache();
+        // The cursor, when on a moved row, goes with it.
+        const int32_t cursor = qvl_GuiActorReorder::IndexOf(before, GetGridCursorRow());
+        if (cursor != -1) {
+            const int row = rows.RefAt(cursor);
+            SetGridCursor(row, GetGridCursorCol());
+            MakeCellVisible(row, GetGridCursorCol());
+        }
+        SelectRows(rows);
+    }
+    StoreField();
+}
+
+void qvl_CGuiActorDispatchGrid::SelectRows(const qvl_CUtilArray<int32_t>& rows) {
+    ClearSelection();
+    const int32_t n = rows.GetCount();
+    for (int32_t i = 0; i < n;) {
+        int32_t j = i;
+        while (j + 1 < n && rows.RefAt(j + 1) == rows.RefAt(j) + 1) ++j;
+        SelectBlock(rows.RefAt(i), 0, rows.RefAt(j), kColCount - 1, true);
+        i = j + 1;
+    }
+}
+
+void qvl_CGuiActorDispatchGrid::InstallAccel() {
+    qvl_CUtilArray<wxAcceleratorEntry> extra;
+    if (m_reorder) qvl_GuiActorReorder::AppendAccel(extra);
+    InstallStdAccel(extra);
+}
+
 bool qvl_CGuiActorDispatchGrid::ChangesRows(int id) {
     for (const int changing : kChangeCmds)
         if (id == changing) return true;
@@ -574,7 +638,14 @@ bool qvl_CGuiActorDispatchGrid::ChangesRows(int id) {
 bool qvl_CGuiActorDispatchGrid::ExecCmd(int id) {
     // Refused, and taken all the same: a key of this grid's goes on to no
     // other handler as if it were theirs.
-    if (IsPartial() && ChangesRows(id)) return true;
+    const bool move = m_reorder && qvl_GuiActorReorder::IsMoveCmd(id);
+    if (IsPartial() && (ChangesRows(id) || move)) return true;
+    // Taken also when nothing moves: the arrow of Alt+Up goes on to no
+    // cursor move of the grid's.
+    if (move) {
+        MoveSelectedRows(id == qvl_GuiActorReorder::kCmdMoveUp);
+        return true;
+    }
     switch (id) {
         case CtxCmdClipClear:
             if (m_env) m_env->EnvClipClear();
@@ -611,6 +682,16 @@ bool qvl_CGuiActorDispatchGrid::HandleCmdAt(int id, int x, int y) {
             for (const int changing : kChangeCmds) menu->Enable(changing, false);
         }
         SelectRowAt(row);
+        // After the pressed row is selected: the items tell what it can do.
+        if (m_reorder) {
+            qvl_CUtilArray<int32_t> rows;
+            SelectedRows(rows);
+            const int32_t count = GetNumberRows();
+            const bool open = !IsPartial();
+            qvl_GuiActorReorder::AppendItems(
+                menu.get(), open && qvl_GuiActorReorder::CanMove(rows, count, true),
+                open && qvl_GuiActorReorder::CanMove(rows, count, false));
+        }
         // A dismissed menu answers an id that no command has: false.
         const int chosen = menu->Popup(this, wxPoint(x, y));
         // No item opens a menu again; an answer that would is taken as none.
@@ -669,7 +750,7 @@ wxPoint qvl_CGuiActorDispatchGrid::CursorMenuPoint() {
 
 // ---- event handlers ---------------------------------------------------------------
 
-void qvl_CGuiActorDispatchGrid::OnEditorHidden(wxGridEvent&) { InstallStdAccel(); }
+void qvl_CGuiActorDispatchGrid::OnEditorHidden(wxGridEvent&) { InstallAccel(); }
 
 // Keys then reach the cell editor instead of copying or deleting rows.
 void qvl_CGuiActorDispatchGrid::OnEditorShown(wxGridEvent&) { InstallNoAccel(); }

@@ -38,6 +38,8 @@ struct qvl_CGuiActorDispatchDesc : qvl_CGuiActorFieldDesc {
     // Targets that are not among the owner's reference names are marked
     // ("mark_unknown").
     bool markUnknown = false;
+    // Move up and Move down for the selected rows ("reorder").
+    bool reorder = false;
 
     // The keys after the frame's, in this order.
     static qvl_CGuiActorDispatchDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
@@ -113,6 +115,15 @@ private:
     bool PasteEntries(int pos);
     bool DeleteSelectedRows();
     bool CopySelectedRows(bool cut);
+    // The selected rows, ascending, each once.
+    void SelectedRows(qvl_CUtilArray<int32_t>& rows) const;
+    // Moves the selected rows one row up (or down), the selection and the
+    // cursor with them, then stores; nothing when none can move.
+    void MoveSelectedRows(bool up);
+    // Selects exactly these ascending rows, a block for each run of them.
+    void SelectRows(const qvl_CUtilArray<int32_t>& rows);
+    // The standard accelerators, with the move keys when reordering is on.
+    void InstallAccel();
     // Runs a context command on the selection; false for ids it does not handle.
     bool ExecCmd(int id);
     // Runs a context command at (x, y) of the grid window (the cell area
@@ -179,6 +190,7 @@ private:
     bool m_markUnknown = false;
     qvl_CGuiActorNameSet m_refs;
     wxGridCellCoords m_tipCell;  // whose tooltip the cells show
+    bool m_reorder = false;
 
     wxDECLARE_EVENT_TABLE();
 };

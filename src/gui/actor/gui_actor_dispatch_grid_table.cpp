@@ -215,3 +215,11 @@ wxString qvl_CGuiActorDispatchGridTable::GetColLabelValue(int col) {
 void qvl_CGuiActorDispatchGridTable::SetColLabelValue(int col, const wxString& label) {
     if (col >= 0 && col < kCols) m_colLabels[col] = label;
 }
+
+void qvl_CGuiActorDispatchGridTable::SwapRows(int a, int b) {
+    // Rows are held by pointer: a move exchanges two pointers.
+    Row** const rows = m_rows.GetData();
+    Row* const kept = rows[a];
+    rows[a] = rows[b];
+    rows[b] = kept;
+}

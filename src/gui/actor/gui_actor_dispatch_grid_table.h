@@ -48,6 +48,10 @@ public:
     // string's.
     void SetStr(int row, int col, qvl_CUtilStr str);
 
+    // Exchanges two rows whole (their strings, texts and all), without
+    // telling the grid; both must be in the table.
+    void SwapRows(int a, int b);
+
     // While locked every cell is read-only and drawn on a grey background.
     void SetLocked(bool locked) { m_locked = locked; }
     bool IsLocked() const { return m_locked; }

@@ -7,7 +7,8 @@ qvl_CGuiActorDispatchDesc qvl_CGuiActorDispatchDesc::Read(qvl_CUtilSnkExtract& e
     // Braced: the keys are read in the order written.
     return {{info, extract.ExtractStr("field_path", true, "")},
             extract.ExtractInt("rows", false, 0),
-            extract.ExtractBool("mark_unknown", false, false)};
+            extract.ExtractBool("mark_unknown", false, false),
+            extract.ExtractBool("reorder", false, false)};
 }
 
 void qvl_CGuiActorPropDispatch::ReadOwnKeys(qvl_CUtilSnkExtract& extract) {

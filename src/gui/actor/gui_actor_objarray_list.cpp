@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <wx/accel.h>
 #include <wx/sizer.h>
 
 #include "gui_actor_long_value.h"
 #include "gui_actor_objarray_edit.h"
+#include "gui_actor_reorder.h"
 #include "quorvel/gui_util.h"
 
 namespace {
@@ -41,6 +43,7 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
       m_newStr(desc.newStr),
       m_emptyStr(desc.emptyStr),
       m_activateEdits(desc.activateEdits),
+      m_reorder(desc.reorder),
       m_markUnknown(desc.markUnknown) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kListStyle, wxDefaultValidator,
            "wxListCtrl");
@@ -263,6 +266,11 @@ void qvl_CGuiActorObjArrayList::HandleCmdAt(int id, int x, int y) {
         }
         case CtxCmdNewAfter: NewEntry(PosAfter()); return;
         case CtxCmdDelete: RemoveSelected(); return;
+        case qvl_GuiActorReorder::kCmdMoveUp:
+        case qvl_GuiActorReorder::kCmdMoveDown:
+            // Without the key these ids are no command of the list's.
+            if (m_reorder) MoveSelected(id == qvl_GuiActorReorder::kCmdMoveUp);
+            return;
         default:
             // A dismissed menu and ids of other commands.
             return;
@@ -280,6 +288,14 @@ int qvl_CGuiActorObjArrayList::PosAfter() const {
 void qvl_CGuiActorObjArrayList::PopupAt(int x, int y) {
     if (!m_env) return;
     const std::unique_ptr<CtxMenu> menu = NewStdMenu();
+    if (m_reorder) {
+        qvl_CUtilArray<int32_t> lines;
+        SelectedLines(lines);
+        const int32_t count = m_entries.GetCount();
+        qvl_GuiActorReorder::AppendItems(menu.get(),
+                                         qvl_GuiActorReorder::CanMove(lines, count, true),
+                                         qvl_GuiActorReorder::CanMove(lines, count, false));
+    }
     const int chosen = menu->Popup(this, wxPoint(x, y));
     HandleCmdAt(chosen, 0, 0);
 }
@@ -293,6 +309,7 @@ void qvl_CGuiActorObjArrayList::InstallAccel() {
     qvl_CUtilArray<wxAcceleratorEntry> extra;
     extra.InsertBack(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_MENU, CtxCmdPopup));
     extra.InsertBack(wxAcceleratorEntry(wxACCEL_NORMAL, WXK_WINDOWS_MENU, CtxCmdPopup));
+    if (m_reorder) qvl_GuiActorReorder::AppendAccel(extra);
     InstallStdAccel(extra);
 }
 
@@ -483,6 +500,7 @@ void qvl_CGuiActorObjArrayList::OnItemDeselected(wxListEvent& event) {
 }
 
 void qvl_CGuiActorObjArrayList::MarkLine(long line, bool selected) {
+    if (m_settingSelection) return;
     // An event for no line or for a line the list lacks tells of a change
     // that the mirror cannot follow.
     // The toolkit tells of a deselection in bulk that way ("the others"
@@ -575,4 +593,49 @@ void qvl_CGuiActorObjArrayList::PasteEntries(int pos) {
     m_entries.InsertAtArray(pos, strings);
     ReportTooLong(strings);
     NotifyChange();
+}
+
+// ---- moves ----------------------------------------------------------------
+
+void qvl_CGuiActorObjArrayList::MoveSelected(bool up) {
+    qvl_CUtilArray<int32_t> lines;
+    SelectedLines(lines);
+    const qvl_CUtilArray<int32_t> before = lines;
+    qvl_CUtilStr* const data = m_entries.GetData();
+    const bool moved = qvl_GuiActorReorder::MoveLines(
+        lines, m_entries.GetCount(), up,
+        [data](int32_t a, int32_t b) { std::swap(data[a], data[b]); });
+    if (!moved) return;
+    MoveSelection(before, lines);
+    NotifyChange();
+}
+
+void qvl_CGuiActorObjArrayList::MoveSelection(const qvl_CUtilArray<int32_t>& before,
+                                              const qvl_CUtilArray<int32_t>& after) {
+    // The toolkit keeps the selected lines of a virtual list as a sorted
+    // array, so each change in the middle of it shifts the rest: a move of a
+    // few blocks changes the few lines at their ends, any more is made as a
+    // new selection, lines added in ascending order (each at the array's end).
+    constexpr int32_t kFewChanges = 256;
+    qvl_CUtilArray<int32_t> gone, come;
+    const bool few = qvl_GuiActorReorder::DiffLines(before, after, gone, come, kFewChanges);
+    // The cursor line, when it was one of the moved, goes with its entry.
+    const int32_t cursor = qvl_GuiActorReorder::IndexOf(
+        before, int32_t(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED)));
+
+    m_settingSelection = true;
+    if (cursor != -1) SetItemState(after.RefAt(cursor), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    if (few) {
+        for (int32_t i = 0; i < come.GetCount(); ++i)
+            SetItemState(come.RefAt(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        for (int32_t i = 0; i < gone.GetCount(); ++i)
+            SetItemState(gone.RefAt(i), 0, wxLIST_STATE_SELECTED);
+    } else {
+        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        for (int32_t i = 0; i < after.GetCount(); ++i)
+            SetItemState(after.RefAt(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    m_settingSelection = false;
+    TrustMirror(after);
+    if (cursor != -1) EnsureVisible(after.RefAt(cursor));
 }

@@ -21,6 +21,8 @@ struct qvl_CGuiActorObjArrayDesc : qvl_CGuiActorFieldDesc {
     // Entries that are not candidates, repeated and empty ones are marked
     // ("mark_unknown").
     bool markUnknown = false;
+    // Move up and Move down for the selected entries ("reorder").
+    bool reorder = false;
     static qvl_CGuiActorObjArrayDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
 };
 
@@ -50,6 +52,9 @@ public:
     void RemoveSelected();
     void CopySelected(bool cut);
     void PasteEntries(int pos);
+    // Moves the selected entries one line up (or down), the selection with
+    // them; nothing, and no notice, when none can move.
+    void MoveSelected(bool up);
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
@@ -110,6 +115,10 @@ private:
     // rebuilt from it then.
     void RetrustNow();
     void BindLinesWindow();
+    // Makes the native selection (and the mirror) go from the ascending
+    // lines before to the ascending lines after, of as many; the cursor line
+    // goes with its entry.
+    void MoveSelection(const qvl_CUtilArray<int32_t>& before, const qvl_CUtilArray<int32_t>& after);
     // Appends the entries of these lines, in their order.
     void AppendEntriesAt(const qvl_CUtilArray<int32_t>& lines,
                          qvl_CUtilArray<qvl_CUtilStr>& strings) const;
@@ -126,6 +135,7 @@ private:
     qvl_CUtilStr m_newStr;
     qvl_CUtilStr m_emptyStr;
     bool m_activateEdits;
+    bool m_reorder;
     qvl_CUtilArray<uint8_t> m_mirror;  // 1 for a selected line
     int32_t m_mirrorCount = 0;         // lines flagged in m_mirror
     bool m_mirrorTrusted = true;
@@ -139,6 +149,9 @@ private:
     qvl_CUtilArray<uint8_t> m_marks;
     mutable wxItemAttr m_markAttr;
     long m_tipLine = -1;
+    // The control changes the native selection itself and sets the mirror
+    // afterwards: the events of its own changes are not followed.
+    bool m_settingSelection = false;
 
     wxDECLARE_EVENT_TABLE();
 };

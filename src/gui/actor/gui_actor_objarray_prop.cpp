@@ -9,7 +9,8 @@ qvl_CGuiActorObjArrayDesc qvl_CGuiActorObjArrayDesc::Read(qvl_CUtilSnkExtract& e
             extract.ExtractBool("req", false, false),
             ReadCandidateKeys(extract),
             extract.ExtractBool("activate_edits", false, false),
-            extract.ExtractBool("mark_unknown", false, false)};
+            extract.ExtractBool("mark_unknown", false, false),
+            extract.ExtractBool("reorder", false, false)};
 }
 
 void qvl_CGuiActorPropObjArray::ShowChunk() {
