@@ -49,7 +49,8 @@ const Editor kDispatch{"prop_dispatch",
                        {{"help", Kind::Str, true},
                         {"label", Kind::Str, true},
                         {"field_path", Kind::Str, true},
-                        {"rows", Kind::Int, false}}};
+                        {"rows", Kind::Int, false},
+                        {"fit", Kind::Int, false}}};
 const Editor kObj{"prop_obj",
                   {{"help", Kind::Str, true},
                    {"label", Kind::Str, true},
@@ -69,7 +70,8 @@ const Editor kObjArray{"prop_objarray",
                         {"select_field_path_actor", Kind::Str, true},
                         {"select_field_path_res", Kind::Str, true},
                         {"select_field_name_collect", Kind::Str, true},
-                        {"activate_edits", Kind::Bool, false}}};
+                        {"activate_edits", Kind::Bool, false},
+                        {"fit", Kind::Int, false}}};
 const Editor* const kEditors[] = {&kDispatch, &kObj, &kObjArray};
 
 const char* GoodValue(const Key& k) {
@@ -201,6 +203,8 @@ std::vector<Case> Cases() {
                      // present, so a default is not shown).
                      [](const Key& k) {
                          const std::string name = k.name;
+                         // "fit" is bounded to the most rows a control grows to.
+                         if (name == "fit") return "gui/actor/fit_too_large";
                          if (k.kind == Kind::Int) return "gui/actor/dispatch.too_many_rows";
                          if (name == "help" || name == "label" || name == "emptystr" ||
                              name == "newstr")
@@ -209,15 +213,17 @@ std::vector<Case> Cases() {
                      },
                      {},
                      true});
-    cases.push_back({"the smallest numbers",
-                     false,
-                     [](const Key& k, ChunkBuilder& desc) {
-                         desc.Str(k.name, {k.kind == Kind::Int ? "-2147483648" : GoodValue(k)});
-                         return true;
-                     },
-                     NoReport,
-                     {},
-                     true});
+    cases.push_back(
+        {"the smallest numbers",
+         false,
+         [](const Key& k, ChunkBuilder& desc) {
+             desc.Str(k.name, {k.kind == Kind::Int ? "-2147483648" : GoodValue(k)});
+             return true;
+         },
+         // A control cannot grow to fewer rows than none.
+         [](const Key& k) { return std::string(k.name) == "fit" ? "gui/actor/fit_negative" : ""; },
+         {},
+         true});
     return cases;
 }
 

@@ -40,6 +40,7 @@ inline const std::vector<Kind>& Kinds() {
              {"label", KeyKind::Str, true},
              {"field_path", KeyKind::Str, true},
              {"rows", KeyKind::Int, false},
+             {"fit", KeyKind::Int, false},
          },
          DataShape::DispatchTable},
         {"prop_obj",
@@ -66,6 +67,7 @@ inline const std::vector<Kind>& Kinds() {
              {"select_field_path_res", KeyKind::Str, true},
              {"select_field_name_collect", KeyKind::Str, true},
              {"activate_edits", KeyKind::Bool, false},
+             {"fit", KeyKind::Int, false},
          },
          DataShape::StringList},
     };

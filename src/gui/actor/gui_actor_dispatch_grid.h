@@ -34,6 +34,9 @@ struct qvl_CGuiActorDispatchDesc : qvl_CGuiActorFieldDesc {
     // Above 0, the number of blank rows shown before the first chunk
     // arrives (else 4).
     int32_t rows = 0;
+    // Above 0, the most rows the grid grows to show ("fit"); 0 keeps the
+    // height of the first rows.
+    int32_t fit = 0;
 
     // The keys after the frame's, in this order.
     static qvl_CGuiActorDispatchDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
@@ -96,6 +99,9 @@ private:
     bool IsPartial() const;
     // Gives the target column a choice of the owner's reference names.
     void UpdateTargetChoices();
+    // With "fit", sizes the grid to show its rows, at most m_fit of them and
+    // never less than its first size, and lays the panel out again.
+    void FitToRows();
 
     // The first (or last) selected row, -1 when none is.
     int GetSelectedRow(bool last) const;
@@ -166,6 +172,9 @@ private:
     mutable int64_t m_reports = 0;
     qvl_CUtilStr m_fieldPath;
     qvl_CGuiActorDispatchGridTable* m_rows = nullptr;  // owned by the grid
+    int32_t m_fit = 0;      // "fit", bounded; 0 when the grid keeps its size
+    wxSize m_firstSize;     // the size for the first rows: the smallest it gets
+    int m_frameHeight = 0;  // the grid's height without rows: labels and border
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -6,7 +6,8 @@ qvl_CGuiActorDispatchDesc qvl_CGuiActorDispatchDesc::Read(qvl_CUtilSnkExtract& e
                                                           const qvl_CUtilStr& info) {
     // Braced: the keys are read in the order written.
     return {{info, extract.ExtractStr("field_path", true, "")},
-            extract.ExtractInt("rows", false, 0)};
+            extract.ExtractInt("rows", false, 0),
+            extract.ExtractInt("fit", false, 0)};
 }
 
 void qvl_CGuiActorPropDispatch::ReadOwnKeys(qvl_CUtilSnkExtract& extract) {

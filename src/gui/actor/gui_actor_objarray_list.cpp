@@ -4,8 +4,10 @@
 #include <memory>
 
 #include <wx/accel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "gui_actor_fit.h"
 #include "gui_actor_long_value.h"
 #include "gui_actor_objarray_edit.h"
 #include "quorvel/gui_util.h"
@@ -40,7 +42,8 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
       m_keys(desc.keys),
       m_newStr(desc.newStr),
       m_emptyStr(desc.emptyStr),
-      m_activateEdits(desc.activateEdits) {
+      m_activateEdits(desc.activateEdits),
+      m_fit(qvl_GuiActorFit::Bound(Handler(), desc.info, desc.fit)) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kListStyle, wxDefaultValidator,
            "wxListCtrl");
 
@@ -88,6 +91,7 @@ void qvl_CGuiActorObjArrayList::LoadList(const qvl_CUtilArray<qvl_CUtilStr>& str
     m_entries = strings;
     SetItemCount(m_entries.GetCount());
     FitMirror();
+    FitToLines();
     // The toolkit refuses to scroll to a line that an empty list lacks.
     if (m_entries.GetCount() > 0) EnsureVisible(0);
     ReportTooLong(m_entries);
@@ -117,7 +121,32 @@ wxItemAttr* qvl_CGuiActorObjArrayList::OnGetItemAttr(long) const { return nullpt
 void qvl_CGuiActorObjArrayList::NotifyChange() {
     SetItemCount(m_entries.GetCount());
     FitMirror();
+    FitToLines();
     NotifyOwner();
+}
+
+void qvl_CGuiActorObjArrayList::FitToLines() {
+    if (m_fit <= 0) return;
+    const int32_t count = m_entries.GetCount();
+    const int32_t shown = count < m_fit ? count : m_fit;
+    // Every line has the height of the first; an empty list has none to
+    // measure and keeps its first size.
+    wxRect line;
+    if (shown == 0 || !GetItemRect(0, line)) {
+        qvl_GuiActorFit::Resize(this, wxSize(kListWidth, kListHeight));
+        return;
+    }
+    // The border, and a horizontal scroll bar of the lines window (the
+    // generic list's only child, as there is no header), are what the
+    // control has around its lines.
+    const wxWindowList& children = GetChildren();
+    const wxWindow* lines = children.empty() ? this : children.front();
+    const int frame = GetSize().y - lines->GetClientSize().y;
+    wxSize size(kListWidth, frame + shown * line.height);
+    if (size.y < kListHeight) size.y = kListHeight;
+    if (frame + count * line.height > size.y)
+        size.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    qvl_GuiActorFit::Resize(this, size);
 }
 
 // ---- events ---------------------------------------------------------------

@@ -17,6 +17,8 @@ struct qvl_CGuiActorObjArrayDesc : qvl_CGuiActorFieldDesc {
     CandidateKeys keys;
     // Enter and a double click on an entry run Edit for it ("activate_edits").
     bool activateEdits = false;
+    // Above 0, the most lines the list grows to show ("fit"); 0 keeps its size.
+    int32_t fit = 0;
     static qvl_CGuiActorObjArrayDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
 };
 
@@ -88,6 +90,10 @@ private:
     void MarkLine(long line, bool selected);
     // After every SetItemCount: lines beyond the count leave both selections.
     void FitMirror();
+    // After every SetItemCount, with "fit": sizes the list to show its lines,
+    // at most m_fit of them and never less than its first size, and lays the
+    // panel out again.
+    void FitToLines();
     void DistrustMirror() noexcept { m_mirrorTrusted = false; }
     // Rebuilds the mirror from a walk's answer.
     void TrustMirror(const qvl_CUtilArray<int32_t>& lines);
@@ -117,6 +123,7 @@ private:
     qvl_CUtilStr m_newStr;
     qvl_CUtilStr m_emptyStr;
     bool m_activateEdits;
+    int32_t m_fit;                     // "fit", bounded; 0 when the list keeps its size
     qvl_CUtilArray<uint8_t> m_mirror;  // 1 for a selected line
     int32_t m_mirrorCount = 0;         // lines flagged in m_mirror
     bool m_mirrorTrusted = true;
