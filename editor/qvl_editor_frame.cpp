@@ -20,6 +20,18 @@ std::string Std(const qvl_CUtilStr& s) { return std::string(s.GetText(), std::si
 
 enum { kIdObjects = wxID_HIGHEST + 10, kIdFilter = wxID_HIGHEST + 11 };
 
+// The object list's filter box. Ctrl+F and the mouse reach it, Tab does not:
+// the keyboard's walk from the object list through the panel and the
+// messages back to the list stays as it is. Tab in the box goes on to the
+// list below it (OnFilterKey).
+class FilterBox : public wxTextCtrl {
+public:
+    FilterBox(wxWindow* parent, wxWindowID id)
+        : wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                     wxDefaultValidator, "qvl_filter") {}
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+};
+
 }  // namespace
 
 qvl_CEditorObjectList::qvl_CEditorObjectList(wxWindow* parent, wxWindowID id,
@@ -84,12 +96,11 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
     auto* top =
         new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
 
-    // The filter box above the list; made after it, so that the list is
-    // still the first window to take the focus.
+    // The filter box above the list; the list is still the first window
+    // to take the focus.
     auto* left = new wxPanel(top);
     m_objects = new qvl_CEditorObjectList(left, kIdObjects, m_project);
-    m_filterBox = new wxTextCtrl(left, kIdFilter, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                                 wxDefaultValidator, "qvl_filter");
+    m_filterBox = new FilterBox(left, kIdFilter);
     m_filterBox->SetHint("Find an object by name or class (Ctrl+F)");
     m_filterBox->Bind(wxEVT_KEY_DOWN, &qvl_CEditorFrame::OnFilterKey, this);
     auto* leftSizer = new wxBoxSizer(wxVERTICAL);
@@ -182,13 +193,21 @@ void qvl_CEditorFrame::OnFilterText(wxCommandEvent&) {
 }
 
 void qvl_CEditorFrame::OnFilterKey(wxKeyEvent& event) {
-    // Escape empties the box (which shows every object again).
-    if (event.GetKeyCode() != WXK_ESCAPE || event.GetModifiers() != wxMOD_NONE ||
-        m_filterBox->IsEmpty()) {
+    if (event.GetModifiers() != wxMOD_NONE) {
         event.Skip();
         return;
     }
-    m_filterBox->Clear();
+    // Tab goes on to the list below, whose rows the box chose.
+    if (event.GetKeyCode() == WXK_TAB) {
+        m_objects->SetFocus();
+        return;
+    }
+    // Escape empties the box (which shows every object again).
+    if (event.GetKeyCode() == WXK_ESCAPE && !m_filterBox->IsEmpty()) {
+        m_filterBox->Clear();
+        return;
+    }
+    event.Skip();
 }
 
 void qvl_CEditorFrame::SelectShownRow() {
