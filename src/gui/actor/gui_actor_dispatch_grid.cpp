@@ -78,7 +78,7 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
     : qvl_CGuiActorCtrlFrame(env),
       m_descInfo(desc.info),
       m_fieldPath(desc.fieldPath),
-      m_fit(qvl_GuiActorFit::Bound(Handler(), desc.info, desc.fit)) {
+      m_fit(qvl_GuiActorFit::Clamp(desc.fit)) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxWANTS_CHARS,
            wxPanelNameStr);
     int32_t rows = desc.rows;

@@ -2,6 +2,8 @@
 
 #include <wx/sizer.h>
 
+#include "gui_actor_fit.h"
+
 qvl_CGuiActorDispatchDesc qvl_CGuiActorDispatchDesc::Read(qvl_CUtilSnkExtract& extract,
                                                           const qvl_CUtilStr& info) {
     // Braced: the keys are read in the order written.
@@ -12,6 +14,7 @@ qvl_CGuiActorDispatchDesc qvl_CGuiActorDispatchDesc::Read(qvl_CUtilSnkExtract& e
 
 void qvl_CGuiActorPropDispatch::ReadOwnKeys(qvl_CUtilSnkExtract& extract) {
     m_desc = qvl_CGuiActorDispatchDesc::Read(extract, m_info);
+    m_desc.fit = qvl_GuiActorFit::Bound(Handler(), m_info, m_desc.fit);
 }
 
 void qvl_CGuiActorPropDispatch::PropCreateWindow(wxWindow* parent, wxSizer* sizer) {

@@ -20,7 +20,11 @@ constexpr int32_t kMaxFit = 100;
 // The key's value as the control uses it: 0 (the control keeps its size)
 // for 0, at most kMaxFit. A negative value is reported and taken as 0, a
 // larger one is reported and taken as kMaxFit; info is the reports' context.
+// The component bounds the key as it reads its description, so that a check
+// of the description without windows hears of it too.
 int32_t Bound(qvl_CUtilMsgHandler* handler, const qvl_CUtilStr& info, int32_t fit);
+// The same without a word, for the control, which is handed the value.
+inline int32_t Clamp(int32_t fit) noexcept { return fit < 0 ? 0 : fit > kMaxFit ? kMaxFit : fit; }
 
 // Gives control that size as its minimum and its size, and lays out its
 // parent again: the parent's sizer places the controls below it anew, and

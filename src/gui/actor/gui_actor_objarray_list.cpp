@@ -43,7 +43,7 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
       m_newStr(desc.newStr),
       m_emptyStr(desc.emptyStr),
       m_activateEdits(desc.activateEdits),
-      m_fit(qvl_GuiActorFit::Bound(Handler(), desc.info, desc.fit)) {
+      m_fit(qvl_GuiActorFit::Clamp(desc.fit)) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kListStyle, wxDefaultValidator,
            "wxListCtrl");
 
