@@ -180,6 +180,7 @@ void qvl_CEditorFrame::AddFindItem(wxMenuBar* bar) {
 }
 
 void qvl_CEditorFrame::OnFind(wxCommandEvent&) {
+    if (m_working) return;
     m_filterBox->SetFocus();
     m_filterBox->SelectAll();
 }
