@@ -8,6 +8,12 @@
 //                                           reader, their objects counted,
 //                                           without the document's bookkeeping
 //
+//   BM_EditorFilter/100000, /1000000        the object list's filter as one
+//                                           types "O_99" into its box: four
+//                                           keystrokes, each choosing the rows
+//                                           (the first looks at every object,
+//                                           each after it at the rows before)
+//
 // Each project is written once, before its first timing, 1,000 objects to a
 // file; every object names the next one in a one-entry dispatch table. The
 // files are read from the page cache. Both benchmarks check that they found
@@ -26,6 +32,7 @@
 #include <vector>
 
 #include "qvl_editor_file.h"
+#include "qvl_editor_filter.h"
 #include "qvl_editor_project.h"
 #include "quorvel/util_snk.h"
 
@@ -145,8 +152,46 @@ void BM_EditorLoadReadOnly(benchmark::State& state) {
     state.counters["objects"] = double(objects);
 }
 
+// The document read once for all the filter's timings of that size.
+const qvl_CEditorProject& DocumentOf(int n, CountingHandler& handler) {
+    static std::map<int, std::unique_ptr<qvl_CEditorProject>> documents;
+    std::unique_ptr<qvl_CEditorProject>& document = documents[n];
+    if (!document) {
+        document = std::make_unique<qvl_CEditorProject>();
+        std::string error;
+        document->Load(ProjectOf(n).Dir(), &handler, error);
+    }
+    return *document;
+}
+
+void BM_EditorFilter(benchmark::State& state) {
+    const int n = int(state.range(0));
+    CountingHandler handler;
+    const qvl_CEditorProject& document = DocumentOf(n, handler);
+    if (document.ObjectCount() != std::size_t(n) || handler.count != 0) {
+        state.SkipWithError("not every object read cleanly");
+        return;
+    }
+    // The objects o_99, o_990 ... o_999999 (and o_99 ... below n) hold "o_99".
+    std::size_t expected = 0;
+    for (int i = 0; i < n; ++i) expected += std::to_string(i).rfind("99", 0) == 0 ? 1 : 0;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        qvl_CEditorObjectFilter filter;
+        for (const char* text : {"O", "O_", "O_9", "O_99"}) {
+            filter.Apply(document, text);
+            rows = filter.RowCount(document);
+            benchmark::DoNotOptimize(rows);
+        }
+    }
+    if (rows != expected) state.SkipWithError("the filter chose other rows");
+    state.counters["rows"] = double(rows);
+    state.counters["keystrokes"] = 4;
+}
+
 BENCHMARK(BM_EditorLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditorLoadReadOnly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorFilter)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

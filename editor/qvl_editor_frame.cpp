@@ -20,7 +20,19 @@ namespace {
 wxString Wx(const std::string& s) { return wxString::FromUTF8(s.data(), s.size()); }
 std::string Std(const qvl_CUtilStr& s) { return std::string(s.GetText(), std::size_t(s.GetLen())); }
 
-enum { kIdObjects = wxID_HIGHEST + 10 };
+enum { kIdObjects = wxID_HIGHEST + 10, kIdFilter = wxID_HIGHEST + 11 };
+
+// The object list's filter box. Ctrl+F and the mouse reach it, Tab does not:
+// the keyboard's walk from the object list through the panel and the
+// messages back to the list stays as it is. Tab in the box goes on to the
+// list below it (OnFilterKey).
+class FilterBox : public wxTextCtrl {
+public:
+    FilterBox(wxWindow* parent, wxWindowID id)
+        : wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                     wxDefaultValidator, "qvl_filter") {}
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+};
 
 }  // namespace
 
@@ -36,15 +48,26 @@ qvl_CEditorObjectList::qvl_CEditorObjectList(wxWindow* parent, wxWindowID id,
 }
 
 void qvl_CEditorObjectList::Fill() {
+    // The objects may be others now: the text chooses among them anew.
+    m_filter.Refresh(m_project);
+    ShowRows();
+}
+
+void qvl_CEditorObjectList::SetFilter(const std::string& text) {
+    m_filter.Apply(m_project, text);
+    ShowRows();
+}
+
+void qvl_CEditorObjectList::ShowRows() {
     // Emptied first, so that no selection of the rows before is kept.
     DeleteAllItems();
-    SetItemCount(long(m_project.ObjectCount()));
+    SetItemCount(long(m_filter.RowCount(m_project)));
     Refresh();
 }
 
 wxString qvl_CEditorObjectList::OnGetItemText(long item, long column) const {
-    if (item < 0 || std::size_t(item) >= m_project.ObjectCount()) return wxString();
-    const qvl_CEditorObject& object = m_project.ObjectAt(std::size_t(item));
+    if (item < 0 || std::size_t(item) >= m_filter.RowCount(m_project)) return wxString();
+    const qvl_CEditorObject& object = m_project.ObjectAt(ObjectAtRow(item));
     if (column == 0) return Wx(object.name);
     if (column != kStateColumn) return Wx(object.className);
     // Its edits cannot be saved: the mark says so before the user edits.
@@ -53,8 +76,8 @@ wxString qvl_CEditorObjectList::OnGetItemText(long item, long column) const {
 }
 
 wxItemAttr* qvl_CEditorObjectList::OnGetItemAttr(long item) const {
-    if (item < 0 || std::size_t(item) >= m_project.ObjectCount()) return nullptr;
-    const qvl_CEditorObject& object = m_project.ObjectAt(std::size_t(item));
+    if (item < 0 || std::size_t(item) >= m_filter.RowCount(m_project)) return nullptr;
+    const qvl_CEditorObject& object = m_project.ObjectAt(ObjectAtRow(item));
     return m_project.FileAt(object.file).damaged ? &m_damagedAttr : nullptr;
 }
 
@@ -75,7 +98,17 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
     auto* top =
         new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
 
-    m_objects = new qvl_CEditorObjectList(top, kIdObjects, m_project);
+    // The filter box above the list; the list is still the first window
+    // to take the focus.
+    auto* left = new wxPanel(top);
+    m_objects = new qvl_CEditorObjectList(left, kIdObjects, m_project);
+    m_filterBox = new FilterBox(left, kIdFilter);
+    m_filterBox->SetHint("Find an object by name or class (Ctrl+F)");
+    m_filterBox->Bind(wxEVT_KEY_DOWN, &qvl_CEditorFrame::OnFilterKey, this);
+    auto* leftSizer = new wxBoxSizer(wxVERTICAL);
+    leftSizer->Add(m_filterBox, 0, wxALL | wxEXPAND, 2);
+    leftSizer->Add(m_objects, 1, wxEXPAND);
+    left->SetSizer(leftSizer);
 
     auto* right = new wxPanel(top);
     m_header = new wxStaticText(right, wxID_ANY, "No object is shown.");
@@ -90,7 +123,7 @@ qvl_CEditorFrame::qvl_CEditorFrame(qvl_CCompSuppl* suppl, const qvl_CUtilStr& co
     m_messages->SetOnActivate([this](const qvl_CEditorReport& report) { JumpToReport(report); });
 
     top->SetMinimumPaneSize(80);
-    top->SplitVertically(m_objects, right, 340);
+    top->SplitVertically(left, right, 340);
     outer->SetMinimumPaneSize(60);
     outer->SetSashGravity(1.0);
     outer->SplitHorizontally(top, m_messages, -170);
@@ -117,6 +150,8 @@ wxBEGIN_EVENT_TABLE(qvl_CEditorFrame, wxFrame)
     EVT_MENU(wxID_REDO, qvl_CEditorFrame::OnRedo)
     EVT_CHILD_FOCUS(qvl_CEditorFrame::OnChildFocus)
     EVT_CHAR_HOOK(qvl_CEditorFrame::OnCharHook)
+    EVT_MENU(wxID_FIND, qvl_CEditorFrame::OnFind)
+    EVT_TEXT(kIdFilter, qvl_CEditorFrame::OnFilterText)
     EVT_CLOSE(qvl_CEditorFrame::OnClose)
     EVT_LIST_ITEM_SELECTED(kIdObjects, qvl_CEditorFrame::OnObjectSelected)
     EVT_IDLE(qvl_CEditorFrame::OnIdle)
@@ -145,7 +180,63 @@ void qvl_CEditorFrame::BuildMenu() {
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(edit, "&Edit");
+    AddFindItem(bar);
     SetMenuBar(bar);
+}
+
+void qvl_CEditorFrame::AddFindItem(wxMenuBar* bar) {
+    const int at = bar->FindMenu("Edit");
+    wxMenu* edit = at != wxNOT_FOUND ? bar->GetMenu(std::size_t(at)) : new wxMenu;
+    if (edit->GetMenuItemCount() > 0) edit->AppendSeparator();
+    edit->Append(wxID_FIND, "&Find...\tCtrl+F",
+                 "Narrow the object list to the objects whose name or class holds a text");
+    if (at == wxNOT_FOUND) bar->Append(edit, "&Edit");
+}
+
+void qvl_CEditorFrame::OnFind(wxCommandEvent&) {
+    if (m_working) return;
+    m_filterBox->SetFocus();
+    m_filterBox->SelectAll();
+}
+
+void qvl_CEditorFrame::OnFilterText(wxCommandEvent&) {
+    m_filling = true;
+    m_objects->SetFilter(m_filterBox->GetValue().utf8_string());
+    m_filling = false;
+    // The shown object stays shown whether or not the list shows it.
+    SelectShownRow();
+}
+
+void qvl_CEditorFrame::OnFilterKey(wxKeyEvent& event) {
+    if (event.GetModifiers() != wxMOD_NONE) {
+        event.Skip();
+        return;
+    }
+    // Tab goes on to the list below, whose rows the box chose.
+    if (event.GetKeyCode() == WXK_TAB) {
+        m_objects->SetFocus();
+        return;
+    }
+    // Escape empties the box (which shows every object again).
+    if (event.GetKeyCode() == WXK_ESCAPE && !m_filterBox->IsEmpty()) {
+        m_filterBox->Clear();
+        return;
+    }
+    event.Skip();
+}
+
+void qvl_CEditorFrame::SelectShownRow() {
+    const long row = m_objects->RowOfObject(m_owner.GetShown());
+    m_filling = true;
+    if (row >= 0) {
+        m_objects->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        m_objects->EnsureVisible(row);
+    } else {
+        // An object the filter leaves out: no row stands for it.
+        m_objects->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    }
+    m_filling = false;
 }
 
 struct qvl_CEditorFrame::WorkScope {
@@ -215,19 +306,15 @@ void qvl_CEditorFrame::ShowObject(int index) {
     // After the components took the data: what they show is the "before" of
     // the first edit.
     m_owner.RememberShownData();
-
-    m_filling = true;
-    m_objects->SetItemState(index, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    m_objects->EnsureVisible(index);
-    m_filling = false;
+    SelectShownRow();
     UpdateState();
 }
 
 void qvl_CEditorFrame::OnObjectSelected(wxListEvent& event) {
     if (m_filling || m_working) return;
-    if (event.GetIndex() == m_owner.GetShown()) return;
-    ShowObject(int(event.GetIndex()));
+    const int object = int(m_objects->ObjectAtRow(event.GetIndex()));
+    if (object == m_owner.GetShown()) return;
+    ShowObject(object);
 }
 
 wxString qvl_CEditorFrame::MakeTitle() const {

@@ -8,9 +8,11 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include "qvl_editor_env.h"
+#include "qvl_editor_filter.h"
 #include "qvl_editor_msgpane.h"
 #include "qvl_editor_owner.h"
 #include "qvl_editor_project.h"
@@ -19,15 +21,24 @@
 
 // The object list: a virtual report list that asks the project for the rows
 // it draws, so that filling it takes the same time for any number of objects
-// (a plain list measures the text of every row as it is inserted).
+// (a plain list measures the text of every row as it is inserted). Its rows
+// are the objects the filter lets through, in the project's order.
 class qvl_CEditorObjectList : public wxListCtrl {
 public:
     // The column that marks the objects of a damaged file.
     static constexpr int kStateColumn = 2;
 
     qvl_CEditorObjectList(wxWindow* parent, wxWindowID id, const qvl_CEditorProject& project);
-    // Shows the project's objects, none selected.
+    // Shows the project's objects that the filter lets through, none selected.
     void Fill();
+    // Filters by text (see qvl_CEditorObjectFilter) and shows the rows, none selected.
+    void SetFilter(const std::string& text);
+    const qvl_CEditorObjectFilter& GetFilter() const noexcept { return m_filter; }
+    // The object a row shows, and the row of an object (-1: filtered out).
+    std::size_t ObjectAtRow(long row) const { return m_filter.ObjectAtRow(std::size_t(row)); }
+    long RowOfObject(int object) const {
+        return object < 0 ? -1 : m_filter.RowOfObject(std::size_t(object));
+    }
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
@@ -35,7 +46,11 @@ protected:
     wxItemAttr* OnGetItemAttr(long item) const override;
 
 private:
+    // Shows the filter's rows afresh.
+    void ShowRows();
+
     const qvl_CEditorProject& m_project;
+    qvl_CEditorObjectFilter m_filter;
     mutable wxItemAttr m_damagedAttr;
 };
 
@@ -87,7 +102,9 @@ public:
     qvl_CEditorOwner& GetOwner() noexcept { return m_owner; }
     qvl_CEditorPropPanel* GetProps() const noexcept { return m_props; }
     qvl_CEditorMsgPane* GetMessages() const noexcept { return m_messages; }
-    wxListCtrl* GetObjectList() const noexcept { return m_objects; }
+    qvl_CEditorObjectList* GetObjectList() const noexcept { return m_objects; }
+    // The box above the object list that narrows it (Edit > Find, Ctrl+F).
+    wxTextCtrl* GetFilterBox() const noexcept { return m_filterBox; }
     // The window title for the project's state: "qvl_editor: NAME", and " *"
     // after it while there are unsaved changes.
     wxString MakeTitle() const;
@@ -104,7 +121,14 @@ public:
 
 private:
     void BuildMenu();
+    // Edit > Find: an item of its own, so that the Edit menu can grow apart.
+    void AddFindItem(wxMenuBar* bar);
     void FillObjectList();
+    // Selects the shown object's row, when the filter shows it; else none.
+    void SelectShownRow();
+    void OnFind(wxCommandEvent& event);
+    void OnFilterText(wxCommandEvent& event);
+    void OnFilterKey(wxKeyEvent& event);
     void UpdateState();
     bool AskToSave();
     // Asks about each file to be saved that changed on disk since it was
@@ -149,6 +173,7 @@ private:
     qvl_CEditorOwner m_owner;
 
     qvl_CEditorObjectList* m_objects = nullptr;
+    wxTextCtrl* m_filterBox = nullptr;
     wxStaticText* m_header = nullptr;
     qvl_CEditorPropPanel* m_props = nullptr;
     qvl_CEditorMsgPane* m_messages = nullptr;

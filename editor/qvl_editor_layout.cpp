@@ -88,6 +88,7 @@ std::string FocusOwner(qvl_CEditorFrame& frame, wxWindow* focus) {
         }
     }
     if (IsWithin(focus, frame.GetObjectList())) return "objects";
+    if (IsWithin(focus, frame.GetFilterBox())) return "filter";
     if (IsWithin(focus, frame.GetMessages())) return "messages";
     if (IsWithin(focus, frame.GetProps())) return "properties";
     return "other";
@@ -105,6 +106,7 @@ std::string qvl_EditorDescribeLayout(qvl_CEditorFrame& frame) {
 
     const std::pair<const char*, wxWindow*> windows[] = {{"frame", &frame},
                                                          {"objects", frame.GetObjectList()},
+                                                         {"filter", frame.GetFilterBox()},
                                                          {"properties", frame.GetProps()},
                                                          {"messages", frame.GetMessages()}};
     for (const auto& [name, window] : windows) {
@@ -113,9 +115,12 @@ std::string qvl_EditorDescribeLayout(qvl_CEditorFrame& frame) {
         out << '\n';
     }
 
+    out << "filter " << OneLine(frame.GetFilterBox()->GetValue()) << '\n';
     qvl_CEditorProject& project = frame.GetProject();
-    ListRows(out, "object", frame.GetObjectList(),
-             [&project](long row) { return ' ' + project.ObjectAt(std::size_t(row)).name; });
+    const qvl_CEditorObjectList* objects = frame.GetObjectList();
+    ListRows(out, "object", frame.GetObjectList(), [&project, objects](long row) {
+        return ' ' + project.ObjectAt(objects->ObjectAtRow(row)).name;
+    });
 
     const std::vector<qvl_CEditorPropPanel::Shown>& props = frame.GetProps()->GetShown();
     for (std::size_t i = 0; i < props.size(); ++i) {

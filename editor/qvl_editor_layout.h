@@ -5,8 +5,10 @@
 // One line per part, rectangles in screen pixels as X Y W H:
 //   title TEXT
 //   shown NAME                       ("-" when no object is shown)
-//   window frame|objects|properties|messages X Y W H
-//   object INDEX X Y W H NAME        (rows of the objects list)
+//   window frame|objects|filter|properties|messages X Y W H
+//   filter TEXT                      (the text of the object list's filter box)
+//   object INDEX X Y W H NAME        (rows of the objects list: INDEX is
+//                                     the row, NAME the object it shows)
 //   prop INDEX PART X Y W H IDENT    (PART: help, label, control, or
 //                                     window3... for further windows)
 //   cell INDEX ROW COL X Y W H       (cells of a property's grid)
@@ -18,7 +20,7 @@
 //   message INDEX X Y W H            (rows of the message pane)
 //   status TEXT                      (the status bar)
 //   focus X Y W H                    (the window with the keyboard focus)
-//   focusin prop INDEX PART | objects | messages | properties | other
+//   focusin prop INDEX PART | objects | filter | messages | properties | other
 //                                    (what that window belongs to)
 #pragma once
 #include <string>

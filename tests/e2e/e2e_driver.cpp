@@ -151,6 +151,8 @@ Layout ParseLayout(const std::string& text) {
             layout.texts[prop] = rest.empty() ? rest : rest.substr(1);
         } else if (kind == "status") {
             layout.status = Rest(in);
+        } else if (kind == "filter") {
+            layout.filter = Rest(in);
         } else if (kind == "focusin") {
             layout.focusIn = Rest(in);
         } else if (kind == "item") {

@@ -45,6 +45,7 @@ struct Layout {
     std::map<int, std::vector<Rect>> items;  // prop -> rows of its list
     std::vector<Rect> messages;
     std::string status;
+    std::string filter;  // the text of the object list's filter box
     bool hasFocus = false;
     Rect focus;
     // What the focused window belongs to: "prop 2 control", "objects", ...

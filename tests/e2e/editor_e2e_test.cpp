@@ -77,6 +77,17 @@ protected:
             },
             layout);
     }
+    // The names of the object list's rows in view, top to bottom.
+    static std::vector<std::string> Names(const Layout& l) {
+        std::vector<std::string> names;
+        for (const auto& [name, rect] : l.objects) names.push_back(name);
+        return names;
+    }
+    // Waits for the filter box to hold text and the list to show names.
+    bool ListedAre(const std::string& text, const std::vector<std::string>& names) {
+        return session->WaitForLayout(
+            [&](const Layout& l) { return l.filter == text && Names(l) == names; }, layout);
+    }
     bool Select(const std::string& obj) {
         const Layout now = session->ReadLayout();
         const Rect* row = now.Object(obj);
@@ -1047,6 +1058,77 @@ TEST_F(EditorE2E, UndoAndRedoTakeBackTheListsCommands) {
     ASSERT_TRUE(WaitChanged(false));
     EXPECT_EQ(FieldDump(tree.Read("demo/objects/guards.qvl"), "guard_captain", "alerts"),
               "alerts=[guard_archer,main_gate]");
+// The object list's filter box by real keys: Ctrl+F reaches it, each key
+// typed narrows the list by name or class in any case, a click on a row it
+// left shows that object, Tab goes on to the list, and Escape empties the
+// box, which brings every object back with the shown one kept.
+TEST_F(EditorE2E, CtrlFFiltersTheObjectListAsOneTypesAndEscapeEmptiesIt) {
+    // Each object's name and class, read from the sample's files.
+    std::vector<std::pair<std::string, std::string>> objects;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.At("demo/objects"))) {
+        qvl_CUtilMsgHandlerNull none;
+        const std::string text = tree.Read("demo/objects/" + entry.path().filename().string());
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> root =
+            qvl_CUtilSnkText::ReadText(&none, "read", text.data(), text.size());
+        for (int32_t i = 0; i < root->FieldCount(); ++i) {
+            const qvl_CUtilSnkField* f = root->FieldAt(i);
+            if (f->m_name == "object" && f->m_strs.GetCount() == 2)
+                objects.emplace_back(f->m_strs.RefAt(0).GetText(), f->m_strs.RefAt(1).GetText());
+        }
+    }
+    const std::vector<std::string> all = Names(layout);
+    ASSERT_EQ(all.size(), objects.size()) << "every object is listed";
+    // The listed objects, in the list's order, whose name or class holds part.
+    const auto holding = [&](const std::string& part) {
+        std::vector<std::string> names;
+        for (const std::string& name : all)
+            for (const auto& [n, cls] : objects)
+                if (n == name &&
+                    (n.find(part) != std::string::npos || cls.find(part) != std::string::npos))
+                    names.push_back(name);
+        return names;
+    };
+
+    session->Key("ctrl+f");
+    ASSERT_TRUE(WaitAt({"filter"})) << Describe(layout);
+    session->Type("GA");
+    ASSERT_TRUE(ListedAre("GA", holding("ga"))) << Describe(layout);
+    session->Type("TE");
+    ASSERT_TRUE(ListedAre("GATE", holding("gate"))) << Describe(layout);
+    session->Shot("filtered-by-gate");
+    session->Type("_l");
+    // gate_lever by its name; castle_gate, of class level, is not in it.
+    ASSERT_TRUE(ListedAre("GATE_l", holding("gate_l"))) << Describe(layout);
+    // Backspace widens the list again.
+    session->Key("BackSpace");
+    session->Key("BackSpace");
+    ASSERT_TRUE(ListedAre("GATE", holding("gate"))) << Describe(layout);
+    session->Key("ctrl+a");
+    session->Type("lev");
+    const std::vector<std::string> lev = holding("lev");
+    ASSERT_TRUE(ListedAre("lev", lev)) << "a class matches as a name does; " << Describe(layout);
+    ASSERT_GE(lev.size(), 2u);
+
+    // A click on a row of the narrowed list shows that object.
+    const Rect* row = layout.Object(lev.back());
+    ASSERT_NE(row, nullptr);
+    session->Click(*row);
+    ASSERT_TRUE(Settled(lev.back()));
+    session->Shot("chosen-in-the-narrowed-list");
+
+    // Tab from the box goes on to the list.
+    session->Key("ctrl+f");
+    ASSERT_TRUE(WaitAt({"filter"})) << Describe(layout);
+    session->Key("Tab");
+    ASSERT_TRUE(WaitAt({"objects"})) << Describe(layout);
+
+    // Escape empties the box: every object again, the chosen one still shown.
+    session->Key("ctrl+f");
+    ASSERT_TRUE(WaitAt({"filter"})) << Describe(layout);
+    session->Key("Escape");
+    ASSERT_TRUE(ListedAre("", all)) << Describe(layout);
+    EXPECT_EQ(layout.shown, lev.back());
+    session->Shot("filter-emptied");
 }
 
 }  // namespace

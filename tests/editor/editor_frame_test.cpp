@@ -543,6 +543,183 @@ TEST_F(EditorFrame, ReloadClearsTheHistoryAndSaveKeepsIt) {
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
     EXPECT_FALSE(frame->UndoStep());
     EXPECT_EQ(Combo(0)->GetValue(), "postern_lever");
+// The sample's grids have "fit": rows pasted with the keys make the grid
+// taller, the list below it moves down and the panel's scrolled extent
+// grows; deleting them gives all of it back.
+TEST_F(EditorFrame, APastedRowGrowsTheGridAndThePanelLaysOutAgain) {
+    // A low window: the panel scrolls its controls.
+    frame->SetSize(wxSize(1100, 420));
+    Pump(50);
+    Show("castle_gate");
+    wxGrid* onStart = Control<wxGrid>(0);
+    wxListCtrl* units = Control<wxListCtrl>(1);
+    ASSERT_NE(onStart, nullptr);
+    ASSERT_NE(units, nullptr);
+    qvl_CEditorPropPanel* panel = frame->GetProps();
+    const int rows = onStart->GetNumberRows();
+    const int height = onStart->GetSize().y;
+    const int unitsTop = units->GetPosition().y;
+    const int extent = panel->GetVirtualSize().y;
+    ASSERT_GE(unitsTop, onStart->GetRect().GetBottom()) << "the list stands below the grid";
+    ASSERT_GT(extent, panel->GetClientSize().y) << "the panel scrolls";
+
+    ClickAt(CellOnScreen(*onStart, 0, 1));
+    ASSERT_TRUE(WaitFor([&] { return HasFocusIn(onStart); }));
+    wxUIActionSimulator sim;
+    sim.Char('C', wxMOD_CONTROL);
+    Pump(60);
+    const int pastes = 6;
+    for (int i = 1; i <= pastes; ++i) {
+        sim.Char('V', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitFor([&] { return onStart->GetNumberRows() == rows + i; })) << i;
+    }
+    Pump(60);
+    const int grown = onStart->GetSize().y - height;
+    EXPECT_GT(grown, 0) << "the grid grew";
+    EXPECT_EQ(units->GetPosition().y - unitsTop, grown) << "the list below moved down as much";
+    EXPECT_GE(units->GetPosition().y, onStart->GetRect().GetBottom());
+    EXPECT_EQ(panel->GetVirtualSize().y - extent, grown) << "the panel's extent grew as much";
+
+    // The pasted rows deleted: back to the size and place of before.
+    onStart->ClearSelection();
+    for (int row = rows; row < onStart->GetNumberRows(); ++row) onStart->SelectRow(row, true);
+    sim.Char(WXK_DELETE);
+    ASSERT_TRUE(WaitFor([&] { return onStart->GetNumberRows() == rows; }));
+    Pump(60);
+    EXPECT_EQ(onStart->GetSize().y, height);
+    EXPECT_EQ(units->GetPosition().y, unitsTop);
+    EXPECT_EQ(panel->GetVirtualSize().y, extent);
+}
+
+// ---- the object list's filter ---------------------------------------------------
+
+// The names of the objects whose name or class holds text in any case,
+// found as the list does not: through the toolkit's own lower case.
+std::vector<std::string> Holding(const qvl_CEditorProject& project, const wxString& text) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < project.ObjectCount(); ++i) {
+        const qvl_CEditorObject& o = project.ObjectAt(i);
+        const wxString name = wxString::FromUTF8(o.name), cls = wxString::FromUTF8(o.className);
+        if (name.Lower().Contains(text.Lower()) || cls.Lower().Contains(text.Lower()))
+            names.push_back(o.name);
+    }
+    return names;
+}
+
+class EditorFilter : public EditorFrame {
+protected:
+    // The names the object list shows, top to bottom.
+    std::vector<std::string> Listed() const {
+        std::vector<std::string> names;
+        wxListCtrl* list = frame->GetObjectList();
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            names.push_back(list->GetItemText(row, 0).utf8_string());
+        return names;
+    }
+    std::vector<long> SelectedRows() const {
+        std::vector<long> rows;
+        wxListCtrl* list = frame->GetObjectList();
+        for (long i = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1;
+             i = list->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            rows.push_back(i);
+        return rows;
+    }
+    // Ctrl+F from the object list, as a user asks for the box.
+    void PressFind() {
+        frame->GetObjectList()->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == frame->GetObjectList(); }));
+        sim.Char('F', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == frame->GetFilterBox(); }))
+            << "Ctrl+F focuses the filter box";
+    }
+    // Types with real keys and waits for the box to hold text.
+    void Type(const char* keys, const wxString& text) {
+        sim.Text(keys);
+        ASSERT_TRUE(WaitFor([&] { return frame->GetFilterBox()->GetValue() == text; }))
+            << frame->GetFilterBox()->GetValue();
+        Pump(20);
+    }
+
+    wxUIActionSimulator sim;
+};
+
+TEST_F(EditorFilter, CtrlFFocusesTheBoxAndTypingNarrowsTheListByNameAndClass) {
+    const std::size_t total = frame->GetProject().ObjectCount();
+    ASSERT_TRUE(frame->GetMenuBar()->FindItem(wxID_FIND)) << "Edit > Find";
+    PressFind();
+    if (HasFatalFailure()) return;
+    const qvl_CEditorProject& project = frame->GetProject();
+
+    // Each keystroke narrows at once, in either case; "level" is a class
+    // only, "lever" a class and a name.
+    struct Step {
+        const char* keys;
+        const char* text;
+    };
+    for (const Step& step : {Step{"Lev", "Lev"}, Step{"e", "Leve"}, Step{"r", "Lever"}}) {
+        SCOPED_TRACE(step.text);
+        Type(step.keys, step.text);
+        EXPECT_EQ(Listed(), Holding(project, step.text));
+        EXPECT_LT(Listed().size(), total);
+        EXPECT_FALSE(Listed().empty());
+    }
+    // Backspace widens again.
+    sim.Char(WXK_BACK);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetFilterBox()->GetValue() == "Leve"; }));
+    EXPECT_EQ(Listed(), Holding(project, "Leve"));
+    EXPECT_GT(Listed().size(), Holding(project, "Lever").size()) << "castle_gate is of class level";
+
+    // Escape empties the box: every object again, the shown one selected.
+    const int shown = frame->GetOwner().GetShown();
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetFilterBox()->IsEmpty(); })) << "Escape";
+    EXPECT_EQ(std::size_t(frame->GetObjectList()->GetItemCount()), total);
+    EXPECT_EQ(SelectedRows(), std::vector<long>{shown});
+    EXPECT_EQ(frame->GetOwner().GetShown(), shown);
+}
+
+TEST_F(EditorFilter, TheShownObjectStaysShownWhenFilteredOutAndARowShowsItsObject) {
+    const int barracks = Show("barracks");
+    PressFind();
+    if (HasFatalFailure()) return;
+    Type("GATE", "GATE");
+    const std::vector<std::string> gates = Holding(frame->GetProject(), "gate");
+    ASSERT_EQ(Listed(), gates);
+    ASSERT_GE(gates.size(), 2u);
+    // Filtered out, the barracks stay on the panel; no row stands for them.
+    EXPECT_EQ(frame->GetOwner().GetShown(), barracks);
+    EXPECT_TRUE(SelectedRows().empty());
+    EXPECT_EQ(frame->GetProps()->GetShown().size(), 1u) << "the barracks' one component";
+
+    // A click on the second row shows the object that row names.
+    ClickAt(LineOnScreen(*frame->GetObjectList(), 1));
+    ASSERT_TRUE(WaitFor([&] { return frame->GetOwner().GetShown() != barracks; }));
+    const int chosen = frame->GetOwner().GetShown();
+    EXPECT_EQ(frame->GetProject().ObjectAt(std::size_t(chosen)).name, gates[1]);
+    EXPECT_EQ(SelectedRows(), std::vector<long>{1});
+
+    // Emptied, the list holds every object with the chosen one selected.
+    PressFind();
+    if (HasFatalFailure()) return;
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetFilterBox()->IsEmpty(); }));
+    EXPECT_EQ(std::size_t(frame->GetObjectList()->GetItemCount()),
+              frame->GetProject().ObjectCount());
+    EXPECT_EQ(SelectedRows(), std::vector<long>{chosen});
+    EXPECT_EQ(frame->GetOwner().GetShown(), chosen);
+}
+
+TEST_F(EditorFilter, AReloadKeepsTheFilterAndAnEmptyResultListsNothing) {
+    PressFind();
+    if (HasFatalFailure()) return;
+    Type("guard", "guard");
+    const std::vector<std::string> guards = Holding(frame->GetProject(), "guard");
+    ASSERT_EQ(Listed(), guards);
+    frame->ReloadProject();
+    Pump(30);
+    EXPECT_EQ(Listed(), guards) << "the same text chooses among the objects read again";
+    Type("zz", "guardzz");
+    EXPECT_TRUE(Listed().empty());
 }
 
 // "Saved N file(s)." is about the data before the next edit: the edit clears

@@ -52,6 +52,7 @@ const Editor kDispatch{"prop_dispatch",
                         {"rows", Kind::Int, false},
                         {"mark_unknown", Kind::Bool, false},
                         {"reorder", Kind::Bool, false}}};
+                        {"fit", Kind::Int, false}}};
 const Editor kObj{"prop_obj",
                   {{"help", Kind::Str, true},
                    {"label", Kind::Str, true},
@@ -75,6 +76,7 @@ const Editor kObjArray{"prop_objarray",
                         {"activate_edits", Kind::Bool, false},
                         {"mark_unknown", Kind::Bool, false},
                         {"reorder", Kind::Bool, false}}};
+                        {"fit", Kind::Int, false}}};
 const Editor* const kEditors[] = {&kDispatch, &kObj, &kObjArray};
 
 const char* GoodValue(const Key& k) {
@@ -206,6 +208,8 @@ std::vector<Case> Cases() {
                      // present, so a default is not shown).
                      [](const Key& k) {
                          const std::string name = k.name;
+                         // "fit" is bounded to the most rows a control grows to.
+                         if (name == "fit") return "gui/actor/fit_too_large";
                          if (k.kind == Kind::Int) return "gui/actor/dispatch.too_many_rows";
                          if (name == "help" || name == "label" || name == "emptystr" ||
                              name == "newstr")
@@ -214,15 +218,17 @@ std::vector<Case> Cases() {
                      },
                      {},
                      true});
-    cases.push_back({"the smallest numbers",
-                     false,
-                     [](const Key& k, ChunkBuilder& desc) {
-                         desc.Str(k.name, {k.kind == Kind::Int ? "-2147483648" : GoodValue(k)});
-                         return true;
-                     },
-                     NoReport,
-                     {},
-                     true});
+    cases.push_back(
+        {"the smallest numbers",
+         false,
+         [](const Key& k, ChunkBuilder& desc) {
+             desc.Str(k.name, {k.kind == Kind::Int ? "-2147483648" : GoodValue(k)});
+             return true;
+         },
+         // A control cannot grow to fewer rows than none.
+         [](const Key& k) { return std::string(k.name) == "fit" ? "gui/actor/fit_negative" : ""; },
+         {},
+         true});
     return cases;
 }
 

@@ -1517,5 +1517,93 @@ TEST_F(ObjArrayMove, ManyLinesApartMoveTogetherWithTheirSelection) {
     EXPECT_EQ(Selected(), odd);
     ExpectCopyTakes(odd);
 }
+// ---- "fit" -------------------------------------------------------------------
+
+// Lines pasted one by one with Ctrl+V, then cut and deleted with the keys, in
+// a list whose description has "fit" (or not).
+struct FitCase {
+    const char* fit;  // the key's value; null: no key
+    int most;         // the most lines the list grows to show; 0: it keeps its size
+};
+// A key of fewer lines than the first size shows changes nothing either.
+const FitCase kFitCases[] = {{nullptr, 0}, {"0", 0}, {"8", 8}, {"2", 0}};
+
+class ObjArrayFit : public ObjArrayList, public ::testing::WithParamInterface<FitCase> {
+protected:
+    wxWindow* LinesWindow() const { return h.list->GetChildren().front(); }
+    // Lines whose whole height lies inside the lines window as it is scrolled.
+    int LinesInView() const {
+        const int height = LinesWindow()->GetClientSize().y;
+        int shown = 0;
+        for (long line = 0; line < h.list->GetItemCount(); ++line) {
+            wxRect r;
+            if (h.list->GetItemRect(line, r) && r.y >= 0 && r.GetBottom() < height) ++shown;
+        }
+        return shown;
+    }
+    void ExpectLines(std::size_t lines, const char* key) {
+        ASSERT_TRUE(WaitFor([&] { return h.Field().size() == lines; })) << key;
+        Pump(30);
+    }
+};
+
+TEST_P(ObjArrayFit, TheListGrowsToItsLinesUpToTheKeyAndShrinksBackAsTheyGo) {
+    const FitCase& c = GetParam();
+    ChunkBuilder desc = ObjArrayHarness::Desc();
+    if (c.fit) desc.Str("fit", {c.fit});
+    h.Create(desc, ChunkBuilder().Str("actor", {"hero"}).Strs("targets", {"a"}).Build());
+    EXPECT_TRUE(h.env.handler.reports.empty()) << h.env.handler.reports.front().rendered;
+    const wxSize first = h.list->GetSize();
+    wxRect line;
+    ASSERT_TRUE(h.list->GetItemRect(0, line));
+    // The lines the first size has room for.
+    const int firstShown = LinesWindow()->GetClientSize().y / line.height;
+    ASSERT_GE(firstShown, 2);
+
+    h.list->SetFocus();
+    ASSERT_TRUE(WaitFor([&] {
+        return wxWindow::FindFocus() &&
+               (wxWindow::FindFocus() == h.list || wxWindow::FindFocus()->GetParent() == h.list);
+    }));
+    wxUIActionSimulator sim;
+    std::vector<int> heights = {first.y};  // the height with n + 1 lines
+    for (int lines = 2; lines <= 11; ++lines) {
+        h.env.ClipPutStrings({"p"});
+        h.Select({0});
+        sim.Char('V', wxMOD_CONTROL);
+        ExpectLines(std::size_t(lines), "Ctrl+V");
+        heights.push_back(h.list->GetSize().y);
+        SCOPED_TRACE(lines);
+        EXPECT_EQ(h.list->GetSize(), h.list->GetMinSize()) << "laid out at the size it asks for";
+        if (c.most == 0) {
+            // (With a key, lines past the first size widen it by the scroll bar.)
+            EXPECT_EQ(h.list->GetSize().y, first.y) << "the first height is kept";
+            continue;
+        }
+        EXPECT_EQ(LinesInView(), std::min(lines, std::max(firstShown, c.most)));
+        if (lines <= firstShown) {
+            EXPECT_EQ(heights.back(), first.y);
+        } else if (lines <= c.most) {
+            EXPECT_GT(heights.back(), heights[std::size_t(lines) - 2]);
+        } else {
+            EXPECT_EQ(heights.back(), heights[std::size_t(lines) - 2]) << "past the key it scrolls";
+        }
+    }
+
+    // Cut and Delete take lines away: the list shrinks with them.
+    h.Select({0, 1, 2, 3});
+    sim.Char('X', wxMOD_CONTROL);
+    ExpectLines(7, "Ctrl+X");
+    EXPECT_EQ(h.list->GetSize().y, heights[6]);
+    h.Select({0, 1, 2, 3, 4, 5});
+    sim.Char(WXK_DELETE);
+    ExpectLines(1, "Delete");
+    EXPECT_EQ(h.list->GetSize(), first);
+    EXPECT_EQ(LinesInView(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ObjArrayFit, ::testing::ValuesIn(kFitCases), [](const auto& info) {
+    return std::string("fit_") + (info.param.fit ? info.param.fit : "none");
+});
 
 }  // namespace

@@ -2283,3 +2283,98 @@ TEST_F(PropDispatchMove, ATableShownInPartMovesNoRow) {
 }
 
 }  // namespace
+
+// ---- "fit" ------------------------------------------------------------------------
+
+namespace {
+
+// Rows pasted one by one with Ctrl+V, then cut and deleted with the keys, in
+// a grid whose description has "fit" (or not): at each count, the grid's
+// height and how many whole rows its cell window shows.
+struct FitCase {
+    const char* fit;  // the key's value; null: no key
+    int most;         // the most rows the grid grows to show; 0: it keeps its size
+};
+// A key of fewer rows than the first ones shows changes nothing either.
+const FitCase kFitCases[] = {{nullptr, 0}, {"0", 0}, {"6", 6}, {"1", 0}};
+
+class PropDispatchFit : public PropDispatch, public ::testing::WithParamInterface<FitCase> {
+protected:
+    // Rows whose whole height lies inside the cell window as it is scrolled.
+    int RowsInView() const {
+        const int height = grid->GetGridWindow()->GetClientSize().y;
+        int shown = 0;
+        for (int row = 0; row < grid->GetNumberRows(); ++row) {
+            const wxRect r = grid->CellToRect(row, 0);
+            int x = 0, top = 0, bottom = 0;
+            grid->CalcScrolledPosition(r.x, r.y, &x, &top);
+            grid->CalcScrolledPosition(r.x, r.GetBottom(), &x, &bottom);
+            if (top >= 0 && bottom < height) ++shown;
+        }
+        return shown;
+    }
+    // Waits for the grid to have rows rows after a key.
+    void ExpectRows(int rows, const char* key) {
+        ASSERT_TRUE(WaitFor([&] { return grid->GetNumberRows() == rows; })) << key;
+        Pump(30);
+    }
+};
+
+TEST_P(PropDispatchFit, TheGridGrowsToItsRowsUpToTheKeyAndShrinksBackAsTheyGo) {
+    const FitCase& c = GetParam();
+    ChunkBuilder desc = Desc();
+    if (c.fit) desc.Str("fit", {c.fit});
+    Build(desc);
+    Attach(owner.get(), Data({Entry({"A"}, {"t1"})}));
+    frame->Settle();
+    EXPECT_TRUE(env->handler.reports.empty()) << env->handler.reports.front().rendered;
+    const int first = grid->GetSize().y;
+    // The rows the first size has room for.
+    const int firstShown = grid->GetGridWindow()->GetClientSize().y / grid->GetDefaultRowSize();
+    ASSERT_GE(firstShown, 2);
+
+    PutOnClip({Entry({"P"}, {"p1"}).Build()});
+    FocusCells();
+    wxUIActionSimulator sim;
+    std::vector<int> heights = {first};  // the height with n + 1 rows
+    for (int rows = 2; rows <= 9; ++rows) {
+        Select({0});
+        sim.Char('V', wxMOD_CONTROL);
+        ExpectRows(rows, "Ctrl+V");
+        heights.push_back(grid->GetSize().y);
+        SCOPED_TRACE(rows);
+        // The grid is laid out at the size it asks for.
+        EXPECT_EQ(grid->GetSize(), grid->GetMinSize());
+        if (c.most == 0) {
+            EXPECT_EQ(heights.back(), first) << "the height of the first rows is kept";
+            continue;
+        }
+        EXPECT_EQ(RowsInView(), std::min(rows, std::max(firstShown, c.most)));
+        if (rows <= firstShown) {
+            EXPECT_EQ(heights.back(), first);
+        } else if (rows <= c.most) {
+            EXPECT_GT(heights.back(), heights[rows - 2]);
+        } else {
+            EXPECT_EQ(heights.back(), heights[rows - 2]) << "past the key it scrolls";
+        }
+    }
+
+    // Cut and Delete take rows away: the grid shrinks with them.
+    Select({0, 1, 2});
+    sim.Char('X', wxMOD_CONTROL);
+    ExpectRows(6, "Ctrl+X");
+    EXPECT_EQ(grid->GetSize().y, heights[5]);
+    Select({0, 1, 2, 3, 4});
+    sim.Char(WXK_DELETE);
+    ExpectRows(1, "Delete");
+    EXPECT_EQ(grid->GetSize().y, first);
+    EXPECT_EQ(RowsInView(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PropDispatchFit, ::testing::ValuesIn(kFitCases),
+                         [](const auto& info) {
+                             return std::string("fit_") +
+                                    (info.param.fit ? info.param.fit : "none");
+                         });
+
+}  // namespace

@@ -42,6 +42,7 @@ inline const std::vector<Kind>& Kinds() {
              {"rows", KeyKind::Int, false},
              {"mark_unknown", KeyKind::Bool, false},
              {"reorder", KeyKind::Bool, false},
+             {"fit", KeyKind::Int, false},
          },
          DataShape::DispatchTable},
         {"prop_obj",
@@ -71,6 +72,7 @@ inline const std::vector<Kind>& Kinds() {
              {"activate_edits", KeyKind::Bool, false},
              {"mark_unknown", KeyKind::Bool, false},
              {"reorder", KeyKind::Bool, false},
+             {"fit", KeyKind::Int, false},
          },
          DataShape::StringList},
     };

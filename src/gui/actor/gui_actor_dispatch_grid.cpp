@@ -6,11 +6,13 @@
 #include <utility>
 
 #include <wx/dcmemory.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "gui_actor_dispatch_choice.h"
 #include "gui_actor_dispatch_grid_table.h"
 #include "gui_actor_dispatch_merge.h"
+#include "gui_actor_fit.h"
 #include "gui_actor_long_value.h"
 #include "gui_actor_reorder.h"
 #include "quorvel/gui_util.h"
@@ -79,7 +81,8 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
       m_descInfo(desc.info),
       m_fieldPath(desc.fieldPath),
       m_markUnknown(desc.markUnknown),
-      m_reorder(desc.reorder) {
+      m_reorder(desc.reorder),
+      m_fit(qvl_GuiActorFit::Clamp(desc.fit)) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxWANTS_CHARS,
            wxPanelNameStr);
     int32_t rows = desc.rows;
@@ -122,6 +125,8 @@ qvl_CGuiActorDispatchGrid::qvl_CGuiActorDispatchGrid(wxWindow* parent, qvl_CGuiI
     SetClientSize(best);
     SetMinSize(best);
     if (wxSizer* sizer = parent->GetSizer()) sizer->SetItemMinSize(this, best);
+    m_firstSize = best;
+    m_frameHeight = best.y - GetNumberRows() * GetDefaultRowSize();
 
     if (wxWindow* cells = GetGridWindow()) {
         cells->PushEventHandler(new qvl_CGuiActorDispatchGridFwd(this));
@@ -223,6 +228,7 @@ void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
         m_rows->SetLocked(!whole);
         InsertLoaded(0, rows);
     }
+    FitToRows();
     // Rewritten from part of its rows the table would lose the rest: it is
     // left exactly as it is.
     if (!whole) {
@@ -367,6 +373,7 @@ void qvl_CGuiActorDispatchGrid::StoreField(const qvl_CUtilSnkField* unchanged) {
     // owner is not told either. Neither is a table shown in part written:
     // its rows are not all of it.
     RefreshMarks();
+    FitToRows();
     if (!m_chunk || IsPartial()) return;
     const qvl_CUtilPtr<qvl_CUtilSnkField> field = AccessTable(true);
     if (!field) return;
@@ -375,6 +382,23 @@ void qvl_CGuiActorDispatchGrid::StoreField(const qvl_CUtilSnkField* unchanged) {
     if (field.Get() != unchanged)
         qvl_GuiActorDispatchMerge::MergeRows(field->m_chunks, GridRows(*m_rows, GetNumberRows()));
     NotifyOwner();
+}
+
+void qvl_CGuiActorDispatchGrid::FitToRows() {
+    if (m_fit <= 0) return;
+    // The rows all have the default height: none is sized on its own and
+    // dragging their size is off.
+    const int rows = GetNumberRows();
+    const int shown = rows < m_fit ? rows : m_fit;
+    const int rowHeight = GetDefaultRowSize();
+    wxSize size(m_firstSize.x, m_frameHeight + shown * rowHeight);
+    if (size.y < m_firstSize.y) size.y = m_firstSize.y;
+    // Rows that do not fit bring the vertical scroll bar, which takes its
+    // width from the cells; the grid is as much wider, so that no column
+    // goes behind it.
+    if (m_frameHeight + rows * rowHeight > size.y)
+        size.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    qvl_GuiActorFit::Resize(this, size);
 }
 
 void qvl_CGuiActorDispatchGrid::UpdateTargetChoices() {

@@ -40,6 +40,9 @@ struct qvl_CGuiActorDispatchDesc : qvl_CGuiActorFieldDesc {
     bool markUnknown = false;
     // Move up and Move down for the selected rows ("reorder").
     bool reorder = false;
+    // Above 0, the most rows the grid grows to show ("fit"); 0 keeps the
+    // height of the first rows.
+    int32_t fit = 0;
 
     // The keys after the frame's, in this order.
     static qvl_CGuiActorDispatchDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
@@ -107,6 +110,9 @@ private:
     void RefreshMarks();
     // The tooltip of the target cell under the pointer.
     void OnCellsMotion(wxMouseEvent& event);
+    // With "fit", sizes the grid to show its rows, at most m_fit of them and
+    // never less than its first size, and lays the panel out again.
+    void FitToRows();
 
     // The first (or last) selected row, -1 when none is.
     int GetSelectedRow(bool last) const;
@@ -191,6 +197,9 @@ private:
     qvl_CGuiActorNameSet m_refs;
     wxGridCellCoords m_tipCell;  // whose tooltip the cells show
     bool m_reorder = false;
+    int32_t m_fit = 0;      // "fit", bounded; 0 when the grid keeps its size
+    wxSize m_firstSize;     // the size for the first rows: the smallest it gets
+    int m_frameHeight = 0;  // the grid's height without rows: labels and border
 
     wxDECLARE_EVENT_TABLE();
 };

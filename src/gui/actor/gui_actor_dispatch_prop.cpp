@@ -2,17 +2,21 @@
 
 #include <wx/sizer.h>
 
+#include "gui_actor_fit.h"
+
 qvl_CGuiActorDispatchDesc qvl_CGuiActorDispatchDesc::Read(qvl_CUtilSnkExtract& extract,
                                                           const qvl_CUtilStr& info) {
     // Braced: the keys are read in the order written.
     return {{info, extract.ExtractStr("field_path", true, "")},
             extract.ExtractInt("rows", false, 0),
             extract.ExtractBool("mark_unknown", false, false),
-            extract.ExtractBool("reorder", false, false)};
+            extract.ExtractBool("reorder", false, false),
+            extract.ExtractInt("fit", false, 0)};
 }
 
 void qvl_CGuiActorPropDispatch::ReadOwnKeys(qvl_CUtilSnkExtract& extract) {
     m_desc = qvl_CGuiActorDispatchDesc::Read(extract, m_info);
+    m_desc.fit = qvl_GuiActorFit::Bound(Handler(), m_info, m_desc.fit);
 }
 
 void qvl_CGuiActorPropDispatch::PropCreateWindow(wxWindow* parent, wxSizer* sizer) {

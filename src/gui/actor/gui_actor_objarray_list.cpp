@@ -5,8 +5,10 @@
 #include <utility>
 
 #include <wx/accel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "gui_actor_fit.h"
 #include "gui_actor_long_value.h"
 #include "gui_actor_objarray_edit.h"
 #include "gui_actor_reorder.h"
@@ -44,6 +46,7 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
       m_emptyStr(desc.emptyStr),
       m_activateEdits(desc.activateEdits),
       m_reorder(desc.reorder),
+      m_fit(qvl_GuiActorFit::Clamp(desc.fit)),
       m_markUnknown(desc.markUnknown) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kListStyle, wxDefaultValidator,
            "wxListCtrl");
@@ -104,6 +107,7 @@ void qvl_CGuiActorObjArrayList::LoadList(const qvl_CUtilArray<qvl_CUtilStr>& str
     m_entries = strings;
     SetItemCount(m_entries.GetCount());
     FitMirror();
+    FitToLines();
     // The toolkit refuses to scroll to a line that an empty list lacks.
     if (m_entries.GetCount() > 0) EnsureVisible(0);
     UpdateMarks();
@@ -139,6 +143,7 @@ void qvl_CGuiActorObjArrayList::NotifyChange() {
     SetItemCount(m_entries.GetCount());
     FitMirror();
     UpdateMarks();
+    FitToLines();
     NotifyOwner();
 }
 
@@ -168,6 +173,30 @@ void qvl_CGuiActorObjArrayList::OnLinesMotion(wxMouseEvent& event) {
     }
     lines->SetToolTip(qvl_GuiActorMarks::EntryTip(m_entries.FetchAt(int32_t(line)), marks,
                                                   m_known.GetCount(), m_knownRes));
+}
+
+void qvl_CGuiActorObjArrayList::FitToLines() {
+    if (m_fit <= 0) return;
+    const int32_t count = m_entries.GetCount();
+    const int32_t shown = count < m_fit ? count : m_fit;
+    // Every line has the height of the first; an empty list has none to
+    // measure and keeps its first size.
+    wxRect line;
+    if (shown == 0 || !GetItemRect(0, line)) {
+        qvl_GuiActorFit::Resize(this, wxSize(kListWidth, kListHeight));
+        return;
+    }
+    // The border, and a horizontal scroll bar of the lines window (the
+    // generic list's only child, as there is no header), are what the
+    // control has around its lines.
+    const wxWindowList& children = GetChildren();
+    const wxWindow* lines = children.empty() ? this : children.front();
+    const int frame = GetSize().y - lines->GetClientSize().y;
+    wxSize size(kListWidth, frame + shown * line.height);
+    if (size.y < kListHeight) size.y = kListHeight;
+    if (frame + count * line.height > size.y)
+        size.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    qvl_GuiActorFit::Resize(this, size);
 }
 
 // ---- events ---------------------------------------------------------------

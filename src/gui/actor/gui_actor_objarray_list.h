@@ -23,6 +23,8 @@ struct qvl_CGuiActorObjArrayDesc : qvl_CGuiActorFieldDesc {
     bool markUnknown = false;
     // Move up and Move down for the selected entries ("reorder").
     bool reorder = false;
+    // Above 0, the most lines the list grows to show ("fit"); 0 keeps its size.
+    int32_t fit = 0;
     static qvl_CGuiActorObjArrayDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
 };
 
@@ -102,6 +104,10 @@ private:
     void MarkLine(long line, bool selected);
     // After every SetItemCount: lines beyond the count leave both selections.
     void FitMirror();
+    // After every SetItemCount, with "fit": sizes the list to show its lines,
+    // at most m_fit of them and never less than its first size, and lays the
+    // panel out again.
+    void FitToLines();
     void DistrustMirror() noexcept { m_mirrorTrusted = false; }
     // Rebuilds the mirror from a walk's answer.
     void TrustMirror(const qvl_CUtilArray<int32_t>& lines);
@@ -136,6 +142,7 @@ private:
     qvl_CUtilStr m_emptyStr;
     bool m_activateEdits;
     bool m_reorder;
+    int32_t m_fit;                     // "fit", bounded; 0 when the list keeps its size
     qvl_CUtilArray<uint8_t> m_mirror;  // 1 for a selected line
     int32_t m_mirrorCount = 0;         // lines flagged in m_mirror
     bool m_mirrorTrusted = true;

@@ -1,5 +1,7 @@
 #include "gui_actor_objarray_prop.h"
 
+#include "gui_actor_fit.h"
+
 qvl_CGuiActorObjArrayDesc qvl_CGuiActorObjArrayDesc::Read(qvl_CUtilSnkExtract& extract,
                                                           const qvl_CUtilStr& info) {
     // Braced: the keys are read in the order written.
@@ -10,7 +12,13 @@ qvl_CGuiActorObjArrayDesc qvl_CGuiActorObjArrayDesc::Read(qvl_CUtilSnkExtract& e
             ReadCandidateKeys(extract),
             extract.ExtractBool("activate_edits", false, false),
             extract.ExtractBool("mark_unknown", false, false),
-            extract.ExtractBool("reorder", false, false)};
+            extract.ExtractBool("reorder", false, false),
+            extract.ExtractInt("fit", false, 0)};
+}
+
+void qvl_CGuiActorPropObjArray::ReadOwnKeys(qvl_CUtilSnkExtract& extract) {
+    qvl_CGuiActorPropOwning::ReadOwnKeys(extract);
+    m_desc.fit = qvl_GuiActorFit::Bound(Handler(), m_info, m_desc.fit);
 }
 
 void qvl_CGuiActorPropObjArray::ShowChunk() {

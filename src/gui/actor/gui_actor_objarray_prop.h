@@ -7,6 +7,8 @@
 
 class qvl_CGuiActorPropObjArray
     : public qvl_CGuiActorPropOwning<qvl_CGuiActorObjArrayDesc, qvl_CGuiActorObjArrayList> {
+    // The keys, with "fit" bounded (and a value out of bounds reported).
+    void ReadOwnKeys(qvl_CUtilSnkExtract& extract) override;
     // The field's values become the list's entries.
     void ShowChunk() override;
     // The commit: the list's entries become the field's values, or the
