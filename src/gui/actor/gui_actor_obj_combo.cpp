@@ -8,7 +8,10 @@
 
 qvl_CGuiActorObjCombo::qvl_CGuiActorObjCombo(wxWindow* parent, qvl_CGuiInterfEnv* env,
                                              const qvl_CGuiActorObjDesc& desc)
-    : qvl_CGuiActorCtrlFrame(env), m_info(desc.info), m_keys(desc.keys) {
+    : qvl_CGuiActorCtrlFrame(env),
+      m_info(desc.info),
+      m_keys(desc.keys),
+      m_autocomplete(desc.autocomplete) {
     // Style 0: an editable drop-down whose list keeps the order it is given,
     // since the candidates arrive sorted already.
     Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
@@ -116,7 +119,20 @@ bool qvl_CGuiActorObjCombo::FillCandidates() {
     const qvl_CGuiUtilSuspendOwn suspend(m_owner);
     const bool changed = UpdateItems(candidates);
     m_curValue = kept;
+    FeedCompletion(candidates, changed);
     return changed;
+}
+
+void qvl_CGuiActorObjCombo::FeedCompletion(const qvl_CUtilArray<qvl_CUtilStr>& candidates,
+                                           bool changed) {
+    if (!m_autocomplete || (m_completionFed && !changed)) return;
+    wxArrayString names;
+    names.reserve(std::size_t(candidates.GetCount()));
+    for (int32_t i = 0; i < candidates.GetCount(); ++i)
+        names.push_back(qvl_GuiInterfWxStrOfEngStr(candidates.RefAt(i)));
+    // Only the completion's own list is replaced; the text stays, and what
+    // is typed afterwards is stored as ever, a completion chosen included.
+    m_completionFed = AutoComplete(names);
 }
 
 void qvl_CGuiActorObjCombo::PutBackText() {

@@ -18,6 +18,8 @@ struct qvl_CGuiActorObjDesc : qvl_CGuiActorFieldDesc {
     bool required = false;
     qvl_CUtilStr defaultValue;  // shown without the field; stored as its absence
     CandidateKeys keys;
+    // What is typed is completed from the candidates ("autocomplete").
+    bool autocomplete = false;
 };
 
 class qvl_CGuiActorObjCombo : public qvl_CGuiActorCtrlFrame<wxComboBox> {
@@ -47,6 +49,10 @@ private:
     bool FillCandidates();
     // Puts the stored value back into the text when the text differs.
     void PutBackText();
+    // Hands the candidates to the text entry's completion, with the key on.
+    // Called from a fill only, and only when the list changed or the
+    // completion has none yet: the toolkit copies every name it is given.
+    void FeedCompletion(const qvl_CUtilArray<qvl_CUtilStr>& candidates, bool changed);
 
     // The sorted candidates, as they are at this moment, without those too
     // long for the control.
@@ -82,6 +88,8 @@ private:
     bool m_itemsValid = false;           // the copy matches the list
     wxRecursionGuardFlag m_filling = 0;  // set while a fill runs
     bool m_reopening = false;            // the list is shown again after a fill
+    bool m_autocomplete;                 // the description's "autocomplete"
+    bool m_completionFed = false;        // the completion holds the list's items
 
     wxDECLARE_EVENT_TABLE();
 };

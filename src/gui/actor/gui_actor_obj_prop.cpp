@@ -6,7 +6,8 @@ qvl_CGuiActorObjDesc qvl_CGuiActorObjDesc::Read(qvl_CUtilSnkExtract& extract,
     return {{info, extract.ExtractStr("field_path", true, "")},
             extract.ExtractBool("req", false, false),
             extract.ExtractStr("default", false, ""),
-            ReadCandidateKeys(extract)};
+            ReadCandidateKeys(extract),
+            extract.ExtractBool("autocomplete", false, false)};
 }
 
 int qvl_CGuiActorPropObj::SizerFlags() const { return wxALL | wxALIGN_CENTER_VERTICAL; }
