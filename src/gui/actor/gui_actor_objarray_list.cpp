@@ -40,7 +40,8 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
       m_keys(desc.keys),
       m_newStr(desc.newStr),
       m_emptyStr(desc.emptyStr),
-      m_activateEdits(desc.activateEdits) {
+      m_activateEdits(desc.activateEdits),
+      m_autocomplete(desc.autocomplete) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kListStyle, wxDefaultValidator,
            "wxListCtrl");
 
@@ -263,6 +264,16 @@ void qvl_CGuiActorObjArrayList::GatherCandidates(qvl_CUtilArray<qvl_CUtilStr>& c
     if (leftOut > 0) qvl_GuiActorLongValue::ReportLeftOut(Handler(), leftOut, kEntryLimit, m_info);
 }
 
+bool qvl_CGuiActorObjArrayList::AskName(qvl_CUtilStr& value, const char* titleKey,
+                                        const char* promptKey) {
+    qvl_CUtilArray<qvl_CUtilStr> candidates;
+    GatherCandidates(candidates);
+    const qvl_CUtilStr prompt = m_env->EnvGetText("", promptKey);
+    const qvl_CUtilStr title = m_env->EnvGetText("", titleKey);
+    return qvl_CGuiUtilStdDlg::DoComboBoxDlg(this, value, candidates, title, prompt,
+                                             m_autocomplete);
+}
+
 void qvl_CGuiActorObjArrayList::EditEntry(int pos) {
     if (!m_env) return;
     // The dialog's entry would hold only the beginning of it, and confirming
@@ -270,11 +281,7 @@ void qvl_CGuiActorObjArrayList::EditEntry(int pos) {
     // said so).
     if (IsEntryTooLong(pos)) return;
     qvl_CUtilStr value = m_entries.GetAt(pos);
-    qvl_CUtilArray<qvl_CUtilStr> candidates;
-    GatherCandidates(candidates);
-    const qvl_CUtilStr prompt = m_env->EnvGetText("", "dlg_edit_text");
-    const qvl_CUtilStr title = m_env->EnvGetText("", "dlg_edit_title");
-    if (!qvl_CGuiUtilStdDlg::DoComboBoxDlg(this, value, candidates, title, prompt)) return;
+    if (!AskName(value, "dlg_edit_title", "dlg_edit_text")) return;
     // Stored as the dialog gives it: unchanged, empty and repeated names too.
     m_entries.SetAt(pos, value);
     NotifyChange();
@@ -288,11 +295,7 @@ void qvl_CGuiActorObjArrayList::NewEntry(int pos) {
     // a cut text; the new-entry text is the start then.
     const int sel = GetSingleSel();
     if (sel != -1 && !IsEntryTooLong(sel)) value = m_entries.GetAt(int32_t(sel));
-    qvl_CUtilArray<qvl_CUtilStr> candidates;
-    GatherCandidates(candidates);
-    const qvl_CUtilStr prompt = m_env->EnvGetText("", "dlg_newname_text");
-    const qvl_CUtilStr title = m_env->EnvGetText("", "dlg_newname_title");
-    if (!qvl_CGuiUtilStdDlg::DoComboBoxDlg(this, value, candidates, title, prompt)) return;
+    if (!AskName(value, "dlg_newname_title", "dlg_newname_text")) return;
     m_entries.InsertAt(pos, value);
     NotifyChange();
 }

@@ -17,6 +17,9 @@ struct qvl_CGuiActorObjArrayDesc : qvl_CGuiActorFieldDesc {
     CandidateKeys keys;
     // Enter and a double click on an entry run Edit for it ("activate_edits").
     bool activateEdits = false;
+    // The name dialog completes what is typed from the candidates
+    // ("autocomplete").
+    bool autocomplete = false;
     static qvl_CGuiActorObjArrayDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
 };
 
@@ -75,6 +78,9 @@ private:
     int PosAfter() const;
     // The candidate names of both dialogs, sorted ascending, duplicates kept.
     void GatherCandidates(qvl_CUtilArray<qvl_CUtilStr>& candidates);
+    // Asks for a name with the host's combo-box dialog, offering the
+    // candidates (and completing from them with the key on); true on OK.
+    bool AskName(qvl_CUtilStr& value, const char* titleKey, const char* promptKey);
     // The selected lines in ascending order, as the native control holds them.
     void SelectedLines(qvl_CUtilArray<int32_t>& lines);
     // The toolkit's own walk over its selection: lines times selected lines.
@@ -117,6 +123,7 @@ private:
     qvl_CUtilStr m_newStr;
     qvl_CUtilStr m_emptyStr;
     bool m_activateEdits;
+    bool m_autocomplete;
     qvl_CUtilArray<uint8_t> m_mirror;  // 1 for a selected line
     int32_t m_mirrorCount = 0;         // lines flagged in m_mirror
     bool m_mirrorTrusted = true;

@@ -8,7 +8,8 @@ qvl_CGuiActorObjArrayDesc qvl_CGuiActorObjArrayDesc::Read(qvl_CUtilSnkExtract& e
             extract.ExtractStr("emptystr", false, ""),
             extract.ExtractBool("req", false, false),
             ReadCandidateKeys(extract),
-            extract.ExtractBool("activate_edits", false, false)};
+            extract.ExtractBool("activate_edits", false, false),
+            extract.ExtractBool("autocomplete", false, false)};
 }
 
 void qvl_CGuiActorPropObjArray::ShowChunk() {
