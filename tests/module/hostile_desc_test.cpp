@@ -58,7 +58,8 @@ const Editor kObj{"prop_obj",
                    {"default", Kind::Str, false},
                    {"select_field_path_actor", Kind::Str, true},
                    {"select_field_path_res", Kind::Str, true},
-                   {"select_field_name_collect", Kind::Str, true}}};
+                   {"select_field_name_collect", Kind::Str, true},
+                   {"autocomplete", Kind::Bool, false}}};
 const Editor kObjArray{"prop_objarray",
                        {{"help", Kind::Str, true},
                         {"label", Kind::Str, true},
@@ -69,7 +70,8 @@ const Editor kObjArray{"prop_objarray",
                         {"select_field_path_actor", Kind::Str, true},
                         {"select_field_path_res", Kind::Str, true},
                         {"select_field_name_collect", Kind::Str, true},
-                        {"activate_edits", Kind::Bool, false}}};
+                        {"activate_edits", Kind::Bool, false},
+                        {"autocomplete", Kind::Bool, false}}};
 const Editor* const kEditors[] = {&kDispatch, &kObj, &kObjArray};
 
 const char* GoodValue(const Key& k) {

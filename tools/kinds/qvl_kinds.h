@@ -52,6 +52,7 @@ inline const std::vector<Kind>& Kinds() {
              {"select_field_path_actor", KeyKind::Str, true},
              {"select_field_path_res", KeyKind::Str, true},
              {"select_field_name_collect", KeyKind::Str, true},
+             {"autocomplete", KeyKind::Bool, false},
          },
          DataShape::String},
         {"prop_objarray",
@@ -66,6 +67,7 @@ inline const std::vector<Kind>& Kinds() {
              {"select_field_path_res", KeyKind::Str, true},
              {"select_field_name_collect", KeyKind::Str, true},
              {"activate_edits", KeyKind::Bool, false},
+             {"autocomplete", KeyKind::Bool, false},
          },
          DataShape::StringList},
     };
