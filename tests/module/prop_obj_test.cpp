@@ -1175,4 +1175,22 @@ TEST_F(PropObjCompletion, ManyCandidatesAreHandedOverOncePerChangedFillNotPerKey
     EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[n_0999z]");
 }
 
+TEST_F(PropObjCompletion, OneTabMovesOnWithThePopupShownAsWithoutIt) {
+    for (const char* key : {"false", "true"}) {
+        SCOPED_TRACE(key);
+        TearDown();
+        SetUp();
+        owner = std::make_unique<RecordingOwner>();
+        OpenWith(key, "name lever_west ; name door ; name lever_east ;\n");
+        Type("lever_east");
+        EXPECT_EQ(WaitFor([&] { return CompletionPopupShown(combo); }, 500),
+                  std::string(key) == "true");
+        wxUIActionSimulator().Char(WXK_TAB);
+        EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() != combo; }))
+            << "one Tab leaves the text";
+        EXPECT_FALSE(CompletionPopupShown(combo));
+        EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[lever_east]");
+    }
+}
+
 }  // namespace

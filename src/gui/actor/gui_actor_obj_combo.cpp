@@ -133,6 +133,11 @@ void qvl_CGuiActorObjCombo::FeedCompletion(const qvl_CUtilArray<qvl_CUtilStr>& c
     // Only the completion's own list is replaced; the text stays, and what
     // is typed afterwards is stored as ever, a completion chosen included.
     m_completionFed = AutoComplete(names);
+    // The entry has its completion from the first feed on.
+    if (m_completionFed && !m_tabPassed) {
+        qvl_GuiActorPlatform::PassTabFromCompletion(*this);
+        m_tabPassed = true;
+    }
 }
 
 void qvl_CGuiActorObjCombo::PutBackText() {

@@ -90,6 +90,7 @@ private:
     bool m_reopening = false;            // the list is shown again after a fill
     bool m_autocomplete;                 // the description's "autocomplete"
     bool m_completionFed = false;        // the completion holds the list's items
+    bool m_tabPassed = false;            // Tab goes on past the completion's popup
 
     wxDECLARE_EVENT_TABLE();
 };
