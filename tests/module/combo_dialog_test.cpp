@@ -8,6 +8,7 @@
 #include <wx/uiaction.h>
 
 #include "chunk_util.h"
+#include "combo_popup.h"
 #include "gui_test.h"
 #include "modal_driver.h"
 #include "quorvel/gui_util.h"
@@ -125,6 +126,37 @@ TEST_F(ComboBoxDialog, AChoiceTakenFromTheListIsTheResult) {
     qvl_CUtilStr value;
     EXPECT_TRUE(Run(value, {"first", "second"}));
     EXPECT_EQ(Std(value), "second");
+}
+
+// With completion: an Enter the completion does not take confirms the
+// typed text, with its popup shown (nothing chosen in it) or not.
+TEST_F(ComboBoxDialog, CompletingEnterConfirmsWhatIsTypedUnlessANameIsChosen) {
+    struct Row {
+        const char* typed;
+        bool offered;  // the popup shows names for it
+    };
+    for (const Row row : {Row{"zz", false}, Row{"al", true}}) {
+        SCOPED_TRACE(row.typed);
+        bool shown = false;
+        ModalDriver driver([&](wxDialog& dialog) {
+            wxComboBox* combo = ComboOf(dialog);
+            // As a window manager activates a new dialog.
+            dialog.Raise();
+            Pump(100);
+            wxUIActionSimulator sim;
+            sim.Text(row.typed);
+            WaitFor([&] { return combo->GetValue() == row.typed; });
+            shown = WaitFor([&] { return CompletionPopupShown(combo); }, row.offered ? 1000 : 300);
+            sim.Char(WXK_RETURN);
+        });
+        qvl_CUtilStr value("");
+        const qvl_CUtilArray<qvl_CUtilStr> array = MakeArray({"alpha", "alpine", "beta"});
+        EXPECT_TRUE(qvl_CGuiUtilStdDlg::DoComboBoxDlg(frame, value, array, qvl_CUtilStr("T"),
+                                                      qvl_CUtilStr("P"), true));
+        EXPECT_FALSE(driver.GaveUp()) << "Enter ended the dialog";
+        EXPECT_EQ(shown, row.offered);
+        EXPECT_EQ(Std(value), row.typed);
+    }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ const Editor kDispatch{"prop_dispatch",
                         {"field_path", Kind::Str, true},
                         {"rows", Kind::Int, false},
                         {"mark_unknown", Kind::Bool, false},
-                        {"reorder", Kind::Bool, false}}};
+                        {"reorder", Kind::Bool, false},
                         {"fit", Kind::Int, false}}};
 const Editor kObj{"prop_obj",
                   {{"help", Kind::Str, true},
@@ -62,7 +62,8 @@ const Editor kObj{"prop_obj",
                    {"select_field_path_actor", Kind::Str, true},
                    {"select_field_path_res", Kind::Str, true},
                    {"select_field_name_collect", Kind::Str, true},
-                   {"mark_unknown", Kind::Bool, false}}};
+                   {"mark_unknown", Kind::Bool, false},
+                   {"autocomplete", Kind::Bool, false}}};
 const Editor kObjArray{"prop_objarray",
                        {{"help", Kind::Str, true},
                         {"label", Kind::Str, true},
@@ -75,8 +76,9 @@ const Editor kObjArray{"prop_objarray",
                         {"select_field_name_collect", Kind::Str, true},
                         {"activate_edits", Kind::Bool, false},
                         {"mark_unknown", Kind::Bool, false},
-                        {"reorder", Kind::Bool, false}}};
-                        {"fit", Kind::Int, false}}};
+                        {"reorder", Kind::Bool, false},
+                        {"fit", Kind::Int, false},
+                        {"autocomplete", Kind::Bool, false}}};
 const Editor* const kEditors[] = {&kDispatch, &kObj, &kObjArray};
 
 const char* GoodValue(const Key& k) {

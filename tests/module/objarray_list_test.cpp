@@ -7,9 +7,11 @@
 
 #include <algorithm>
 
+#include <wx/combobox.h>
 #include <wx/uiaction.h>
 
 #include "alloc_counter.h"
+#include "combo_popup.h"
 #include "modal_answers.h"
 #include "modal_driver.h"
 #include "objarray_harness.h"
@@ -1605,5 +1607,112 @@ TEST_P(ObjArrayFit, TheListGrowsToItsLinesUpToTheKeyAndShrinksBackAsTheyGo) {
 INSTANTIATE_TEST_SUITE_P(Table, ObjArrayFit, ::testing::ValuesIn(kFitCases), [](const auto& info) {
     return std::string("fit_") + (info.param.fit ? info.param.fit : "none");
 });
+// ---- the name dialog's completion ("autocomplete") --------------------------
+
+// The host's dialog shown for real (no seam answers it), typed into with
+// real keys.
+class ObjArrayCompletion : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(qvl_CGuiUtilStdDlg::s_comboBoxSeam, nullptr); }
+
+    // "le" the only entry, selected; the resource offers three names.
+    void CreateCompleting(const char* key) {
+        tree.Write("hero.qvl", "name lever_west;\nname door;\ngroup { name lever_east; };\n");
+        h.env.lookup["conv:hero_res"] = tree.At("hero.qvl");
+        h.owner.chunks["hero"] = ChunkBuilder().Str("res", {"hero_res"}).Build();
+        ChunkBuilder desc = ObjArrayHarness::Desc();
+        if (key) desc.Str("autocomplete", {key});
+        h.Create(desc, ChunkBuilder().Str("actor", {"hero"}).Strs("targets", {"le"}).Build());
+        h.Select({0});
+        h.owner.Clear();
+    }
+
+    struct Seen {
+        bool completes = false;            // the entry had names to complete from
+        std::vector<std::string> offered;  // the popup's names after typing
+        std::string chosen;                // the text after Down, Down, Enter
+        bool endedByChoice = false;        // that Enter ended the dialog
+    };
+
+    // Runs the command; in its dialog types "v" after the start, then picks
+    // the second offer with Down, Down and Enter, and confirms with Enter.
+    Seen TypeAndChoose(int cmd) {
+        Seen seen;
+        ModalDriver driver([&](wxDialog& dialog) {
+            auto* combo = dynamic_cast<wxComboBox*>(dialog.FindWindow("qvl_combo_dialog_value"));
+            ASSERT_NE(combo, nullptr);
+            seen.completes = ComboCompletes(combo);
+            // Activated as a window manager activates a new dialog (the
+            // test display has none): GTK completes only in a window that
+            // has the keyboard.
+            dialog.Raise();
+            Pump(100);
+            wxUIActionSimulator sim;
+            sim.Char(WXK_END);
+            Pump();
+            sim.Text("v");
+            ASSERT_TRUE(WaitFor([&] { return combo->GetValue() == "lev"; }));
+            WaitFor([&] { return CompletionPopupShown(combo); }, 1000);
+            seen.offered = CompletionPopupTexts(combo);
+            if (!seen.offered.empty()) {
+                sim.Char(WXK_DOWN);
+                Pump();
+                sim.Char(WXK_DOWN);
+                Pump();
+                sim.Char(WXK_RETURN);
+                WaitFor([&] { return !CompletionPopupShown(combo); });
+                Pump(100);
+                seen.endedByChoice = !dialog.IsModal();
+                if (seen.endedByChoice) return;
+                seen.chosen = combo->GetValue().utf8_string();
+            }
+            sim.Char(WXK_RETURN);
+        });
+        EXPECT_TRUE(h.SendMenu(cmd));
+        EXPECT_TRUE(driver.Acted());
+        EXPECT_FALSE(driver.GaveUp()) << "Enter confirmed the dialog";
+        return seen;
+    }
+
+    ObjArrayHarness h;
+    TempTree tree{"qvl_objarray_complete"};
+};
+
+TEST_F(ObjArrayCompletion, BothDialogsCompleteWhatIsTypedAndStoreTheChosenName) {
+    struct Row {
+        int cmd;
+        Strs after;
+    };
+    const Row rows[] = {
+        {CtxCmdEdit, {"lever_west"}},
+        {CtxCmdNewAfter, {"le", "lever_west"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cmd);
+        CreateCompleting("true");
+        const Seen seen = TypeAndChoose(row.cmd);
+        EXPECT_TRUE(seen.completes);
+        EXPECT_EQ(seen.offered, (Strs{"lever_east", "lever_west"}));
+        EXPECT_FALSE(seen.endedByChoice) << "choosing a name leaves the dialog open";
+        EXPECT_EQ(seen.chosen, "lever_west");
+        EXPECT_EQ(h.Field(), row.after);
+        EXPECT_EQ(h.Shown(), row.after);
+        EXPECT_EQ(h.owner.Kinds(), "modified,updated");
+        EXPECT_TRUE(h.env.handler.reports.empty()) << h.env.handler.reports[0].rendered;
+    }
+}
+
+TEST_F(ObjArrayCompletion, WithoutTheKeyTheDialogCompletesNothing) {
+    for (const char* key : {static_cast<const char*>(nullptr), "false"}) {
+        SCOPED_TRACE(key ? key : "(no key)");
+        CreateCompleting(key);
+        const Seen seen = TypeAndChoose(CtxCmdEdit);
+        EXPECT_FALSE(seen.completes);
+        EXPECT_TRUE(seen.offered.empty());
+        EXPECT_EQ(h.Field(), Strs{"lev"}) << "the typed text, as ever";
+        EXPECT_EQ(h.owner.Kinds(), "modified,updated");
+        EXPECT_TRUE(h.env.handler.reports.empty()) << h.env.handler.reports[0].rendered;
+    }
+}
 
 }  // namespace

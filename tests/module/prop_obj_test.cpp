@@ -1146,4 +1146,137 @@ TEST_F(PropObjDropDown, WithoutCandidatesTheListOpensEmptyAndEditingGoesOn) {
     }
 }
 
+// ---- completion ("autocomplete") -------------------------------------------
+
+class PropObjCompletion : public PropObjTest {
+protected:
+    static ChunkBuilder CompletingDesc(const char* key) {
+        ChunkBuilder desc = Desc(false, "");
+        if (key) desc.Str("autocomplete", {key});
+        return desc;
+    }
+
+    // The candidates in the resource, the field empty, the combo focused
+    // (one fill) and nothing told to the owner yet.
+    void OpenWith(const char* key, const std::string& resource) {
+        Resource(resource);
+        Open(Data(), CompletingDesc(key));
+        FocusCombo();
+        owner->Clear();
+    }
+};
+
+TEST_F(PropObjCompletion, TypingOffersTheMatchingCandidatesAndDownEnterWritesTheChosenOne) {
+    OpenWith("true", "name lever_west ; name door ; name lever_east ; name LEVEL ;\n");
+    std::vector<std::string> seenAtModified;
+    owner->onModified = [&](qvl_CGuiInterfDep*) { seenAtModified.push_back(Dump(data.Get())); };
+
+    Type("lev");
+    ASSERT_TRUE(WaitFor([&] { return CompletionPopupShown(combo); }))
+        << "no completion offered for \"lev\"";
+    // GTK matches the beginning, whatever the case, in the candidates' order.
+    EXPECT_EQ(CompletionPopupTexts(combo),
+              (std::vector<std::string>{"LEVEL", "lever_east", "lever_west"}));
+    // Each keystroke was written as ever.
+    EXPECT_EQ(seenAtModified,
+              (std::vector<std::string>{"actor=[hero]; target=[l]", "actor=[hero]; target=[le]",
+                                        "actor=[hero]; target=[lev]"}));
+
+    // Typing on narrows the offer.
+    Type("er_");
+    ASSERT_TRUE(WaitFor([&] { return CompletionPopupTexts(combo).size() == 2; }));
+    EXPECT_EQ(CompletionPopupTexts(combo), (std::vector<std::string>{"lever_east", "lever_west"}));
+
+    // Down to the second offer, Enter: the name is the text and the data,
+    // told to the owner as a typed change is.
+    owner->Clear();
+    seenAtModified.clear();
+    wxUIActionSimulator sim;
+    sim.Char(WXK_DOWN);
+    Pump();
+    sim.Char(WXK_DOWN);
+    Pump();
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !CompletionPopupShown(combo); }));
+    Pump();
+    EXPECT_EQ(Text(combo), "lever_west");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[lever_west]");
+    ASSERT_FALSE(seenAtModified.empty());
+    EXPECT_EQ(seenAtModified.back(), "actor=[hero]; target=[lever_west]");
+    EXPECT_EQ(owner->Kinds(), "modified,updated") << "one change, as a typed one";
+    for (const RecordingOwner::Event& e : owner->events) EXPECT_EQ(e.dep, PropDep());
+    EXPECT_TRUE(env.handler.reports.empty()) << env.handler.reports[0].rendered;
+
+    // Typing after the choice edits on from it.
+    Type("2");
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[lever_west2]");
+}
+
+TEST_F(PropObjCompletion, WithoutTheKeyNothingIsOfferedAndTypingIsAsEver) {
+    for (const char* key : {static_cast<const char*>(nullptr), "false"}) {
+        SCOPED_TRACE(key ? key : "(no key)");
+        TearDown();
+        SetUp();
+        owner = std::make_unique<RecordingOwner>();
+        OpenWith(key, "name lever_west ; name lever_east ;\n");
+        EXPECT_FALSE(ComboCompletes(combo));
+        Type("lev");
+        Pump(200);
+        EXPECT_FALSE(CompletionPopupShown(combo));
+        EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[lev]");
+        EXPECT_EQ(owner->Kinds(), "modified,updated,modified,updated,modified,updated");
+        EXPECT_EQ(Items(combo), (std::vector<std::string>{"lever_east", "lever_west"}));
+        EXPECT_TRUE(env.handler.reports.empty()) << env.handler.reports[0].rendered;
+    }
+}
+
+TEST_F(PropObjCompletion, ManyCandidatesAreHandedOverOncePerChangedFillNotPerKeystroke) {
+    const int kMany = 10000;
+    OpenWith("true", ManyNames(kMany));
+    CompletionFeedCount fed(combo);
+    ASSERT_TRUE(fed.Watch()) << "the focus gain fed no completion";
+    EXPECT_EQ(CompletionSize(combo), kMany);
+
+    // Keystrokes filter what the completion holds; they feed nothing.
+    Type("n_0999");
+    ASSERT_TRUE(WaitFor([&] { return CompletionPopupShown(combo); }));
+    EXPECT_EQ(CompletionPopupTexts(combo).size(), 10u);
+    EXPECT_EQ(CompletionPopupTexts(combo).front(), "n_09990");
+    EXPECT_EQ(fed.Feeds(), 0);
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return !CompletionPopupShown(combo); }));
+
+    // A focus gain with the same candidates hands over nothing; one with a
+    // name more hands over the new list, once.
+    FocusCombo();
+    EXPECT_EQ(fed.Feeds(), 0);
+    Resource(ManyNames(kMany) + "name n_zz ;\n");
+    FocusCombo();
+    EXPECT_EQ(fed.Feeds(), 1);
+    EXPECT_EQ(CompletionSize(combo), kMany + 1);
+    wxUIActionSimulator().Char(WXK_END);
+    Pump();
+    Type("z");
+    EXPECT_EQ(fed.Feeds(), 1);
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[n_0999z]");
+}
+
+TEST_F(PropObjCompletion, OneTabMovesOnWithThePopupShownAsWithoutIt) {
+    for (const char* key : {"false", "true"}) {
+        SCOPED_TRACE(key);
+        TearDown();
+        SetUp();
+        owner = std::make_unique<RecordingOwner>();
+        OpenWith(key, "name lever_west ; name door ; name lever_east ;\n");
+        Type("lever_east");
+        EXPECT_EQ(WaitFor([&] { return CompletionPopupShown(combo); }, 500),
+                  std::string(key) == "true");
+        wxUIActionSimulator().Char(WXK_TAB);
+        EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() != combo; }))
+            << "one Tab leaves the text";
+        EXPECT_FALSE(CompletionPopupShown(combo));
+        EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[lever_east]");
+    }
+}
+
 }  // namespace

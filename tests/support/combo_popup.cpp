@@ -80,6 +80,58 @@ std::vector<GtkWidget*> ShownEntries(GtkWidget* menu) {
     return out;
 }
 
+GtkEntry* EntryOf(wxComboBox* combo) {
+    GtkComboBox* native = Native(combo);
+    GtkWidget* child = native ? gtk_bin_get_child(GTK_BIN(native)) : nullptr;
+    return child && GTK_IS_ENTRY(child) ? GTK_ENTRY(child) : nullptr;
+}
+
+GtkEntryCompletion* CompletionOf(wxComboBox* combo) {
+    GtkEntry* entry = EntryOf(combo);
+    return entry ? gtk_entry_get_completion(entry) : nullptr;
+}
+
+// The first tree view inside widget whose model filters model: the
+// completion popup's list of matches (its list of actions is another).
+GtkTreeView* MatchesView(GtkWidget* widget, GtkTreeModel* model) {
+    if (GTK_IS_TREE_VIEW(widget)) {
+        GtkTreeModel* shown = gtk_tree_view_get_model(GTK_TREE_VIEW(widget));
+        if (shown && GTK_IS_TREE_MODEL_FILTER(shown) &&
+            gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(shown)) == model)
+            return GTK_TREE_VIEW(widget);
+        return nullptr;
+    }
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GtkTreeView* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* l = children; l && !found; l = l->next)
+        found = MatchesView(GTK_WIDGET(l->data), model);
+    g_list_free(children);
+    return found;
+}
+
+// The completion popup: GTK attaches it to its entry. Null unless shown.
+GtkTreeView* ShownMatches(wxComboBox* combo) {
+    GtkEntry* entry = EntryOf(combo);
+    GtkEntryCompletion* completion = CompletionOf(combo);
+    GtkTreeModel* model = completion ? gtk_entry_completion_get_model(completion) : nullptr;
+    if (!model) return nullptr;
+    GtkTreeView* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l && !found; l = l->next) {
+        GtkWindow* window = GTK_WINDOW(l->data);
+        if (gtk_window_get_attached_to(window) != GTK_WIDGET(entry)) continue;
+        if (!gtk_widget_get_mapped(GTK_WIDGET(window))) continue;
+        found = MatchesView(GTK_WIDGET(window), model);
+    }
+    g_list_free(windows);
+    return found;
+}
+
+void OnCompletionModelSet(GObject*, GParamSpec*, gpointer self) {
+    static_cast<qvl_test::CompletionFeedCount*>(self)->Count();
+}
+
 }  // namespace
 
 namespace qvl_test {
@@ -158,6 +210,53 @@ wxPoint ComboButtonCentre(wxComboBox* combo) {
     // The button is the right end of the control, as wide as it is high.
     const wxSize size = combo->GetSize();
     return combo->ClientToScreen(wxPoint(size.x - size.y / 2, size.y / 2));
+}
+
+bool ComboCompletes(wxComboBox* combo) { return CompletionSize(combo) > 0; }
+
+int CompletionSize(wxComboBox* combo) {
+    GtkEntryCompletion* completion = CompletionOf(combo);
+    GtkTreeModel* model = completion ? gtk_entry_completion_get_model(completion) : nullptr;
+    return model ? gtk_tree_model_iter_n_children(model, nullptr) : 0;
+}
+
+bool CompletionPopupShown(wxComboBox* combo) { return ShownMatches(combo) != nullptr; }
+
+std::vector<std::string> CompletionPopupTexts(wxComboBox* combo) {
+    std::vector<std::string> out;
+    GtkTreeView* view = ShownMatches(combo);
+    if (!view) return out;
+    GtkTreeModel* model = gtk_tree_view_get_model(view);
+    const int column = gtk_entry_completion_get_text_column(CompletionOf(combo));
+    GtkTreeIter iter;
+    for (bool ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+         ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &iter, column, &text, -1);
+        out.push_back(text ? text : "");
+        g_free(text);
+    }
+    return out;
+}
+
+CompletionFeedCount::~CompletionFeedCount() { Unwatch(); }
+
+bool CompletionFeedCount::Watch() {
+    Unwatch();
+    GtkEntryCompletion* completion = CompletionOf(m_combo);
+    if (!completion) return false;
+    g_object_ref(completion);
+    m_completion = completion;
+    m_handler =
+        g_signal_connect(completion, "notify::model", G_CALLBACK(OnCompletionModelSet), this);
+    return true;
+}
+
+void CompletionFeedCount::Unwatch() {
+    if (!m_completion) return;
+    g_signal_handler_disconnect(m_completion, m_handler);
+    g_object_unref(m_completion);
+    m_completion = nullptr;
 }
 
 }  // namespace qvl_test

@@ -30,4 +30,35 @@ wxPoint ComboPopupEntryCentre(wxComboBox* combo, int i);
 // The screen position of the middle of the combo's drop-down button.
 wxPoint ComboButtonCentre(wxComboBox* combo);
 
+// The text entry's completion (GTK's entry completion, a popup of its own
+// beside the entry): whether the entry has one with names to offer, how
+// many names it holds, whether its popup is on the screen now, and the
+// names the popup shows, in its order (empty when it is not shown).
+bool ComboCompletes(wxComboBox* combo);
+int CompletionSize(wxComboBox* combo);
+bool CompletionPopupShown(wxComboBox* combo);
+std::vector<std::string> CompletionPopupTexts(wxComboBox* combo);
+
+// Counts the lists of names handed to a combo's completion from now on
+// (wxGTK gives the completion a new list of its own for each).
+class CompletionFeedCount {
+public:
+    explicit CompletionFeedCount(wxComboBox* combo) : m_combo(combo) {}
+    ~CompletionFeedCount();
+    CompletionFeedCount(const CompletionFeedCount&) = delete;
+    CompletionFeedCount& operator=(const CompletionFeedCount&) = delete;
+
+    // Starts watching the completion; false when the combo has none yet.
+    bool Watch();
+    int Feeds() const { return m_feeds; }
+    void Count() { ++m_feeds; }
+
+private:
+    void Unwatch();
+    wxComboBox* m_combo;
+    void* m_completion = nullptr;
+    unsigned long m_handler = 0;
+    int m_feeds = 0;
+};
+
 }  // namespace qvl_test

@@ -56,6 +56,7 @@ inline const std::vector<Kind>& Kinds() {
              {"select_field_path_res", KeyKind::Str, true},
              {"select_field_name_collect", KeyKind::Str, true},
              {"mark_unknown", KeyKind::Bool, false},
+             {"autocomplete", KeyKind::Bool, false},
          },
          DataShape::String},
         {"prop_objarray",
@@ -73,6 +74,7 @@ inline const std::vector<Kind>& Kinds() {
              {"mark_unknown", KeyKind::Bool, false},
              {"reorder", KeyKind::Bool, false},
              {"fit", KeyKind::Int, false},
+             {"autocomplete", KeyKind::Bool, false},
          },
          DataShape::StringList},
     };

@@ -1,5 +1,7 @@
 #include "quorvel/gui_util.h"
 
+#include <memory>
+
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
@@ -36,6 +38,31 @@ void AppendStdItem(wxMenu* menu, int cmd, const wxString& label) {
         return;
     }
     menu->Append(cmd, label);
+}
+
+// Enter ends the combo-box dialog with OK. A completing combo is made
+// without wxTE_PROCESS_ENTER: wxGTK turns that flag off while the
+// completion's popup is shown, so that the popup takes Enter, and does not
+// always turn it back on when the popup goes (the dialog would then ignore
+// Enter for good). Here an Enter confirms once the toolkit is done with it,
+// unless it changed the text: that Enter was the completion's, putting the
+// chosen name into the text.
+void ConfirmOnEnterNotTakenByCompletion(wxDialog& dlg, wxComboBox& combo) {
+    auto changes = std::make_shared<int>(0);
+    combo.Bind(wxEVT_TEXT, [changes](wxCommandEvent& event) {
+        ++*changes;
+        event.Skip();
+    });
+    combo.Bind(wxEVT_CHAR, [&dlg, changes](wxKeyEvent& event) {
+        event.Skip();
+        const int key = event.GetKeyCode();
+        if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER) return;
+        const int before = *changes;
+        // Pending calls go with the dialog, should it end first.
+        dlg.CallAfter([&dlg, changes, before] {
+            if (*changes == before && dlg.IsModal()) dlg.EndModal(wxID_OK);
+        });
+    });
 }
 
 }  // namespace
@@ -102,6 +129,13 @@ qvl_CGuiUtilStdDlg::ComboBoxSeam qvl_CGuiUtilStdDlg::s_comboBoxSeam = nullptr;
 bool qvl_CGuiUtilStdDlg::DoComboBoxDlg(wxWindow* parent, qvl_CUtilStr& value,
                                        const qvl_CUtilArray<qvl_CUtilStr>& choices,
                                        const qvl_CUtilStr& title, const qvl_CUtilStr& prompt) {
+    return DoComboBoxDlg(parent, value, choices, title, prompt, false);
+}
+
+bool qvl_CGuiUtilStdDlg::DoComboBoxDlg(wxWindow* parent, qvl_CUtilStr& value,
+                                       const qvl_CUtilArray<qvl_CUtilStr>& choices,
+                                       const qvl_CUtilStr& title, const qvl_CUtilStr& prompt,
+                                       bool complete) {
     if (s_comboBoxSeam) return s_comboBoxSeam(parent, value, choices, title, prompt);
 
     wxDialog dlg(parent, wxID_ANY, qvl_GuiInterfWxStrOfEngStr(title), wxDefaultPosition,
@@ -110,10 +144,17 @@ bool qvl_CGuiUtilStdDlg::DoComboBoxDlg(wxWindow* parent, qvl_CUtilStr& value,
     items.reserve(std::size_t(choices.GetCount()));
     for (int32_t i = 0; i < choices.GetCount(); ++i)
         items.Add(qvl_GuiInterfWxStrOfEngStr(choices.RefAt(i)));
-    auto* combo = new wxComboBox(&dlg, wxID_ANY, qvl_GuiInterfWxStrOfEngStr(value),
-                                 wxDefaultPosition, wxSize(320, -1), items, wxTE_PROCESS_ENTER,
-                                 wxDefaultValidator, "qvl_combo_dialog_value");
-    combo->Bind(wxEVT_TEXT_ENTER, [&dlg](wxCommandEvent&) { dlg.EndModal(wxID_OK); });
+    auto* combo = new wxComboBox(
+        &dlg, wxID_ANY, qvl_GuiInterfWxStrOfEngStr(value), wxDefaultPosition, wxSize(320, -1),
+        items, complete ? 0 : wxTE_PROCESS_ENTER, wxDefaultValidator, "qvl_combo_dialog_value");
+    if (complete) {
+        // The same items feed the completion: the dialog lives for one
+        // answer, so they are handed over once, not at each keystroke.
+        combo->AutoComplete(items);
+        ConfirmOnEnterNotTakenByCompletion(dlg, *combo);
+    } else {
+        combo->Bind(wxEVT_TEXT_ENTER, [&dlg](wxCommandEvent&) { dlg.EndModal(wxID_OK); });
+    }
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(&dlg, wxID_ANY, qvl_GuiInterfWxStrOfEngStr(prompt)), 0, wxALL, 8);

@@ -11,7 +11,8 @@ qvl_CGuiActorObjCombo::qvl_CGuiActorObjCombo(wxWindow* parent, qvl_CGuiInterfEnv
     : qvl_CGuiActorCtrlFrame(env),
       m_info(desc.info),
       m_keys(desc.keys),
-      m_markUnknown(desc.markUnknown) {
+      m_markUnknown(desc.markUnknown),
+      m_autocomplete(desc.autocomplete) {
     // Style 0: an editable drop-down whose list keeps the order it is given,
     // since the candidates arrive sorted already.
     Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
@@ -155,7 +156,25 @@ bool qvl_CGuiActorObjCombo::FillCandidates() {
     const bool changed = UpdateItems(candidates);
     m_curValue = kept;
     UpdateMark();
+    FeedCompletion(candidates, changed);
     return changed;
+}
+
+void qvl_CGuiActorObjCombo::FeedCompletion(const qvl_CUtilArray<qvl_CUtilStr>& candidates,
+                                           bool changed) {
+    if (!m_autocomplete || (m_completionFed && !changed)) return;
+    wxArrayString names;
+    names.reserve(std::size_t(candidates.GetCount()));
+    for (int32_t i = 0; i < candidates.GetCount(); ++i)
+        names.push_back(qvl_GuiInterfWxStrOfEngStr(candidates.RefAt(i)));
+    // Only the completion's own list is replaced; the text stays, and what
+    // is typed afterwards is stored as ever, a completion chosen included.
+    m_completionFed = AutoComplete(names);
+    // The entry has its completion from the first feed on.
+    if (m_completionFed && !m_tabPassed) {
+        qvl_GuiActorPlatform::PassTabFromCompletion(*this);
+        m_tabPassed = true;
+    }
 }
 
 void qvl_CGuiActorObjCombo::PutBackText() {

@@ -21,6 +21,8 @@ struct qvl_CGuiActorObjDesc : qvl_CGuiActorFieldDesc {
     CandidateKeys keys;
     // A value that is not among the candidates is marked ("mark_unknown").
     bool markUnknown = false;
+    // What is typed is completed from the candidates ("autocomplete").
+    bool autocomplete = false;
 };
 
 class qvl_CGuiActorObjCombo : public qvl_CGuiActorCtrlFrame<wxComboBox> {
@@ -56,6 +58,10 @@ private:
     // Shows or takes away the mark of the value, as the candidates last
     // collected for this chunk say (nothing before the first collection).
     void UpdateMark();
+    // Hands the candidates to the text entry's completion, with the key on.
+    // Called from a fill only, and only when the list changed or the
+    // completion has none yet: the toolkit copies every name it is given.
+    void FeedCompletion(const qvl_CUtilArray<qvl_CUtilStr>& candidates, bool changed);
 
     // The sorted candidates, as they are at this moment, without those too
     // long for the control.
@@ -98,6 +104,9 @@ private:
     qvl_CGuiActorNameSet m_known;
     qvl_CUtilStr m_knownRes;
     bool m_marked = false;
+    bool m_autocomplete;                 // the description's "autocomplete"
+    bool m_completionFed = false;        // the completion holds the list's items
+    bool m_tabPassed = false;            // Tab goes on past the completion's popup
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -7,7 +7,8 @@ qvl_CGuiActorObjDesc qvl_CGuiActorObjDesc::Read(qvl_CUtilSnkExtract& extract,
             extract.ExtractBool("req", false, false),
             extract.ExtractStr("default", false, ""),
             ReadCandidateKeys(extract),
-            extract.ExtractBool("mark_unknown", false, false)};
+            extract.ExtractBool("mark_unknown", false, false),
+            extract.ExtractBool("autocomplete", false, false)};
 }
 
 int qvl_CGuiActorPropObj::SizerFlags() const { return wxALL | wxALIGN_CENTER_VERTICAL; }

@@ -47,6 +47,7 @@ qvl_CGuiActorObjArrayList::qvl_CGuiActorObjArrayList(wxWindow* parent, qvl_CGuiI
       m_activateEdits(desc.activateEdits),
       m_reorder(desc.reorder),
       m_fit(qvl_GuiActorFit::Clamp(desc.fit)),
+      m_autocomplete(desc.autocomplete),
       m_markUnknown(desc.markUnknown) {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kListStyle, wxDefaultValidator,
            "wxListCtrl");
@@ -360,6 +361,16 @@ void qvl_CGuiActorObjArrayList::GatherCandidates(qvl_CUtilArray<qvl_CUtilStr>& c
     m_knownRes = res;
 }
 
+bool qvl_CGuiActorObjArrayList::AskName(qvl_CUtilStr& value, const char* titleKey,
+                                        const char* promptKey) {
+    qvl_CUtilArray<qvl_CUtilStr> candidates;
+    GatherCandidates(candidates);
+    const qvl_CUtilStr prompt = m_env->EnvGetText("", promptKey);
+    const qvl_CUtilStr title = m_env->EnvGetText("", titleKey);
+    return qvl_CGuiUtilStdDlg::DoComboBoxDlg(this, value, candidates, title, prompt,
+                                             m_autocomplete);
+}
+
 void qvl_CGuiActorObjArrayList::EditEntry(int pos) {
     if (!m_env) return;
     // The dialog's entry would hold only the beginning of it, and confirming
@@ -367,11 +378,7 @@ void qvl_CGuiActorObjArrayList::EditEntry(int pos) {
     // said so).
     if (IsEntryTooLong(pos)) return;
     qvl_CUtilStr value = m_entries.GetAt(pos);
-    qvl_CUtilArray<qvl_CUtilStr> candidates;
-    GatherCandidates(candidates);
-    const qvl_CUtilStr prompt = m_env->EnvGetText("", "dlg_edit_text");
-    const qvl_CUtilStr title = m_env->EnvGetText("", "dlg_edit_title");
-    if (!qvl_CGuiUtilStdDlg::DoComboBoxDlg(this, value, candidates, title, prompt)) {
+    if (!AskName(value, "dlg_edit_title", "dlg_edit_text")) {
         UpdateMarks();  // against the candidates just collected
         return;
     }
@@ -388,11 +395,7 @@ void qvl_CGuiActorObjArrayList::NewEntry(int pos) {
     // a cut text; the new-entry text is the start then.
     const int sel = GetSingleSel();
     if (sel != -1 && !IsEntryTooLong(sel)) value = m_entries.GetAt(int32_t(sel));
-    qvl_CUtilArray<qvl_CUtilStr> candidates;
-    GatherCandidates(candidates);
-    const qvl_CUtilStr prompt = m_env->EnvGetText("", "dlg_newname_text");
-    const qvl_CUtilStr title = m_env->EnvGetText("", "dlg_newname_title");
-    if (!qvl_CGuiUtilStdDlg::DoComboBoxDlg(this, value, candidates, title, prompt)) {
+    if (!AskName(value, "dlg_newname_title", "dlg_newname_text")) {
         UpdateMarks();  // against the candidates just collected
         return;
     }

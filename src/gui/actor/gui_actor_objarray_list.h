@@ -25,6 +25,9 @@ struct qvl_CGuiActorObjArrayDesc : qvl_CGuiActorFieldDesc {
     bool reorder = false;
     // Above 0, the most lines the list grows to show ("fit"); 0 keeps its size.
     int32_t fit = 0;
+    // The name dialog completes what is typed from the candidates
+    // ("autocomplete").
+    bool autocomplete = false;
     static qvl_CGuiActorObjArrayDesc Read(qvl_CUtilSnkExtract& extract, const qvl_CUtilStr& info);
 };
 
@@ -91,6 +94,9 @@ private:
     void UpdateMarks();
     // The tooltip of the line under the pointer of the lines window.
     void OnLinesMotion(wxMouseEvent& event);
+    // Asks for a name with the host's combo-box dialog, offering the
+    // candidates (and completing from them with the key on); true on OK.
+    bool AskName(qvl_CUtilStr& value, const char* titleKey, const char* promptKey);
     // The selected lines in ascending order, as the native control holds them.
     void SelectedLines(qvl_CUtilArray<int32_t>& lines);
     // The toolkit's own walk over its selection: lines times selected lines.
@@ -143,6 +149,7 @@ private:
     bool m_activateEdits;
     bool m_reorder;
     int32_t m_fit;                     // "fit", bounded; 0 when the list keeps its size
+    bool m_autocomplete;
     qvl_CUtilArray<uint8_t> m_mirror;  // 1 for a selected line
     int32_t m_mirrorCount = 0;         // lines flagged in m_mirror
     bool m_mirrorTrusted = true;

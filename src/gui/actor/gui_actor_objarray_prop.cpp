@@ -13,7 +13,8 @@ qvl_CGuiActorObjArrayDesc qvl_CGuiActorObjArrayDesc::Read(qvl_CUtilSnkExtract& e
             extract.ExtractBool("activate_edits", false, false),
             extract.ExtractBool("mark_unknown", false, false),
             extract.ExtractBool("reorder", false, false),
-            extract.ExtractInt("fit", false, 0)};
+            extract.ExtractInt("fit", false, 0),
+            extract.ExtractBool("autocomplete", false, false)};
 }
 
 void qvl_CGuiActorPropObjArray::ReadOwnKeys(qvl_CUtilSnkExtract& extract) {

@@ -16,6 +16,39 @@ GtkComboBox* ComboWidget(wxComboBox& combo) {
     return GTK_COMBO_BOX(widget);
 }
 
+// Set when a completion popup closes, cleared by the next key at its entry.
+bool g_popupClosed = false;
+
+void OnCompletionPopupUnmapped(GtkWidget*, gpointer) { g_popupClosed = true; }
+
+// Runs after the completion's own key handler. While its popup is shown the
+// popup holds the keyboard and hands each key to the entry alone; on Tab it
+// closes and lets the key go on, but nothing above the entry gets it. For
+// such a Tab (the popup closed while it was handled) the entry's window
+// moves the focus, as its key binding does for any Tab.
+gboolean OnEntryKeyAfterCompletion(GtkWidget* entry, GdkEventKey* event, gpointer) {
+    const bool closed = g_popupClosed;
+    g_popupClosed = false;
+    const bool tab = event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_KP_Tab;
+    const bool backTab =
+        event->keyval == GDK_KEY_ISO_Left_Tab || (tab && (event->state & GDK_SHIFT_MASK) != 0);
+    if (!closed || !(tab || backTab)) return FALSE;
+    GtkWidget* top = gtk_widget_get_toplevel(entry);
+    if (!GTK_IS_WINDOW(top)) return FALSE;
+    g_signal_emit_by_name(top, "move-focus", backTab ? GTK_DIR_TAB_BACKWARD : GTK_DIR_TAB_FORWARD);
+    return TRUE;
+}
+
+// The completion's popup: GTK attaches it to its entry.
+GtkWidget* CompletionPopup(GtkWidget* entry) {
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l && !found; l = l->next)
+        if (gtk_window_get_attached_to(GTK_WINDOW(l->data)) == entry) found = GTK_WIDGET(l->data);
+    g_list_free(windows);
+    return found;
+}
+
 }  // namespace
 
 void KeepDropDownButtonSensitive(wxComboBox& combo) {
@@ -46,6 +79,17 @@ void MeasureListPopup(wxComboBox& combo) {
     if (!popup || !GTK_IS_TREE_VIEW(popup)) return;
     int minimum = 0, natural = 0;
     gtk_widget_get_preferred_width(popup, &minimum, &natural);
+}
+
+void PassTabFromCompletion(wxComboBox& combo) {
+    GtkComboBox* widget = ComboWidget(combo);
+    GtkWidget* entry = widget ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+    if (!entry || !GTK_IS_ENTRY(entry)) return;
+    GtkWidget* popup = CompletionPopup(entry);
+    if (!popup) return;
+    g_signal_connect(popup, "unmap", G_CALLBACK(OnCompletionPopupUnmapped), nullptr);
+    // Connected after the completion's handler, so it runs after it.
+    g_signal_connect(entry, "key-press-event", G_CALLBACK(OnEntryKeyAfterCompletion), nullptr);
 }
 
 bool DetachedList::Detach() {

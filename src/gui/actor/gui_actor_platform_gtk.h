@@ -25,6 +25,14 @@ void UseListPopup(wxComboBox& combo);
 // again right after a fill, it would keep the height of the list before.
 void MeasureListPopup(wxComboBox& combo);
 
+// Makes a Tab typed while the completion popup of combo's text entry is
+// shown move the focus on, as it does without the popup. The popup holds the
+// keyboard and hands each key to the entry alone, so that Tab only closed
+// the popup and a second Tab was needed. Call it once, after the entry got
+// its completion (wxTextEntry::AutoComplete); the keys the popup takes
+// (Up, Down, Enter, Escape) stay the popup's.
+void PassTabFromCompletion(wxComboBox& combo);
+
 // The list model of a combo, taken off the combo for the time of a batch of
 // insertions and put back, once, when this goes.
 //

@@ -78,6 +78,11 @@ struct QVL_API qvl_CGuiUtilStdDlg {
     static bool DoComboBoxDlg(wxWindow* parent, qvl_CUtilStr& value,
                               const qvl_CUtilArray<qvl_CUtilStr>& choices,
                               const qvl_CUtilStr& title, const qvl_CUtilStr& prompt);
+    // The same; with complete, the combo's text entry also completes what is
+    // typed from the choices (the toolkit's own completion, fed once).
+    static bool DoComboBoxDlg(wxWindow* parent, qvl_CUtilStr& value,
+                              const qvl_CUtilArray<qvl_CUtilStr>& choices,
+                              const qvl_CUtilStr& title, const qvl_CUtilStr& prompt, bool complete);
 
     // When set, DoComboBoxDlg asks it instead of showing the dialog.
     using ComboBoxSeam = bool (*)(wxWindow* parent, qvl_CUtilStr& value,
