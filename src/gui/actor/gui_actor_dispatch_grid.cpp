@@ -192,10 +192,13 @@ void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
     const int32_t n = field ? field->m_chunks.GetCount() : 0;
     Reading reading;
     qvl_CUtilArray<LoadedRow>& rows = reading.rows;
-    rows.SetCapacity(n < kMaxRows ? n : kMaxRows);
     // The rows read replace the grid's: a string a row holds already, as a
     // reload of the same table finds every one, is left where it is.
     reading.reuse = GetNumberRows();
+    // A table makes at least a row an entry, and a reload as many as are
+    // shown: room for them at once, not grown by copying.
+    const int32_t expected = n > reading.reuse ? n : reading.reuse;
+    rows.SetCapacity(expected < kMaxRows ? expected : kMaxRows);
     // Every entry is read, also past the rows shown: its problems are
     // reported, and the table's whole count is known.
     int64_t total = 0;
