@@ -10,6 +10,9 @@
 //   behind a virtual wxGridTableBase, shown in one batch in a wxGrid of our
 //   grid's size; its row count is checked against ours. The load should
 //   stay within three times this.
+// BM_LoadPaired/N: BM_DispatchLoad and BM_GridFloor in every iteration, in
+//   turn and each first every other time, so that the machine's other work
+//   slows both alike; its counter "ratio" is ours against the floor.
 // BM_GridStringTable/N: the former anchor, a toolkit string table filled
 //   with a copy of every cell's text.
 // BM_DispatchStore/N: one cell change on a grid of N rows, as the toolkit
@@ -25,6 +28,7 @@
 //   work: it shows how the reading alone grows with the table.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -203,6 +207,44 @@ void BM_GridFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_GridFloor)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPaired(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int rows = int(state.range(0));
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = Table(rows);
+    Editor editor;
+    editor.prop->DepSetChunk(data.Get());
+    qvl_test::TestFrame frame;
+    const wxSize ourSize = editor.grid->GetSize();
+    auto* grid = new wxGrid(frame.Panel(), wxID_ANY, wxDefaultPosition, ourSize);
+    auto* table = new FloorTable();
+    grid->SetTable(table, true, wxGrid::wxGridSelectRows);
+    grid->SetMinSize(ourSize);
+    frame.Sizer()->Add(grid);
+    frame.Settle();
+    Clock::duration ours{}, floor{};
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isOurs = (turn == 0) == oursFirst;
+            const Clock::time_point start = Clock::now();
+            if (isOurs) {
+                editor.prop->DepSetChunk(data.Get());
+            } else {
+                grid->BeginBatch();
+                table->Load(data.Get());
+                grid->EndBatch();
+            }
+            (isOurs ? ours : floor) += Clock::now() - start;
+        }
+        oursFirst = !oursFirst;
+    }
+    if (editor.grid->GetNumberRows() != rows || grid->GetNumberRows() != rows ||
+        grid->GetSize() != ourSize || !editor.owner.events.empty())
+        state.SkipWithError("the two loads did not show the same rows");
+    state.counters["ratio"] = double(ours.count()) / double(floor.count());
+}
+BENCHMARK(BM_LoadPaired)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The former floor, kept for comparison: a toolkit string table set eagerly
 // with every cell's text (60,000 copies for 20,000 rows).
