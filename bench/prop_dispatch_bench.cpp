@@ -10,6 +10,9 @@
 //   behind a virtual wxGridTableBase, shown in one batch in a wxGrid of our
 //   grid's size; its row count is checked against ours. The load should
 //   stay within three times this.
+// BM_LoadPaired/N: BM_DispatchLoad and BM_GridFloor in every iteration, in
+//   turn and each first every other time, so that the machine's other work
+//   slows both alike; its counter "ratio" is ours against the floor.
 // BM_GridStringTable/N: the former anchor, a toolkit string table filled
 //   with a copy of every cell's text.
 // BM_DispatchStore/N: one cell change on a grid of N rows, as the toolkit
@@ -18,9 +21,16 @@
 //   rows (10 times the rows: at most 12 times).
 // BM_DispatchStoreCold/N: the same with the caches emptied before each
 //   store, for the share of the growth that is the caches'.
+// BM_StoreWalk/N: no code of the module. What the store must read of the
+//   data tree at least to learn that it may keep every entry: each entry's
+//   and field's type, count, info and name, and each string's body against
+//   the rows' (a flat list made beforehand). Not an anchor of the store's
+//   work: it shows how the reading alone grows with the table.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <wx/grid.h>
@@ -198,6 +208,44 @@ void BM_GridFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_GridFloor)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+void BM_LoadPaired(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int rows = int(state.range(0));
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = Table(rows);
+    Editor editor;
+    editor.prop->DepSetChunk(data.Get());
+    qvl_test::TestFrame frame;
+    const wxSize ourSize = editor.grid->GetSize();
+    auto* grid = new wxGrid(frame.Panel(), wxID_ANY, wxDefaultPosition, ourSize);
+    auto* table = new FloorTable();
+    grid->SetTable(table, true, wxGrid::wxGridSelectRows);
+    grid->SetMinSize(ourSize);
+    frame.Sizer()->Add(grid);
+    frame.Settle();
+    Clock::duration ours{}, floor{};
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isOurs = (turn == 0) == oursFirst;
+            const Clock::time_point start = Clock::now();
+            if (isOurs) {
+                editor.prop->DepSetChunk(data.Get());
+            } else {
+                grid->BeginBatch();
+                table->Load(data.Get());
+                grid->EndBatch();
+            }
+            (isOurs ? ours : floor) += Clock::now() - start;
+        }
+        oursFirst = !oursFirst;
+    }
+    if (editor.grid->GetNumberRows() != rows || grid->GetNumberRows() != rows ||
+        grid->GetSize() != ourSize || !editor.owner.events.empty())
+        state.SkipWithError("the two loads did not show the same rows");
+    state.counters["ratio"] = double(ours.count()) / double(floor.count());
+}
+BENCHMARK(BM_LoadPaired)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The former floor, kept for comparison: a toolkit string table set eagerly
 // with every cell's text (60,000 copies for 20,000 rows).
 void BM_GridStringTable(benchmark::State& state) {
@@ -273,6 +321,63 @@ void BM_DispatchStoreCold(benchmark::State& state) {
     state.SetComplexityN(rows);
 }
 BENCHMARK(BM_DispatchStoreCold)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Whether field is a plain field of that name, held once, without info or
+// chunk values.
+bool PlainField(const qvl_CUtilSnkField* f, const char* name) {
+    return f && typeid(*f) == typeid(qvl_CUtilSnkField) && f->RefGetCount() == 1 &&
+           f->m_info.IsEmpty() && f->m_chunks.GetCount() == 0 && f->m_name.Compare(name) == 0;
+}
+
+void BM_StoreWalk(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = Table(rows);
+    // Loaded and stored once, as the store's table is.
+    {
+        Editor editor;
+        editor.prop->DepSetChunk(data.Get());
+    }
+    const qvl_CUtilSnkField* table = data->FindField("dispatch");
+    // The rows' strings in order, three a row, as the grid's rows hold them.
+    std::vector<const qvl_CUtilStrEntry*> cells;
+    for (int32_t i = 0; i < table->m_chunks.GetCount(); ++i) {
+        const qvl_CUtilSnkChunk* e = table->ChunkAt(i);
+        const qvl_CUtilSnkField* newcmd = e->FieldCount() == 3 ? e->FieldAt(2) : nullptr;
+        for (int32_t t = 0; t < e->FieldAt(1)->m_strs.GetCount(); ++t) {
+            cells.push_back(e->FieldAt(0)->m_strs.RefAt(0).GetBody());
+            cells.push_back(e->FieldAt(1)->m_strs.RefAt(t).GetBody());
+            cells.push_back(newcmd ? newcmd->m_strs.RefAt(0).GetBody() : nullptr);
+        }
+    }
+    int32_t same = 0;
+    for (auto _ : state) {
+        same = 0;
+        const qvl_CUtilStrEntry* const* cell = cells.data();
+        for (int32_t i = 0; i < table->m_chunks.GetCount(); ++i) {
+            const qvl_CUtilPtrBase* object = table->m_chunks.FetchAt(i);
+            if (!object || typeid(*object) != typeid(qvl_CUtilSnkChunk)) continue;
+            const auto* e = static_cast<const qvl_CUtilSnkChunk*>(object);
+            const int32_t n = e->FieldCount();
+            if (e->RefGetCount() != 1 || !e->m_info.IsEmpty() || n < 2 || n > 3) continue;
+            const qvl_CUtilSnkField* cmds = e->FieldAt(0);
+            const qvl_CUtilSnkField* targets = e->FieldAt(1);
+            const qvl_CUtilSnkField* newcmd = n == 3 ? e->FieldAt(2) : nullptr;
+            if (!PlainField(cmds, "cmds") || !PlainField(targets, "targets") ||
+                (newcmd && !PlainField(newcmd, "newcmd")))
+                continue;
+            bool equal = cmds->m_strs.GetCount() == 1;
+            for (int32_t t = 0; equal && t < targets->m_strs.GetCount(); ++t, cell += 3)
+                equal = cell[0] == cmds->m_strs.RefAt(0).GetBody() &&
+                        cell[1] == targets->m_strs.RefAt(t).GetBody() &&
+                        cell[2] == (newcmd ? newcmd->m_strs.RefAt(0).GetBody() : nullptr);
+            if (equal) ++same;
+        }
+        benchmark::DoNotOptimize(same);
+    }
+    if (same != rows / 2) state.SkipWithError("the walk did not find every entry the same");
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_StoreWalk)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1658,6 +1658,173 @@ TEST_F(PropDispatch, AValueTooLongToShowIsShownShortenedTakesNoEditsAndIsKept) {
     EXPECT_TRUE(grid->IsReadOnly(1, 2));
 }
 
+// ---- a load over the rows shown -------------------------------------------
+
+// An environment whose message handler runs meddle once, right after the
+// first report it is given: code a report reaches that changes the grid.
+class MeddlingEnv : public RecordingEnv {
+public:
+    class Meddler : public qvl_CUtilMsgHandler {
+    public:
+        explicit Meddler(RecordingHandler& to) : m_to(to) {}
+        void MsgReport(const qvl_CUtilMsg& msg) override {
+            m_to.MsgReport(msg);
+            if (!meddle) return;
+            const std::function<void()> once = std::move(meddle);
+            meddle = nullptr;
+            once();
+        }
+        std::function<void()> meddle;
+
+    private:
+        RecordingHandler& m_to;
+    };
+    qvl_CUtilMsgHandler* EnvGetMsgHandler() override { return &meddler; }
+    Meddler meddler{handler};
+};
+
+// Tables of rows written as "cmd target [newcmd]" each, or "!" for an entry
+// the extractor reads (an extra key); the same word is the same string
+// body in every table made by one Pool, "L" a value too long to show.
+class Pool {
+public:
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> Make(const Strs& rows) {
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk(new qvl_CUtilSnkChunk());
+        const qvl_CUtilPtr<qvl_CUtilSnkField> table(
+            new qvl_CUtilSnkField(qvl_CUtilStr("dispatch")));
+        for (const std::string& row : rows) {
+            if (row == "!") {
+                const qvl_CUtilPtr<qvl_CUtilSnkChunk> odd = EntryOf(Str("A"), Str("t1"));
+                odd->AddField(StrField("note", Str("n")).Get());
+                table->AddChunk(odd.Get());
+                continue;
+            }
+            std::vector<std::string> w;
+            for (std::size_t at = 0; at < row.size();) {
+                const std::size_t end = std::min(row.find(' ', at), row.size());
+                w.push_back(row.substr(at, end - at));
+                at = end + 1;
+            }
+            const qvl_CUtilStr newcmd = w.size() > 2 ? Str(w[2]) : qvl_CUtilStr();
+            table->AddChunk(EntryOf(Str(w[0]), Str(w[1]), w.size() > 2 ? &newcmd : nullptr).Get());
+        }
+        chunk->AddField(table.Get());
+        return chunk;
+    }
+
+private:
+    const qvl_CUtilStr& Str(const std::string& word) {
+        auto it = m_strs.find(word);
+        if (it != m_strs.end()) return it->second;
+        const std::string text =
+            word == "L" ? std::string(std::size_t(qvl_GuiActorLongValue::kShownLimit) + 1, 'y')
+                        : word;
+        return m_strs.emplace(word, qvl_CUtilStr(text.data(), text.size())).first->second;
+    }
+    std::map<std::string, qvl_CUtilStr> m_strs;
+};
+
+TEST_F(PropDispatch, ALoadOverTheRowsShownShowsReportsAndStoresWhatAFreshGridDoes) {
+    // The second load finds many of its strings at the same rows already;
+    // what it shows, reports and stores is a fresh grid's all the same.
+    enum class Before { Nothing, Edit, EditAndStore };
+    const struct {
+        const char* name;
+        Strs first, second;
+        Before before;
+        bool meddle;  // the first report of the second load changes row 0
+    } cases[] = {
+        {"the same table",
+         {"A t1", "B t2 X", "C t3"},
+         {"A t1", "B t2 X", "C t3"},
+         Before::Nothing,
+         false},
+        {"a row more", {"A t1", "B t2"}, {"A t1", "B t2", "C t3"}, Before::Nothing, false},
+        {"rows fewer", {"A t1", "B t2", "C t3"}, {"A t1"}, Before::Nothing, false},
+        {"shifted by one", {"A t1", "B t2", "C t3"}, {"B t2", "C t3"}, Before::Nothing, false},
+        {"long values again",
+         {"A t1", "L t2", "C t3 L"},
+         {"A t1", "L t2", "C t3 L"},
+         Before::Nothing,
+         false},
+        {"a long value gone", {"A t1", "L t2"}, {"A t1", "B t2"}, Before::Nothing, false},
+        {"a long value come", {"A t1", "B t2"}, {"A t1", "L t2"}, Before::Nothing, false},
+        {"an entry for the extractor",
+         {"A t1", "B t2", "C t3"},
+         {"A t1", "!", "B t2", "C t3"},
+         Before::Nothing,
+         false},
+        {"an edited row", {"A t1", "B t2"}, {"A t1", "B t2"}, Before::Edit, false},
+        {"an edited row stored", {"A t1", "B t2"}, {}, Before::EditAndStore, false},
+        {"a report that changes the rows",
+         {"A t1", "B t2", "C t3"},
+         {"A t1", "B t2", "!", "C t3"},
+         Before::Nothing,
+         true},
+        {"a long value's report that changes the rows",
+         {"A t1", "B t2"},
+         {"A t1", "B t2", "L t3"},
+         Before::Nothing,
+         true},
+    };
+    // What the grid shows, row by row, with "=" for a cell that takes edits
+    // and "#" for one that does not.
+    const auto seen = [&] {
+        Strs out;
+        for (int row = 0; row < grid->GetNumberRows(); ++row) {
+            std::string r;
+            for (int col = 0; col < 3; ++col)
+                r += (grid->IsReadOnly(row, col) ? "#" : "=") +
+                     grid->GetCellValue(row, col).utf8_string().substr(0, 8);
+            out.push_back(r);
+        }
+        return out;
+    };
+    const auto reports = [&] {
+        std::vector<std::string> out;
+        for (const Report& r : env->handler.reports)
+            out.push_back(r.rendered + " @ " + r.Context());
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pool pool;
+        const auto meddleWith = [&] {
+            auto meddling = std::make_unique<MeddlingEnv>();
+            if (c.meddle)
+                meddling->meddler.meddle = [this] { grid->SetCellValue(0, 0, "meddled"); };
+            return meddling;
+        };
+        // The first load, and what comes before the second.
+        Restart();
+        env = meddleWith();
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> first = pool.Make(c.first);
+        Open(first);
+        if (c.before != Before::Nothing) grid->SetCellValue(1, 1, "typed");
+        if (c.before == Before::EditAndStore) {
+            wxGridEvent changed(grid->GetId(), wxEVT_GRID_CELL_CHANGED, grid, 1, 1);
+            grid->ProcessWindowEvent(changed);
+        }
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> second =
+            c.before == Before::EditAndStore ? first : pool.Make(c.second);
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> alike = second->Clone();
+        // The second load over the rows shown.
+        env->handler.Clear();
+        data = second;
+        prop->DepSetChunk(second.Get());
+        const Strs shown = seen();
+        const std::vector<std::string> said = reports();
+        const std::string stored = Table();
+        // The same table in a fresh grid.
+        Restart();
+        env = meddleWith();
+        Open(alike);
+        EXPECT_EQ(shown, seen());
+        EXPECT_EQ(said, reports());
+        EXPECT_EQ(stored, Table());
+    }
+}
+
 TEST_F(PropDispatch, ATargetNameTooLongToShowIsNotOffered) {
     owner->refList = {"zeta", std::string(std::size_t(qvl_GuiActorLongValue::kShownLimit) + 1, 'n'),
                       "alpha"};

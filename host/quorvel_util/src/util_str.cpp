@@ -38,6 +38,11 @@ qvl_CUtilStr::qvl_CUtilStr(const char* text, std::size_t len) : m_body(nullptr) 
 
 int qvl_CUtilStr::Compare(const qvl_CUtilStr& other) const noexcept {
     if (m_body == other.m_body) return 0;
+    // Only the empty string has no body, and every body holds a byte at
+    // least: the empty one comes first without the other's text being read
+    // (a table's compares often meet an empty value against one that is not).
+    if (!m_body) return -1;
+    if (!other.m_body) return 1;
     // Most strings compared differ in their first byte ("" reads as a zero).
     const auto a0 = static_cast<unsigned char>(GetText()[0]);
     const auto b0 = static_cast<unsigned char>(other.GetText()[0]);

@@ -205,8 +205,15 @@ bool qvl_CGuiActorDispatchGrid::DepJumpToInfo(qvl_CUtilStr info) {
 
 void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
     const int32_t n = field ? field->m_chunks.GetCount() : 0;
-    qvl_CUtilArray<LoadedRow> rows;
-    rows.SetCapacity(n < kMaxRows ? n : kMaxRows);
+    Reading reading;
+    qvl_CUtilArray<LoadedRow>& rows = reading.rows;
+    // The rows read replace the grid's: a string a row holds already, as a
+    // reload of the same table finds every one, is left where it is.
+    reading.reuse = GetNumberRows();
+    // A table makes at least a row an entry, and a reload as many as are
+    // shown: room for them at once, not grown by copying.
+    const int32_t expected = n > reading.reuse ? n : reading.reuse;
+    rows.SetCapacity(expected < kMaxRows ? expected : kMaxRows);
     // Every entry is read, also past the rows shown: its problems are
     // reported, and the table's whole count is known.
     int64_t total = 0;
@@ -218,15 +225,17 @@ void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
     m_reports = 0;
     for (int32_t i = 0; i < n; ++i) {
         qvl_CUtilSnkChunk* entry = field->ChunkAt(i);
-        total += ReadEntry(rows, entry, kMaxRows - rows.GetCount());
+        total += ReadEntry(reading, entry, kMaxRows - rows.GetCount());
         if (keep.KeepsAll()) keep.Add(entry);
     }
     const bool whole = total <= kMaxRows;
     {
+        // As deleting every row and inserting the rows read would, with the
+        // same messages to the grid, but keeping the strings marked kept.
         const wxGridUpdateLocker locker(this);
-        if (GetNumberRows() > 0) DeleteRows(0, GetNumberRows());
-        m_rows->SetLocked(!whole);
-        InsertLoaded(0, rows);
+        CloseCellEditor();
+        m_rows->ReplaceRows(rows.GetData(), rows.GetCount(), !whole);
+        ClearAttrCache();
     }
     FitToRows();
     // Rewritten from part of its rows the table would lose the rest: it is
@@ -252,11 +261,12 @@ void qvl_CGuiActorDispatchGrid::ReportPartial(int64_t total, int32_t shown) {
 
 bool qvl_CGuiActorDispatchGrid::IsPartial() const { return m_rows->IsLocked(); }
 
-int64_t qvl_CGuiActorDispatchGrid::ReadEntry(qvl_CUtilArray<LoadedRow>& rows,
-                                             qvl_CUtilSnkChunk* entry, int64_t room) {
+int64_t qvl_CGuiActorDispatchGrid::ReadEntry(Reading& reading, qvl_CUtilSnkChunk* entry,
+                                             int64_t room) {
     EntryLists lists;
-    if (ReadPlainEntry(entry, lists)) return AddEntryRows(rows, lists, room);
+    if (ReadPlainEntry(entry, lists)) return AddEntryRows(reading, lists, room);
     // Anything else is read by the extractor, which says what is wrong.
+    Pin(reading);
     ++m_reports;
     qvl_CUtilSnkExtract extract;
     extract.Assign(Handler(), entry);
@@ -265,7 +275,29 @@ int64_t qvl_CGuiActorDispatchGrid::ReadEntry(qvl_CUtilArray<LoadedRow>& rows,
     extract.ExtractStrArray(targets, "targets", true);
     const qvl_CUtilStr newcmd = extract.ExtractStr("newcmd", false, "");
     extract.CheckForUnknown();
-    return AddEntryRows(rows, {&cmds, &targets, &newcmd}, room);
+    return AddEntryRows(reading, {&cmds, &targets, &newcmd}, room);
+}
+
+void qvl_CGuiActorDispatchGrid::Pin(Reading& reading) const {
+    LoadedRow* r = reading.rows.GetData();
+    for (int32_t i = 0; i < reading.rows.GetCount(); ++i) {
+        for (int col = 0; r[i].kept != 0 && col < kColCount; ++col) {
+            if (r[i].kept & (1u << col)) r[i].strs[col] = m_rows->StrAt(i, col);
+        }
+        r[i].kept = 0;
+    }
+    reading.reuse = 0;
+}
+
+void qvl_CGuiActorDispatchGrid::SetRead(Reading& reading, int32_t at, int col,
+                                        const qvl_CUtilStr& value) const {
+    LoadedRow& r = reading.rows.GetData()[at];
+    // Told by the body alone: the row's text is not read.
+    if (at < reading.reuse && m_rows->StrAt(at, col).GetBody() == value.GetBody()) {
+        r.kept |= uint8_t(1u << col);
+        return;
+    }
+    r.strs[col] = value;
 }
 
 bool qvl_CGuiActorDispatchGrid::ReadPlainEntry(qvl_CUtilSnkChunk* entry, EntryLists& lists) {
@@ -293,8 +325,9 @@ bool qvl_CGuiActorDispatchGrid::ReadPlainEntry(qvl_CUtilSnkChunk* entry, EntryLi
     return true;
 }
 
-int64_t qvl_CGuiActorDispatchGrid::AddEntryRows(qvl_CUtilArray<LoadedRow>& rows,
-                                                const EntryLists& lists, int64_t room) {
+int64_t qvl_CGuiActorDispatchGrid::AddEntryRows(Reading& reading, const EntryLists& lists,
+                                                int64_t room) {
+    qvl_CUtilArray<LoadedRow>& rows = reading.rows;
     const qvl_CUtilArray<qvl_CUtilStr>& cmds = *lists.cmds;
     const qvl_CUtilArray<qvl_CUtilStr>& targets = *lists.targets;
     const qvl_CUtilStr& newcmd = *lists.newcmd;
@@ -305,37 +338,45 @@ int64_t qvl_CGuiActorDispatchGrid::AddEntryRows(qvl_CUtilArray<LoadedRow>& rows,
     const int64_t count = int64_t(cmds.GetCount()) * perCmd;
     const int32_t made = int32_t(count < room ? count : (room > 0 ? room : 0));
     if (made == 0) return count;
-    int32_t at = rows.GetCount();
+    static const qvl_CUtilStr none;
+    const int32_t first = rows.GetCount();
+    int32_t at = first;
     const int32_t end = at + made;
     rows.InsertEmptyAt(at, made);
-    LoadedRow* r = rows.GetData();
     for (int32_t c = 0; at < end; ++c) {
         for (int32_t t = 0; t < perCmd && at < end; ++t, ++at) {
-            r[at].cmd = cmds.RefAt(c);
-            if (!targets.IsEmpty()) r[at].target = targets.RefAt(t);
-            r[at].newcmd = newcmd;
+            SetRead(reading, at, kColCmd, cmds.RefAt(c));
+            SetRead(reading, at, kColTarget, targets.IsEmpty() ? none : targets.RefAt(t));
+            SetRead(reading, at, kColNewCmd, newcmd);
         }
     }
-    ReportLongValues(cmds, (made + perCmd - 1) / perCmd, targets, made < perCmd ? made : perCmd,
-                     newcmd);
+    ReportLongValues(reading, first, perCmd, cmds, (made + perCmd - 1) / perCmd, targets,
+                     made < perCmd ? made : perCmd, newcmd);
     return count;
 }
 
-void qvl_CGuiActorDispatchGrid::ReportLongValues(const qvl_CUtilArray<qvl_CUtilStr>& cmds,
+void qvl_CGuiActorDispatchGrid::ReportLongValues(Reading& reading, int32_t first, int32_t perCmd,
+                                                 const qvl_CUtilArray<qvl_CUtilStr>& cmds,
                                                  int32_t cmdsShown,
                                                  const qvl_CUtilArray<qvl_CUtilStr>& targets,
                                                  int32_t targetsShown,
                                                  const qvl_CUtilStr& newcmd) const {
-    // Once for each value shown, however many rows show it.
+    // Once for each value shown, however many rows show it. A value the
+    // grid holds already at the same place is not read when the grid holds
+    // no long one: at a reload of the same table no string is touched.
     qvl_CUtilMsgHandler* handler = Handler();
-    const auto check = [&](const qvl_CUtilStr& value) {
+    const bool keptAreShort = !m_rows->MayHoldLong();
+    const auto check = [&](const qvl_CUtilStr& value, int32_t row, int col) {
+        if (keptAreShort && (reading.rows.RefAt(row).kept & (1u << col))) return;
         if (!qvl_GuiActorLongValue::IsTooLong(value)) return;
+        Pin(reading);
         ++m_reports;
         qvl_GuiActorLongValue::ReportShortened(handler, value, m_descInfo);
     };
-    for (int32_t c = 0; c < cmdsShown; ++c) check(cmds.RefAt(c));
-    for (int32_t t = 0; t < targetsShown && t < targets.GetCount(); ++t) check(targets.RefAt(t));
-    check(newcmd);
+    for (int32_t c = 0; c < cmdsShown; ++c) check(cmds.RefAt(c), first + c * perCmd, kColCmd);
+    for (int32_t t = 0; t < targetsShown && t < targets.GetCount(); ++t)
+        check(targets.RefAt(t), first + t, kColTarget);
+    check(newcmd, first, kColNewCmd);
 }
 
 void qvl_CGuiActorDispatchGrid::InsertLoaded(int row, qvl_CUtilArray<LoadedRow>& rows) {
@@ -346,9 +387,8 @@ void qvl_CGuiActorDispatchGrid::InsertLoaded(int row, qvl_CUtilArray<LoadedRow>&
     if (count == 0 || !InsertRows(row, count)) return;
     LoadedRow* r = rows.GetData();
     for (int32_t i = 0; i < count; ++i, ++row) {
-        m_rows->SetStr(row, kColCmd, std::move(r[i].cmd));
-        m_rows->SetStr(row, kColTarget, std::move(r[i].target));
-        m_rows->SetStr(row, kColNewCmd, std::move(r[i].newcmd));
+        for (int col = 0; col < kColCount; ++col)
+            m_rows->SetStr(row, col, std::move(r[i].strs[col]));
     }
     // The cells' attributes follow their values now (a long value's cell
     // takes no edits); none may be answered from before.
@@ -524,14 +564,16 @@ bool qvl_CGuiActorDispatchGrid::PasteEntries(int pos) {
     qvl_CUtilPtrArrayBase objects;
     m_env->EnvClipGet(objects);
     if (pos < 0 || pos > GetNumberRows()) pos = GetNumberRows();
-    qvl_CUtilArray<LoadedRow> rows;
+    // Inserted among the rows there are: none is marked kept.
+    Reading reading;
+    qvl_CUtilArray<LoadedRow>& rows = reading.rows;
     const int64_t room = int64_t(kMaxRows) - GetNumberRows();
     int64_t total = 0;
     for (int32_t i = 0; i < objects.GetCount(); ++i) {
         // Anything but a chunk is taken as null: it gives no rows, and the
         // extractor says what it lacks.
         auto* entry = dynamic_cast<qvl_CUtilSnkChunk*>(objects.FetchAt(i));
-        total += ReadEntry(rows, entry, room - rows.GetCount());
+        total += ReadEntry(reading, entry, room - rows.GetCount());
     }
     // Pasted in part, the table would hold some of the entries and silently
     // lack the rest: nothing is pasted, and the table stays as it is.

@@ -7,11 +7,11 @@
 #pragma once
 #include <wx/grid.h>
 
+#include "gui_actor_dispatch_grid_table.h"
 #include "gui_actor_frame_ctrl.h"
 #include "gui_actor_marks.h"
 
 class qvl_CGuiActorDispatchGrid;
-class qvl_CGuiActorDispatchGridTable;
 
 // Pushed onto the grid's cell window: hands right presses to the grid first,
 // so that an empty table (which has no cells to click) still opens the menu.
@@ -70,16 +70,30 @@ public:
 private:
     friend class qvl_CGuiActorDispatchGridFwd;
 
-    // The host strings of one row to be shown.
-    struct LoadedRow {
-        qvl_CUtilStr cmd, target, newcmd;
+    // The host strings of one row to be shown, and the columns whose string
+    // the grid's row at the same index holds already (only while a load
+    // reads its rows: see Reading::reuse).
+    using LoadedRow = qvl_CGuiActorDispatchGridTable::NewRow;
+    // The rows being read, to be inserted into the grid at once.
+    struct Reading {
+        qvl_CUtilArray<LoadedRow> rows;
+        // The rows read are to replace the grid's rows, and a row below
+        // reuse whose string is the grid's row's at the same index is
+        // marked kept instead of shared once more (only to let the old one
+        // go). Zero from the first report on: code a report reaches may
+        // change the grid's rows, so the marks made are turned into strings
+        // first (Pin).
+        int32_t reuse = 0;
     };
-    // Adds the first rows of one dispatch entry, at most room, to rows,
-    // which are to be inserted into the grid at once, and answers how many
-    // rows the whole entry makes. A null entry, or one that is not a
-    // dispatch entry, gives no rows; what is wrong with it is reported, and
-    // so is each value of the rows made that is shown shortened.
-    int64_t ReadEntry(qvl_CUtilArray<LoadedRow>& rows, qvl_CUtilSnkChunk* entry, int64_t room);
+    // Adds the first rows of one dispatch entry, at most room, to the rows
+    // read, and answers how many rows the whole entry makes. A null entry,
+    // or one that is not a dispatch entry, gives no rows; what is wrong
+    // with it is reported, and so is each value of the rows made that is
+    // shown shortened.
+    int64_t ReadEntry(Reading& reading, qvl_CUtilSnkChunk* entry, int64_t room);
+    // Turns the rows marked kept into the strings the grid's rows hold, and
+    // marks no more: before a report.
+    void Pin(Reading& reading) const;
     // What an entry gives: its commands, targets and new command.
     struct EntryLists {
         const qvl_CUtilArray<qvl_CUtilStr>* cmds;
@@ -91,7 +105,10 @@ private:
     static bool ReadPlainEntry(qvl_CUtilSnkChunk* entry, EntryLists& lists);
     // Adds the first rows of an entry's lists, at most room; answers how
     // many rows the whole entry makes.
-    int64_t AddEntryRows(qvl_CUtilArray<LoadedRow>& rows, const EntryLists& lists, int64_t room);
+    int64_t AddEntryRows(Reading& reading, const EntryLists& lists, int64_t room);
+    // Sets row at of the rows read to value in column col: marked kept when
+    // the grid's row at the same index holds it (see Reading::reuse).
+    void SetRead(Reading& reading, int32_t at, int col, const qvl_CUtilStr& value) const;
     // Inserts the rows at row, taking their strings over.
     void InsertLoaded(int row, qvl_CUtilArray<LoadedRow>& rows);
     // The row as a new dispatch entry; null when its command is empty.
@@ -163,7 +180,11 @@ private:
     static bool ChangesRows(int id);
     // Reports each value of an entry's shown rows that is shown shortened:
     // the first cmdsShown commands, the first targetsShown targets.
-    void ReportLongValues(const qvl_CUtilArray<qvl_CUtilStr>& cmds, int32_t cmdsShown,
+    // The rows of the entry start at row first of the rows read, perCmd to
+    // a command; a value of a row marked kept is known to be short when the
+    // grid holds none that is not.
+    void ReportLongValues(Reading& reading, int32_t first, int32_t perCmd,
+                          const qvl_CUtilArray<qvl_CUtilStr>& cmds, int32_t cmdsShown,
                           const qvl_CUtilArray<qvl_CUtilStr>& targets, int32_t targetsShown,
                           const qvl_CUtilStr& newcmd) const;
     // Says that a reference name is not offered as a target.

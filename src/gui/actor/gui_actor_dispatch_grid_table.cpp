@@ -123,6 +123,7 @@ void qvl_CGuiActorDispatchGridTable::SetValue(int row, int col, const wxString& 
     if (!r || IsCellLocked(row, col)) return;
     // The text stays as the toolkit gave it, whatever its bytes turn back into.
     r->strs[col] = qvl_GuiInterfEngStrOfWxStr(value);
+    NoteValue(r->strs[col]);
     if (!r->texts) r->texts = new Texts();
     r->texts->texts[col] = value;
     r->texts->own |= uint8_t(1u << col);
@@ -132,6 +133,7 @@ void qvl_CGuiActorDispatchGridTable::SetStr(int row, int col, qvl_CUtilStr str) 
     Row* r = RowAt(row, col);
     if (!r) return;
     r->strs[col] = std::move(str);
+    NoteValue(r->strs[col]);
     if (!r->Owns(col)) return;
     r->texts->texts[col] = wxString();
     r->texts->own &= uint8_t(~(1u << col));
@@ -139,6 +141,46 @@ void qvl_CGuiActorDispatchGridTable::SetStr(int row, int col, qvl_CUtilStr str) 
         delete r->texts;
         r->texts = nullptr;
     }
+}
+
+void qvl_CGuiActorDispatchGridTable::ReplaceRows(NewRow* rows, int32_t count, bool locked) {
+    const int32_t oldCount = m_rows.GetCount();
+    const int32_t reused = count < oldCount ? count : oldCount;
+    // Whatever may fail comes first, while the rows are as they were: the
+    // rows kept, room for every row in the list, and the rows to be added.
+    qvl_CUtilArray<Row*> keep;
+    keep.SetCapacity(reused);
+    for (int32_t i = 0; i < reused; ++i) keep.InsertBack(m_rows.RefAt(i));
+    if (count > m_rows.GetCapacity()) m_rows.SetCapacity(count);
+    Row* added = count > reused ? NewRows(size_t(count - reused)) : nullptr;
+
+    for (int32_t i = reused; i < oldCount; ++i) DeleteRow(m_rows.RefAt(i));
+    m_rows.RemoveAt(0, oldCount);
+    if (oldCount > 0) Notify(wxGRIDTABLE_NOTIFY_ROWS_DELETED, 0, oldCount);
+    m_locked = locked;
+    // A kept string was in the table already: it can be long only if the
+    // table may have held one.
+    const bool keptMayBeLong = m_mayHoldLong;
+    m_mayHoldLong = false;
+    m_rows.InsertEmptyAt(0, count);
+    Row** slots = m_rows.GetData();
+    for (int32_t i = 0; i < count; ++i) {
+        Row* r = i < reused ? keep.RefAt(i) : added + (i - reused);
+        slots[i] = r;
+        // The row is set anew: none of the toolkit's texts stay.
+        delete r->texts;
+        r->texts = nullptr;
+        for (int col = 0; col < kCols; ++col) {
+            const bool kept = i < reused && (rows[i].kept & (1u << col));
+            if (!kept) r->strs[col] = std::move(rows[i].strs[col]);
+            if (!kept || keptMayBeLong) NoteValue(r->strs[col]);
+        }
+    }
+    if (count > 0) Notify(wxGRIDTABLE_NOTIFY_ROWS_APPENDED, count, -1);
+}
+
+void qvl_CGuiActorDispatchGridTable::NoteValue(const qvl_CUtilStr& str) {
+    if (qvl_GuiActorLongValue::IsTooLong(str)) m_mayHoldLong = true;
 }
 
 const qvl_CUtilStr& qvl_CGuiActorDispatchGridTable::StrAt(int row, int col) const {
@@ -171,6 +213,7 @@ void qvl_CGuiActorDispatchGridTable::Clear() {
         delete r->texts;
         r->texts = nullptr;
     }
+    m_mayHoldLong = false;
 }
 
 void qvl_CGuiActorDispatchGridTable::Notify(int id, int pos, int count) {
@@ -204,6 +247,7 @@ bool qvl_CGuiActorDispatchGridTable::DeleteRows(size_t pos, size_t numRows) {
     if (numRows > size_t(count) - pos) numRows = size_t(count) - pos;
     for (size_t i = pos; i < pos + numRows; ++i) DeleteRow(m_rows.RefAt(int32_t(i)));
     m_rows.RemoveAt(int32_t(pos), int32_t(numRows));
+    if (m_rows.IsEmpty()) m_mayHoldLong = false;
     Notify(wxGRIDTABLE_NOTIFY_ROWS_DELETED, int(pos), int(numRows));
     return true;
 }

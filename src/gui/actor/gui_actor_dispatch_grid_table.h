@@ -51,6 +51,22 @@ public:
     // Exchanges two rows whole (their strings, texts and all), without
     // telling the grid; both must be in the table.
     void SwapRows(int a, int b);
+    // A row to be shown by ReplaceRows: its host strings, and the columns
+    // whose string the row now at the same index holds already.
+    struct NewRow {
+        qvl_CUtilStr strs[kCols];
+        uint8_t kept = 0;  // one bit per column: the string is the old row's, left there
+    };
+    // Replaces every row by rows[0..count) (their strings taken over), and
+    // tells the grid as deleting all rows and then appending count would,
+    // the table locked or not in between. A row of the same index is kept
+    // and set anew, so a column marked kept costs nothing: its string is
+    // neither shared again nor let go. Should the new rows not be had, the
+    // table is as it was.
+    void ReplaceRows(NewRow* rows, int32_t count, bool locked);
+    // False when no cell holds a value too long to be shown whole; true
+    // when one may.
+    bool MayHoldLong() const { return m_mayHoldLong; }
 
     // While locked every cell is read-only and drawn on a grey background.
     void SetLocked(bool locked) { m_locked = locked; }
@@ -105,12 +121,17 @@ private:
     void PlaceNewRows(int32_t pos, size_t count);
 
     Row* RowAt(int row, int col) const;
+    // Notes a value just put into a cell (MayHoldLong).
+    void NoteValue(const qvl_CUtilStr& str);
     void Notify(int id, int pos, int count);
 
     // Rows are held by pointer, so that inserting one moves pointers only.
     qvl_CUtilArray<Row*> m_rows;
     wxString m_colLabels[kCols];
     bool m_locked = false;
+    // Set when a value too long to be shown whole is put into a cell, and
+    // cleared when no cell can hold one any more.
+    bool m_mayHoldLong = false;
     // Shared by the cells that take no edits; each reference counted.
     wxGridCellAttr* m_longAttr = nullptr;
     wxGridCellAttr* m_lockedAttr = nullptr;

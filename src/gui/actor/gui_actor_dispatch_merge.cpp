@@ -37,10 +37,11 @@ struct PlainEntry {
     const qvl_CUtilArray<qvl_CUtilStr>* newcmd = nullptr;  // null without the field
 };
 PlainEntry ReadPlainEntry(const qvl_CUtilPtrBase* object) {
-    auto* e = dynamic_cast<const qvl_CUtilSnkChunk*>(object);
-    if (!e || typeid(*e) != typeid(qvl_CUtilSnkChunk) || e->RefGetCount() != 1 ||
-        !e->m_info.IsEmpty())
-        return {};
+    // Exactly a chunk, no kind made from one: told by its type alone, as a
+    // cast would have to look further.
+    if (!object || typeid(*object) != typeid(qvl_CUtilSnkChunk)) return {};
+    auto* e = static_cast<const qvl_CUtilSnkChunk*>(object);
+    if (e->RefGetCount() != 1 || !e->m_info.IsEmpty()) return {};
     const int32_t n = e->FieldCount();
     if (n < 2 || n > 3) return {};
     const qvl_CUtilSnkField* cmds = e->FieldAt(0);
@@ -110,24 +111,38 @@ struct Gathered {
     }
 };
 
-// Appends the entry gathered to entries: the old entry at the same place
-// when it is the same in every way a caller can see (so that an unchanged
-// table is rewritten without making or freeing anything), else a new one,
-// made after the old one is let go (its storage is then at hand for it).
-void Emit(const Gathered& gathered, qvl_CUtilPtrArrayBase& old, int32_t at,
-          qvl_CUtilPtrArrayBase& entries) {
-    qvl_CUtilPtrBase* same = at < old.m_count ? old.m_data[at] : nullptr;
-    if (same && gathered.StandsFor(same)) {
-        entries.InsertBack(same);
-        RefReleaseOf(same);  // the list's reference, passed on
-        old.m_data[at] = nullptr;
+// Writes the entry gathered at index at of entries (at most their count;
+// at the count it is appended): the old entry there stays when it is the
+// same in every way a caller can see (so that an unchanged table is
+// rewritten without making or freeing anything), else a new one takes its
+// place, made after the old one is let go (its storage is then at hand for
+// it). The slot is empty while the old one goes, should it reach back.
+void Emit(const Gathered& gathered, qvl_CUtilPtrArrayBase& entries, int32_t at) {
+    if (at == entries.m_count) {
+        entries.InsertBack(gathered.Make().Get());
         return;
     }
+    qvl_CUtilPtrBase* same = entries.m_data[at];
+    if (same && gathered.StandsFor(same)) return;
     if (same) {
-        old.m_data[at] = nullptr;
+        entries.m_data[at] = nullptr;
         RefReleaseOf(same);
     }
-    entries.InsertBack(gathered.Make().Get());
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> made = gathered.Make();
+    RefAddOf(made.Get());  // the list's reference
+    entries.m_data[at] = made.Get();
+}
+
+// Lets go of the entries from index count on, the list cut to count first.
+void CutTo(qvl_CUtilPtrArrayBase& entries, int32_t count) {
+    const int32_t old = entries.m_count;
+    if (count >= old) return;
+    entries.m_count = count;
+    for (int32_t i = old - 1; i >= count; --i) {
+        qvl_CUtilPtrBase* obj = entries.m_data[i];
+        entries.m_data[i] = nullptr;
+        RefReleaseOf(obj);
+    }
 }
 
 // HoldsOnly for an entry's own list.
@@ -194,11 +209,10 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const qvl_CUtilStr& cmd, const qvl_CUt
 void MergeRows(qvl_CUtilPtrArrayBase& entries, const qvl_CGuiActorDispatchRows& rows) {
     // A row that joins costs no entry of its own: a table is rewritten after
     // every change. Each entry is gathered whole before it is written, so
-    // that it is made in one go, or the old one kept (see Emit); the old
-    // entries left over go with the old list.
-    qvl_CUtilPtrArrayBase old;
-    old.TakeStorage(entries);
-    entries.SetCapacity(old.m_count);
+    // that it is made in one go, or the old one kept (see Emit). Entries are
+    // written in the list's own storage, never past the one being read: an
+    // entry is written at the index of the old one it stands in for; the
+    // old entries left over go at the end.
     Gathered gathered;
     int32_t made = 0;
     const int32_t count = rows.RowCount();
@@ -216,10 +230,11 @@ void MergeRows(qvl_CUtilPtrArrayBase& entries, const qvl_CGuiActorDispatchRows& 
                 continue;
             }
         }
-        if (gathered.newcmd) Emit(gathered, old, made++, entries);
+        if (gathered.newcmd) Emit(gathered, entries, made++);
         gathered.Begin(r);
     }
-    if (gathered.newcmd) Emit(gathered, old, made, entries);
+    if (gathered.newcmd) Emit(gathered, entries, made++);
+    CutTo(entries, made);
 }
 
 }  // namespace qvl_GuiActorDispatchMerge
