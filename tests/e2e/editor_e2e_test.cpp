@@ -1058,6 +1058,8 @@ TEST_F(EditorE2E, UndoAndRedoTakeBackTheListsCommands) {
     ASSERT_TRUE(WaitChanged(false));
     EXPECT_EQ(FieldDump(tree.Read("demo/objects/guards.qvl"), "guard_captain", "alerts"),
               "alerts=[guard_archer,main_gate]");
+}
+
 // The object list's filter box by real keys: Ctrl+F reaches it, each key
 // typed narrows the list by name or class in any case, a click on a row it
 // left shows that object, Tab goes on to the list, and Escape empties the

@@ -543,6 +543,8 @@ TEST_F(EditorFrame, ReloadClearsTheHistoryAndSaveKeepsIt) {
     EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_UNDO));
     EXPECT_FALSE(frame->UndoStep());
     EXPECT_EQ(Combo(0)->GetValue(), "postern_lever");
+}
+
 // The sample's grids have "fit": rows pasted with the keys make the grid
 // taller, the list below it moves down and the panel's scrolled extent
 // grows; deleting them gives all of it back.
