@@ -104,9 +104,9 @@ private:
     qvl_CGuiActorNameSet m_known;
     qvl_CUtilStr m_knownRes;
     bool m_marked = false;
-    bool m_autocomplete;                 // the description's "autocomplete"
-    bool m_completionFed = false;        // the completion holds the list's items
-    bool m_tabPassed = false;            // Tab goes on past the completion's popup
+    bool m_autocomplete;           // the description's "autocomplete"
+    bool m_completionFed = false;  // the completion holds the list's items
+    bool m_tabPassed = false;      // Tab goes on past the completion's popup
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -148,7 +148,7 @@ private:
     qvl_CUtilStr m_emptyStr;
     bool m_activateEdits;
     bool m_reorder;
-    int32_t m_fit;                     // "fit", bounded; 0 when the list keeps its size
+    int32_t m_fit;  // "fit", bounded; 0 when the list keeps its size
     bool m_autocomplete;
     qvl_CUtilArray<uint8_t> m_mirror;  // 1 for a selected line
     int32_t m_mirrorCount = 0;         // lines flagged in m_mirror
