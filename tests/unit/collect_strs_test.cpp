@@ -203,6 +203,7 @@ const std::vector<std::string>& WordCases() {
         "kind a;" + std::string(64, ' ') + "kind b;" + std::string(130, '\n') + "name c;",
         "kind \"a;b{c}\" \"\"; kind \"d\\\"\"; name e;",
         "kind a; # c; }\nname b;",
+        std::string(70, 'n') + " a; name b; n" + std::string(64, 'a') + "; name c;",
     };
     return cases;
 }

@@ -518,7 +518,8 @@ __attribute__((target("avx2"))) PlainRun PlainFields(const char* buf, std::size_
         const uint64_t plain = irregular ? (irregular & (~irregular + 1)) - 1 : ~uint64_t(0);
         for (uint64_t maybe = named & Equal64(v0, v1, firstByte) & plain; maybe; maybe &= maybe - 1) {
             const unsigned f = unsigned(__builtin_ctzll(maybe));
-            const unsigned nameLen = unsigned(__builtin_ctzll(~(names >> f)));
+            const uint64_t outside = ~(names >> f);  // zero: a name over the whole word
+            const unsigned nameLen = outside ? unsigned(__builtin_ctzll(outside)) : 64;
             const uint64_t later = stops & ~((uint64_t(2) << f) - 1);
             const unsigned s = later ? unsigned(__builtin_ctzll(later)) : 0;
             if (f + nameLen >= 64 || later == 0 || ((ends & plain) >> s & 1) == 0) {
