@@ -204,6 +204,7 @@ const std::vector<std::string>& WordCases() {
         "kind \"a;b{c}\" \"\"; kind \"d\\\"\"; name e;",
         "kind a; # c; }\nname b;",
         std::string(70, 'n') + " a; name b; n" + std::string(64, 'a') + "; name c;",
+        "name " + std::string(90, 'v') + " \"" + std::string(70, 'w') + "\" x; name a {kind b;}; name",
     };
     return cases;
 }
@@ -245,10 +246,13 @@ TEST(CollectStrs, CollectsWhatTheOperationsWalkDoesWhereWholeWordsArePassedOver)
     for (const std::string& text : WordCases()) {
         for (std::size_t shift = 0; shift < 64; ++shift) {
             const std::string placed = std::string(shift, ' ') + plain + text + plain + "name end;";
-            const Outcome expected = Walked(placed, 0, Walk::Operations);
-            for (const int32_t step : {0, 7}) {
-                ASSERT_EQ(Walked(placed, step, Walk::Fast), expected)
-                    << "shift " << shift << " step " << step << ": " << text;
+            // Asked for as a name, as a word that is no name, and by one byte.
+            for (const char* name : {"name", "na.me", "n"}) {
+                const Outcome expected = Walked(placed, 0, Walk::Operations, name);
+                for (const int32_t step : {0, 7}) {
+                    ASSERT_EQ(Walked(placed, step, Walk::Fast, name), expected)
+                        << name << " shift " << shift << " step " << step << ": " << text;
+                }
             }
         }
     }

@@ -412,147 +412,79 @@ struct PlainRun {
 };
 
 #if defined(__x86_64__)
+// Which of a word's sixty-four bytes are ';', '{', '}', the wanted name's
+// first byte, and below '0' and ':' (signed: word bytes below '0' are '+',
+// '-', '.'; below ':' also the digits).
+struct PlainBytes {
+    uint64_t semi, open, close, first, below30, below3A;
+};
+
 __attribute__((target("avx2"))) inline uint64_t Mask64(__m256i low, __m256i high) {
     return uint64_t(uint32_t(_mm256_movemask_epi8(low))) |
            (uint64_t(uint32_t(_mm256_movemask_epi8(high))) << 32);
 }
-
-// The bytes of the sixty-four in v0, v1 equal to b's, and below b's (signed).
-__attribute__((target("avx2"))) inline uint64_t Equal64(__m256i v0, __m256i v1, __m256i b) {
+__attribute__((target("avx2"))) inline uint64_t Equal64(__m256i v0, __m256i v1, char c) {
+    const __m256i b = _mm256_set1_epi8(c);
     return Mask64(_mm256_cmpeq_epi8(v0, b), _mm256_cmpeq_epi8(v1, b));
 }
-__attribute__((target("avx2"))) inline uint64_t Below64(__m256i v0, __m256i v1, __m256i b) {
+__attribute__((target("avx2"))) inline uint64_t Below64(__m256i v0, __m256i v1, char c) {
+    const __m256i b = _mm256_set1_epi8(c);
     return Mask64(_mm256_cmpgt_epi8(b, v0), _mm256_cmpgt_epi8(b, v1));
 }
-
-// Whether PlainFields may run here (AVX2, as the block's fastest map).
-bool WideFields() {
-    static const bool wide = qvl_CUtilSnkTextIndex::Available(qvl_CUtilSnkTextIndex::Way::Avx2);
-    return wide;
+__attribute__((target("avx2"))) inline PlainBytes BytesAvx2(const char* p, char first) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p) + 1);
+    return {Equal64(v0, v1, ';'),   Equal64(v0, v1, '{'),  Equal64(v0, v1, '}'),
+            Equal64(v0, v1, first), Below64(v0, v1, 0x30), Below64(v0, v1, 0x3A)};
 }
 
-// From a field's start at run.pos, outside any string: passes over the
-// block's whole words of sixty-four bytes as long as all they hold is fields
-// that MappedFields would walk without taking anything: bare names that are
-// not the one asked for (no name starting with its first byte), plain values
-// ending at ';' or '{', and '}' that end a chunk the walk entered, each
-// followed by '{' or ';'. Each word is classified at once: its field starts
-// are the first bytes that are no white space after each ';' and '{' (a mark
-// after each carries through the white space that follows it), its names
-// the runs of word bytes from them; what a run of white space or a name
-// carries past a word's end goes on in the next. The first thing that is not
-// plain (a name that may match, a stop that is none of the three, a field
-// start that is no name's head, a name holding '.', '+' or '-', a '}'
-// elsewhere than at a field's start or not followed by '{' or ';', a '}' the
-// walk did not enter, a '{' past the nesting limit) ends the run at the last
-// ';' or '{' before it, where MappedFields goes on field by field; so does
-// the block's last, partial word.
-__attribute__((target("avx2"))) PlainRun PlainFields(const char* buf, std::size_t len,
-                                                     const qvl_CUtilSnkTextIndex& index,
-                                                     const PlainWanted& wanted, PlainRun run) {
-    const __m256i semiByte = _mm256_set1_epi8(';');
-    const __m256i openByte = _mm256_set1_epi8('{');
-    const __m256i closeByte = _mm256_set1_epi8('}');
-    const __m256i firstByte = _mm256_set1_epi8(wanted.text[0]);
-    // Word bytes below '0' are '+', '-', '.'; below ':' also the digits.
-    const __m256i below30 = _mm256_set1_epi8(0x30);
-    const __m256i below3A = _mm256_set1_epi8(0x3A);
-    const uint64_t* spaceWords = index.SpaceWords();
-    const uint64_t* wordWords = index.WordWords();
-    const uint64_t* stopWords = index.StopWords(run.pos);
-    const std::size_t words = len / 64;  // whole words of the text
-    std::size_t w = run.pos / 64;
-    // Bits below the start are not looked at; the start is the first mark.
-    uint64_t from = ~uint64_t(0) << (run.pos % 64);
-    uint64_t markIn = from & (~from + 1);
-    uint64_t shutIn = 0;
-    unsigned char spaceCarry = 0, shutCarry = 0, nameCarry = 0;
-    int64_t open = run.open;  // at the word's start
-    int32_t depth = run.depth;
-    PlainRun done = run;  // as of the last ';' or '{' taken
-    for (; w < words; ++w, from = ~uint64_t(0)) {
-        const auto* at = reinterpret_cast<const __m256i*>(buf + w * 64);
-        const __m256i v0 = _mm256_loadu_si256(at);
-        const __m256i v1 = _mm256_loadu_si256(at + 1);
-        const uint64_t space = spaceWords[w];
-        const uint64_t word = wordWords[w];
-        const uint64_t stops = stopWords[w] & from;
-        const uint64_t opens = stops & Equal64(v0, v1, openByte);
-        const uint64_t ends = (stops & Equal64(v0, v1, semiByte)) | opens;
-        const uint64_t shuts = stops & Equal64(v0, v1, closeByte);
-        unsigned long long sum;
-        spaceCarry = _addcarry_u64(spaceCarry, space, (ends << 1) | markIn, &sum);
-        const uint64_t starts = sum & ~space;
-        shutCarry = _addcarry_u64(shutCarry, space, (shuts << 1) | shutIn, &sum);
-        const uint64_t afterShuts = sum & ~space;
-        markIn = ends >> 63;
-        shutIn = shuts >> 63;
-        const uint64_t named = starts & word;
-        nameCarry = _addcarry_u64(nameCarry, word, named, &sum);
-        const uint64_t names = word & ~sum;  // each name's run of word bytes
-        const uint64_t punct = word & Below64(v0, v1, below30);
-        const uint64_t heads = word & ~Below64(v0, v1, below3A);  // [A-Za-z_]
-        uint64_t irregular = (stops & ~(ends | shuts)) | (starts & ~(shuts | heads)) |
-                             (names & punct) | (afterShuts & ~ends) | (shuts & ~starts);
-        const int32_t closes = __builtin_popcountll(shuts);
-        const int32_t opened = __builtin_popcountll(opens);
-        if (closes > open || depth + opened > qvl_CUtilSnkSeqRead::kMaxDepth) {
-            // Near the limit or at a chunk the walk did not enter: the braces
-            // in order, to the first that MappedFields would not take.
-            int64_t o = open;
-            int32_t d = depth;
-            for (uint64_t braces = opens | shuts; braces; braces &= braces - 1) {
-                const uint64_t bit = braces & (~braces + 1);
-                const bool shut = (shuts & bit) != 0;
-                if (shut ? o == 0 : d >= qvl_CUtilSnkSeqRead::kMaxDepth) {
-                    irregular |= bit;
-                    break;
-                }
-                o += shut ? -1 : 1;
-                d += shut ? -1 : 1;
-            }
-        }
-        // The names that may be the one asked for, before anything else:
-        // compared, and a field of it has its strings taken here, when its
-        // name and values end within the word, at a ';' or '{' that is taken.
-        const uint64_t plain = irregular ? (irregular & (~irregular + 1)) - 1 : ~uint64_t(0);
-        for (uint64_t maybe = named & Equal64(v0, v1, firstByte) & plain; maybe; maybe &= maybe - 1) {
-            const unsigned f = unsigned(__builtin_ctzll(maybe));
-            const uint64_t outside = ~(names >> f);  // zero: a name over the whole word
-            const unsigned nameLen = outside ? unsigned(__builtin_ctzll(outside)) : 64;
-            const uint64_t later = stops & ~((uint64_t(2) << f) - 1);
-            const unsigned s = later ? unsigned(__builtin_ctzll(later)) : 0;
-            if (f + nameLen >= 64 || later == 0 || ((ends & plain) >> s & 1) == 0) {
-                irregular |= maybe & (~maybe + 1);
-                break;
-            }
-            const char* name = buf + w * 64 + f;
-            if (nameLen == wanted.len && NameHead(name, nameLen, true) == wanted.head &&
-                (nameLen <= 8 || SameBytes(name + 8, wanted.text + 8, nameLen - 8)))
-                TakePlainValues(*wanted.result, name + nameLen, buf + w * 64 + s);
-        }
-        const uint64_t taken =
-            irregular ? ends & ((irregular & (~irregular + 1)) - 1) : ends;
-        if (taken != 0) {
-            const uint64_t upTo = ~uint64_t(0) >> __builtin_clzll(taken);  // bits 0..last
-            const int32_t moved =
-                __builtin_popcountll(opens & upTo) - __builtin_popcountll(shuts & upTo);
-            done.pos = w * 64 + std::size_t(64 - __builtin_clzll(taken));
-            done.depth = depth + moved;
-            done.open = open + moved;
-        }
-        if (irregular) break;
-        depth += opened - closes;
-        open += opened - closes;
-    }
-    return done;
+// The same with one compare a class for the whole word, each answered as a
+// mask of sixty-four bits at once.
+__attribute__((target("avx512f,avx512bw"))) inline PlainBytes BytesAvx512(const char* p,
+                                                                          char first) {
+    const __m512i v = _mm512_loadu_si512(p);
+    return {_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(';')),
+            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('{')),
+            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('}')),
+            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(first)),
+            _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(0x30)),
+            _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(0x3A))};
+}
+
+#define QVL_PLAIN_TARGET "avx2"
+#define QVL_PLAIN_FIELDS PlainFieldsAvx2
+#define QVL_PLAIN_BYTES BytesAvx2
+#include "util_snk_plain_fields.inc"
+#undef QVL_PLAIN_TARGET
+#undef QVL_PLAIN_FIELDS
+#undef QVL_PLAIN_BYTES
+
+#define QVL_PLAIN_TARGET "avx512f,avx512bw"
+#define QVL_PLAIN_FIELDS PlainFieldsAvx512
+#define QVL_PLAIN_BYTES BytesAvx512
+#include "util_snk_plain_fields.inc"
+#undef QVL_PLAIN_TARGET
+#undef QVL_PLAIN_FIELDS
+#undef QVL_PLAIN_BYTES
+
+using PlainFieldsFn = PlainRun (*)(const char*, std::size_t, const qvl_CUtilSnkTextIndex&,
+                                   const PlainWanted&, PlainRun);
+
+// The PlainFields this machine runs: AVX-512's where it has it, AVX2's
+// where the block's map is AVX2's too, else none (MappedFields goes field by
+// field).
+PlainFieldsFn WidePlainFields() {
+    static const PlainFieldsFn fn = []() -> PlainFieldsFn {
+        if (!qvl_CUtilSnkTextIndex::Available(qvl_CUtilSnkTextIndex::Way::Avx2)) return nullptr;
+        if (__builtin_cpu_supports("avx512bw")) return PlainFieldsAvx512;
+        return PlainFieldsAvx2;
+    }();
+    return fn;
 }
 #else
-bool WideFields() { return false; }
-PlainRun PlainFields(const char*, std::size_t, const qvl_CUtilSnkTextIndex&, const PlainWanted&,
-                     PlainRun run) {
-    return run;
-}
+using PlainFieldsFn = PlainRun (*)(const char*, std::size_t, const qvl_CUtilSnkTextIndex&,
+                                   const PlainWanted&, PlainRun);
+PlainFieldsFn WidePlainFields() { return nullptr; }
 #endif
 
 }  // namespace
@@ -633,13 +565,13 @@ qvl_CUtilSnkSeqReadText::WalkAt qvl_CUtilSnkSeqReadText::MappedFields(
     int64_t open = entered;
     State state = State::Fields;
     WalkAt at = WalkAt::Field;
-    const bool wide = WideFields();
+    const PlainFieldsFn plainFields = WidePlainFields();
     const PlainWanted plainWanted{wanted.text, wanted.len, wanted.head, &result};
     for (;;) {
         // Whole windows of fields that only need passing over, at once.
-        if (wide) {
+        if (plainFields) {
             const std::size_t from = std::size_t(p - m_buf);
-            const PlainRun run = PlainFields(m_buf, std::size_t(m_end - m_buf), m_index, plainWanted,
+            const PlainRun run = plainFields(m_buf, std::size_t(m_end - m_buf), m_index, plainWanted,
                                              PlainRun{from, depth, open});
             if (run.pos != from) {
                 p = m_buf + run.pos;
