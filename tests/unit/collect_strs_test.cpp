@@ -204,7 +204,8 @@ const std::vector<std::string>& WordCases() {
         "kind \"a;b{c}\" \"\"; kind \"d\\\"\"; name e;",
         "kind a; # c; }\nname b;",
         std::string(70, 'n') + " a; name b; n" + std::string(64, 'a') + "; name c;",
-        "name " + std::string(90, 'v') + " \"" + std::string(70, 'w') + "\" x; name a {kind b;}; name",
+        "name " + std::string(90, 'v') + " \"" + std::string(70, 'w') +
+            "\" x; name a {kind b;}; name",
     };
     return cases;
 }

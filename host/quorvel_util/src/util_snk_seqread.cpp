@@ -571,8 +571,8 @@ qvl_CUtilSnkSeqReadText::WalkAt qvl_CUtilSnkSeqReadText::MappedFields(
         // Whole windows of fields that only need passing over, at once.
         if (plainFields) {
             const std::size_t from = std::size_t(p - m_buf);
-            const PlainRun run = plainFields(m_buf, std::size_t(m_end - m_buf), m_index, plainWanted,
-                                             PlainRun{from, depth, open});
+            const PlainRun run = plainFields(m_buf, std::size_t(m_end - m_buf), m_index,
+                                             plainWanted, PlainRun{from, depth, open});
             if (run.pos != from) {
                 p = m_buf + run.pos;
                 token = p - 1;
