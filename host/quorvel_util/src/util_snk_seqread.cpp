@@ -27,7 +27,8 @@
 //   BeginChunk --fast--> '{' just found -> Open
 //   EndField / EndChunk --fast--> ';' or '}' next
 //        '--general--> DropPending -> SkipTo -> Step -> the scans, Open
-//   CollectStrs -> Collect -> MappedFields (block map) | the calls above
+//   CollectStrs -> Collect -> MappedFields (block map; PlainFields for whole
+//        words of plain fields) | the calls above
 //   any scan at the block's end -> Refill -> TrackTo, m_index.Map
 //   any fault -> FailAtToken | FailTokenAt | Fail -> Report (the first only)
 //
