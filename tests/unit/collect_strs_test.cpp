@@ -167,6 +167,49 @@ const std::vector<std::string>& TrickyCases() {
     return cases;
 }
 
+// Input where the loop passes over whole words of the block's map at once,
+// each case placed at every offset within a word: runs of '}' (closing at
+// every bit of a word), nesting up to and past the limit, stray '}', names
+// that start like the one asked for, and words that are no name.
+std::string Compact(int levels, const std::string& inner) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "c x {";
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += "};";
+    return text;
+}
+
+const std::vector<std::string>& WordCases() {
+    constexpr int32_t kLimit = qvl_CUtilSnkSeqRead::kMaxDepth;
+    static const std::vector<std::string> cases = {
+        Compact(40, "kind a; name in;") + "name out;",
+        Compact(3, "kind a;") + Compact(2, "name b;") + "} kind c; name d;",
+        Compact(kLimit - 1, "kind a; y { kind b; name c; }; name d;") + "name after;",
+        Compact(kLimit, "kind a; name at_limit;") + "name after;",
+        Compact(kLimit, "kind a; y { name past; }; name c;") + "name after;",
+        Compact(kLimit + 1, "name past;") + "name after;",
+        Compact(kLimit, "kind a; name over { kind b; }; name c;") + "name after;",
+        "kind a; } kind b; name c;",
+        "x { kind a; }} kind b; name c;",
+        "x { kind a; } kind b; name c;",
+        "x { kind a }; kind b; name c;",
+        "x { y { kind a 1 } { kind b; }; }; name c;",
+        "x { kind a; } { kind b; } ; x { kind c; };; name d;",
+        "x { kind a; }\n\n   \t; name b;",
+        "name a \"b\" c; names d; nam e; n f; name9 g; na.me h; name{kind i;}; name",
+        "kind a; 9kind b; name c;",
+        "kind a; ki-nd b; name c;",
+        "kind a; _kind b; kind9 c; name d;",
+        "kind a;" + std::string(64, ' ') + "kind b;" + std::string(130, '\n') + "name c;",
+        "kind \"a;b{c}\" \"\"; kind \"d\\\"\"; name e;",
+        "kind a; # c; }\nname b;",
+        std::string(70, 'n') + " a; name b; n" + std::string(64, 'a') + "; name c;",
+        "name " + std::string(90, 'v') + " \"" + std::string(70, 'w') +
+            "\" x; name a {kind b;}; name",
+    };
+    return cases;
+}
+
 // Fields before the case that bring it to offset in the text.
 std::string PlacedAt(std::size_t offset, const std::string& text) {
     std::string filler;
@@ -192,6 +235,26 @@ TEST(CollectStrs, CollectsWhatTheOperationsWalkDoesAcrossTheFirstBlockBoundary) 
             const std::string placed = PlacedAt(kFirstBlock - back, text);
             EXPECT_EQ(Walked(placed, 0, Walk::Fast), Walked(placed, 0, Walk::Operations))
                 << back << " bytes before the boundary: " << text;
+        }
+    }
+}
+
+TEST(CollectStrs, CollectsWhatTheOperationsWalkDoesWhereWholeWordsArePassedOver) {
+    // Plain fields around each case, so that words of plain fields come
+    // before and after it, and the case shifted through a word's 64 bytes.
+    std::string plain;
+    for (int i = 0; i < 12; ++i) plain += "kind static_mesh; pos 1.25 -2.25;\n";
+    for (const std::string& text : WordCases()) {
+        for (std::size_t shift = 0; shift < 64; ++shift) {
+            const std::string placed = std::string(shift, ' ') + plain + text + plain + "name end;";
+            // Asked for as a name, as a word that is no name, and by one byte.
+            for (const char* name : {"name", "na.me", "n"}) {
+                const Outcome expected = Walked(placed, 0, Walk::Operations, name);
+                for (const int32_t step : {0, 7}) {
+                    ASSERT_EQ(Walked(placed, step, Walk::Fast, name), expected)
+                        << name << " shift " << shift << " step " << step << ": " << text;
+                }
+            }
         }
     }
 }

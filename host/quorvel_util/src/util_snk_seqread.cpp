@@ -27,7 +27,8 @@
 //   BeginChunk --fast--> '{' just found -> Open
 //   EndField / EndChunk --fast--> ';' or '}' next
 //        '--general--> DropPending -> SkipTo -> Step -> the scans, Open
-//   CollectStrs -> Collect -> MappedFields (block map) | the calls above
+//   CollectStrs -> Collect -> MappedFields (block map; PlainFields for whole
+//        words of plain fields) | the calls above
 //   any scan at the block's end -> Refill -> TrackTo, m_index.Map
 //   any fault -> FailAtToken | FailTokenAt | Fail -> Report (the first only)
 //
@@ -38,6 +39,9 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "util_snk_seqread_scan.h"
 #include "util_snk_seqread_text.h"
@@ -371,6 +375,121 @@ void CollectWalk(qvl_CUtilArray<qvl_CUtilStr>& result, const qvl_CUtilStr& name,
 
 }  // namespace
 
+namespace {
+
+// The string values in [p, end), which the block's map found to be white
+// space, bare words and quoted strings of plain text only, in a block (room
+// for sixteen-byte loads behind it): each made as ReadStr makes it.
+void TakePlainValues(qvl_CUtilArray<qvl_CUtilStr>& result, const char* p, const char* end) {
+    for (;;) {
+        p = SpaceEnd(p, end);
+        if (p == end) return;
+        if (*p == '"') {
+            const char* close = QuoteIn(p + 1);
+            result.InsertBack(qvl_CUtilStr(p + 1, std::size_t(close - p - 1)));
+            p = close + 1;
+            continue;
+        }
+        const char* wordEnd = WordEnd(p, end);
+        result.InsertBack(qvl_CUtilStr(p, std::size_t(wordEnd - p)));
+        p = wordEnd;
+    }
+}
+
+// The name asked for (len > 0), its NameHead, and where its fields'
+// strings go.
+struct PlainWanted {
+    const char* text;
+    std::size_t len;
+    uint64_t head;
+    qvl_CUtilArray<qvl_CUtilStr>* result;
+};
+
+// Where a run of plain fields ends and how deep it leaves the walk.
+struct PlainRun {
+    std::size_t pos;  // past the run's last ';' or '{'
+    int32_t depth;    // the reader's depth
+    int64_t open;     // the chunks the walk entered and has not left
+};
+
+#if defined(__x86_64__)
+// Which of a word's sixty-four bytes are ';', '{', '}', the wanted name's
+// first byte, and below '0' and ':' (signed: word bytes below '0' are '+',
+// '-', '.'; below ':' also the digits).
+struct PlainBytes {
+    uint64_t semi, open, close, first, below30, below3A;
+};
+
+__attribute__((target("avx2"))) inline uint64_t Mask64(__m256i low, __m256i high) {
+    return uint64_t(uint32_t(_mm256_movemask_epi8(low))) |
+           (uint64_t(uint32_t(_mm256_movemask_epi8(high))) << 32);
+}
+__attribute__((target("avx2"))) inline uint64_t Equal64(__m256i v0, __m256i v1, char c) {
+    const __m256i b = _mm256_set1_epi8(c);
+    return Mask64(_mm256_cmpeq_epi8(v0, b), _mm256_cmpeq_epi8(v1, b));
+}
+__attribute__((target("avx2"))) inline uint64_t Below64(__m256i v0, __m256i v1, char c) {
+    const __m256i b = _mm256_set1_epi8(c);
+    return Mask64(_mm256_cmpgt_epi8(b, v0), _mm256_cmpgt_epi8(b, v1));
+}
+__attribute__((target("avx2"))) inline PlainBytes BytesAvx2(const char* p, char first) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p) + 1);
+    return {Equal64(v0, v1, ';'),   Equal64(v0, v1, '{'),  Equal64(v0, v1, '}'),
+            Equal64(v0, v1, first), Below64(v0, v1, 0x30), Below64(v0, v1, 0x3A)};
+}
+
+// The same with one compare a class for the whole word, each answered as a
+// mask of sixty-four bits at once.
+__attribute__((target("avx512f,avx512bw"))) inline PlainBytes BytesAvx512(const char* p,
+                                                                          char first) {
+    const __m512i v = _mm512_loadu_si512(p);
+    return {_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(';')),
+            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('{')),
+            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('}')),
+            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(first)),
+            _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(0x30)),
+            _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(0x3A))};
+}
+
+#define QVL_PLAIN_TARGET "avx2"
+#define QVL_PLAIN_FIELDS PlainFieldsAvx2
+#define QVL_PLAIN_BYTES BytesAvx2
+#include "util_snk_plain_fields.inc"
+#undef QVL_PLAIN_TARGET
+#undef QVL_PLAIN_FIELDS
+#undef QVL_PLAIN_BYTES
+
+#define QVL_PLAIN_TARGET "avx512f,avx512bw"
+#define QVL_PLAIN_FIELDS PlainFieldsAvx512
+#define QVL_PLAIN_BYTES BytesAvx512
+#include "util_snk_plain_fields.inc"
+#undef QVL_PLAIN_TARGET
+#undef QVL_PLAIN_FIELDS
+#undef QVL_PLAIN_BYTES
+
+using PlainFieldsFn = PlainRun (*)(const char*, std::size_t, const qvl_CUtilSnkTextIndex&,
+                                   const PlainWanted&, PlainRun);
+
+// The PlainFields this machine runs: AVX-512's where it has it, AVX2's
+// where the block's map is AVX2's too, else none (MappedFields goes field by
+// field).
+PlainFieldsFn WidePlainFields() {
+    static const PlainFieldsFn fn = []() -> PlainFieldsFn {
+        if (!qvl_CUtilSnkTextIndex::Available(qvl_CUtilSnkTextIndex::Way::Avx2)) return nullptr;
+        if (__builtin_cpu_supports("avx512bw")) return PlainFieldsAvx512;
+        return PlainFieldsAvx2;
+    }();
+    return fn;
+}
+#else
+using PlainFieldsFn = PlainRun (*)(const char*, std::size_t, const qvl_CUtilSnkTextIndex&,
+                                   const PlainWanted&, PlainRun);
+PlainFieldsFn WidePlainFields() { return nullptr; }
+#endif
+
+}  // namespace
+
 void qvl_CUtilSnkWork::CollectStrs(qvl_CUtilArray<qvl_CUtilStr>& result, const qvl_CUtilStr& name,
                                    qvl_CUtilSnkSeqRead* reader) {
     if (!reader) return;
@@ -435,19 +554,7 @@ void qvl_CUtilSnkSeqReadText::Collect(qvl_CUtilArray<qvl_CUtilStr>& result,
 // words and quoted strings of plain text only: each made as ReadStr makes it.
 void qvl_CUtilSnkSeqReadText::TakeMappedValues(qvl_CUtilArray<qvl_CUtilStr>& result, const char* p,
                                                const char* end) {
-    for (;;) {
-        p = SpaceEnd(p, end);
-        if (p == end) return;
-        if (*p == '"') {
-            const char* close = QuoteIn(p + 1);
-            result.InsertBack(qvl_CUtilStr(p + 1, std::size_t(close - p - 1)));
-            p = close + 1;
-            continue;
-        }
-        const char* wordEnd = WordEnd(p, end);
-        result.InsertBack(qvl_CUtilStr(p, std::size_t(wordEnd - p)));
-        p = wordEnd;
-    }
+    TakePlainValues(result, p, end);
 }
 
 qvl_CUtilSnkSeqReadText::WalkAt qvl_CUtilSnkSeqReadText::MappedFields(
@@ -459,7 +566,21 @@ qvl_CUtilSnkSeqReadText::WalkAt qvl_CUtilSnkSeqReadText::MappedFields(
     int64_t open = entered;
     State state = State::Fields;
     WalkAt at = WalkAt::Field;
+    const PlainFieldsFn plainFields = WidePlainFields();
+    const PlainWanted plainWanted{wanted.text, wanted.len, wanted.head, &result};
     for (;;) {
+        // Whole windows of fields that only need passing over, at once.
+        if (plainFields) {
+            const std::size_t from = std::size_t(p - m_buf);
+            const PlainRun run = plainFields(m_buf, std::size_t(m_end - m_buf), m_index,
+                                             plainWanted, PlainRun{from, depth, open});
+            if (run.pos != from) {
+                p = m_buf + run.pos;
+                token = p - 1;
+                depth = run.depth;
+                open = run.open;
+            }
+        }
         // At a field's start: a bare name, or the '}' that ends the chunk.
         // The map passes over a bare name as over a value, so the end of the
         // field's values is found from here at once, beside the name's own

@@ -52,11 +52,7 @@ public:
     // so the answer never lies past one.
     std::size_t ValuesEnd(std::size_t pos) const {
         if (pos >= m_len) return m_len;
-        // Whether an odd number of quotes comes before pos in the block:
-        // then the map's strings are the spans between the strings as read
-        // from pos.
-        const bool odd = pos > 0 && ((m_quoteOdd[(pos - 1) >> 6] >> ((pos - 1) & 63)) & 1) != 0;
-        const uint64_t* stops = odd ? m_stopOdd : m_stopEven;
+        const uint64_t* stops = StopsAt(pos);
         uint64_t bits = Window(stops, pos);
         // The words past the text all stop, so this ends.
         while (bits == 0) {
@@ -67,7 +63,23 @@ public:
         return end < m_len ? end : m_len;
     }
 
+    // The maps' own words, for a walk over whole words (word w holds bytes
+    // 64w to 64w + 63; the words past the text are neither / all stops): the
+    // white space, the bare words' bytes, and the stops for a start at pos
+    // outside any quoted string, as ValuesEnd reads them from there.
+    const uint64_t* SpaceWords() const { return m_space; }
+    const uint64_t* WordWords() const { return m_word; }
+    const uint64_t* StopWords(std::size_t pos) const { return StopsAt(pos); }
+
 private:
+    // The stops for a start at pos: whether an odd number of quotes comes
+    // before pos in the block, for then the map's strings are the spans
+    // between the strings as read from pos.
+    const uint64_t* StopsAt(std::size_t pos) const {
+        const bool odd = pos > 0 && ((m_quoteOdd[(pos - 1) >> 6] >> ((pos - 1) & 63)) & 1) != 0;
+        return odd ? m_stopOdd : m_stopEven;
+    }
+
     // Sixty-four bits of a map from pos on: the word holding pos and the next.
     static uint64_t Window(const uint64_t* map, std::size_t pos) {
         const std::size_t w = pos >> 6;
