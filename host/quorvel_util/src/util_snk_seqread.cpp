@@ -439,19 +439,6 @@ __attribute__((target("avx2"))) inline PlainBytes BytesAvx2(const char* p, char 
             Equal64(v0, v1, first), Below64(v0, v1, 0x30), Below64(v0, v1, 0x3A)};
 }
 
-// The same with one compare a class for the whole word, each answered as a
-// mask of sixty-four bits at once.
-__attribute__((target("avx512f,avx512bw"))) inline PlainBytes BytesAvx512(const char* p,
-                                                                          char first) {
-    const __m512i v = _mm512_loadu_si512(p);
-    return {_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(';')),
-            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('{')),
-            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('}')),
-            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(first)),
-            _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(0x30)),
-            _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(0x3A))};
-}
-
 #define QVL_PLAIN_TARGET "avx2"
 #define QVL_PLAIN_FIELDS PlainFieldsAvx2
 #define QVL_PLAIN_BYTES BytesAvx2
@@ -460,24 +447,17 @@ __attribute__((target("avx512f,avx512bw"))) inline PlainBytes BytesAvx512(const 
 #undef QVL_PLAIN_FIELDS
 #undef QVL_PLAIN_BYTES
 
-#define QVL_PLAIN_TARGET "avx512f,avx512bw"
-#define QVL_PLAIN_FIELDS PlainFieldsAvx512
-#define QVL_PLAIN_BYTES BytesAvx512
-#include "util_snk_plain_fields.inc"
-#undef QVL_PLAIN_TARGET
-#undef QVL_PLAIN_FIELDS
-#undef QVL_PLAIN_BYTES
 
 using PlainFieldsFn = PlainRun (*)(const char*, std::size_t, const qvl_CUtilSnkTextIndex&,
                                    const PlainWanted&, PlainRun);
 
-// The PlainFields this machine runs: AVX-512's where it has it, AVX2's
-// where the block's map is AVX2's too, else none (MappedFields goes field by
-// field).
+// The PlainFields this machine runs: AVX2's where the block's map is
+// AVX2's too, else none (MappedFields goes field by field). An AVX-512 build
+// of it measured no faster (its cost is the scalar work per word), so the
+// one path tested is the one every AVX2 machine takes.
 PlainFieldsFn WidePlainFields() {
     static const PlainFieldsFn fn = []() -> PlainFieldsFn {
         if (!qvl_CUtilSnkTextIndex::Available(qvl_CUtilSnkTextIndex::Way::Avx2)) return nullptr;
-        if (__builtin_cpu_supports("avx512bw")) return PlainFieldsAvx512;
         return PlainFieldsAvx2;
     }();
     return fn;
