@@ -447,7 +447,6 @@ __attribute__((target("avx2"))) inline PlainBytes BytesAvx2(const char* p, char 
 #undef QVL_PLAIN_FIELDS
 #undef QVL_PLAIN_BYTES
 
-
 using PlainFieldsFn = PlainRun (*)(const char*, std::size_t, const qvl_CUtilSnkTextIndex&,
                                    const PlainWanted&, PlainRun);
 
