@@ -80,6 +80,20 @@ std::vector<GtkWidget*> ShownEntries(GtkWidget* menu) {
     return out;
 }
 
+// The text of one column of every row of a list model, in order.
+std::vector<std::string> ModelTexts(GtkTreeModel* model, int column) {
+    std::vector<std::string> out;
+    GtkTreeIter iter;
+    for (bool ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+         ok = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &iter, column, &text, -1);
+        out.push_back(text ? text : "");
+        g_free(text);
+    }
+    return out;
+}
+
 GtkEntry* EntryOf(wxComboBox* combo) {
     GtkComboBox* native = Native(combo);
     GtkWidget* child = native ? gtk_bin_get_child(GTK_BIN(native)) : nullptr;
@@ -151,21 +165,10 @@ int ComboPopupEntries(wxComboBox* combo) {
 }
 
 std::vector<std::string> ComboPopupTexts(wxComboBox* combo) {
-    std::vector<std::string> out;
     GtkTreeView* list = PopupList(combo);
     GtkComboBox* native = Native(combo);
-    if (!list || !native || !ListRows(list)) return out;
-    GtkTreeModel* model = gtk_tree_view_get_model(list);
-    const int column = gtk_combo_box_get_entry_text_column(native);
-    GtkTreeIter iter;
-    for (bool ok = gtk_tree_model_get_iter_first(model, &iter); ok;
-         ok = gtk_tree_model_iter_next(model, &iter)) {
-        gchar* text = nullptr;
-        gtk_tree_model_get(model, &iter, column, &text, -1);
-        out.push_back(text ? text : "");
-        g_free(text);
-    }
-    return out;
+    if (!list || !native || !ListRows(list)) return {};
+    return ModelTexts(gtk_tree_view_get_model(list), gtk_combo_box_get_entry_text_column(native));
 }
 
 int ComboPopupFirstVisible(wxComboBox* combo) {
@@ -223,20 +226,10 @@ int CompletionSize(wxComboBox* combo) {
 bool CompletionPopupShown(wxComboBox* combo) { return ShownMatches(combo) != nullptr; }
 
 std::vector<std::string> CompletionPopupTexts(wxComboBox* combo) {
-    std::vector<std::string> out;
     GtkTreeView* view = ShownMatches(combo);
-    if (!view) return out;
-    GtkTreeModel* model = gtk_tree_view_get_model(view);
-    const int column = gtk_entry_completion_get_text_column(CompletionOf(combo));
-    GtkTreeIter iter;
-    for (bool ok = gtk_tree_model_get_iter_first(model, &iter); ok;
-         ok = gtk_tree_model_iter_next(model, &iter)) {
-        gchar* text = nullptr;
-        gtk_tree_model_get(model, &iter, column, &text, -1);
-        out.push_back(text ? text : "");
-        g_free(text);
-    }
-    return out;
+    if (!view) return {};
+    return ModelTexts(gtk_tree_view_get_model(view),
+                      gtk_entry_completion_get_text_column(CompletionOf(combo)));
 }
 
 CompletionFeedCount::~CompletionFeedCount() { Unwatch(); }
