@@ -176,6 +176,24 @@ private:
     std::vector<Row> m_rows;
 };
 
+// The floor's grid: the virtual table in a grid of our grid's size, shown.
+struct FloorGrid {
+    wxGrid* grid;
+    FloorTable* table = new FloorTable();
+    FloorGrid(qvl_test::TestFrame& frame, wxSize size)
+        : grid(new wxGrid(frame.Panel(), wxID_ANY, wxDefaultPosition, size)) {
+        grid->SetTable(table, true, wxGrid::wxGridSelectRows);
+        grid->SetMinSize(size);
+        frame.Sizer()->Add(grid);
+        frame.Settle();
+    }
+    void Load(qvl_CUtilSnkChunk* chunk) {
+        grid->BeginBatch();
+        table->Load(chunk);
+        grid->EndBatch();
+    }
+};
+
 // The floor of BM_DispatchLoad: the same chunk's rows found and shown, in a
 // grid of the size ours has, in one batch; no code of the module.
 void BM_GridFloor(benchmark::State& state) {
@@ -191,16 +209,10 @@ void BM_GridFloor(benchmark::State& state) {
         ourSize = editor.grid->GetSize();
     }
     qvl_test::TestFrame frame;
-    auto* grid = new wxGrid(frame.Panel(), wxID_ANY, wxDefaultPosition, ourSize);
-    auto* table = new FloorTable();
-    grid->SetTable(table, true, wxGrid::wxGridSelectRows);
-    grid->SetMinSize(ourSize);
-    frame.Sizer()->Add(grid);
-    frame.Settle();
+    FloorGrid floor(frame, ourSize);
+    wxGrid* grid = floor.grid;
     for (auto _ : state) {
-        grid->BeginBatch();
-        table->Load(data.Get());
-        grid->EndBatch();
+        floor.Load(data.Get());
     }
     if (grid->GetNumberRows() != rows || ourRows != rows || grid->GetSize() != ourSize)
         state.SkipWithError("the floor did not find and show the rows ours shows");
@@ -216,13 +228,9 @@ void BM_LoadPaired(benchmark::State& state) {
     editor.prop->DepSetChunk(data.Get());
     qvl_test::TestFrame frame;
     const wxSize ourSize = editor.grid->GetSize();
-    auto* grid = new wxGrid(frame.Panel(), wxID_ANY, wxDefaultPosition, ourSize);
-    auto* table = new FloorTable();
-    grid->SetTable(table, true, wxGrid::wxGridSelectRows);
-    grid->SetMinSize(ourSize);
-    frame.Sizer()->Add(grid);
-    frame.Settle();
-    Clock::duration ours{}, floor{};
+    FloorGrid floor(frame, ourSize);
+    wxGrid* grid = floor.grid;
+    Clock::duration ours{}, floorTime{};
     bool oursFirst = true;
     for (auto _ : state) {
         for (int turn = 0; turn < 2; ++turn) {
@@ -231,18 +239,16 @@ void BM_LoadPaired(benchmark::State& state) {
             if (isOurs) {
                 editor.prop->DepSetChunk(data.Get());
             } else {
-                grid->BeginBatch();
-                table->Load(data.Get());
-                grid->EndBatch();
+                floor.Load(data.Get());
             }
-            (isOurs ? ours : floor) += Clock::now() - start;
+            (isOurs ? ours : floorTime) += Clock::now() - start;
         }
         oursFirst = !oursFirst;
     }
     if (editor.grid->GetNumberRows() != rows || grid->GetNumberRows() != rows ||
         grid->GetSize() != ourSize || !editor.owner.events.empty())
         state.SkipWithError("the two loads did not show the same rows");
-    state.counters["ratio"] = double(ours.count()) / double(floor.count());
+    state.counters["ratio"] = double(ours.count()) / double(floorTime.count());
 }
 BENCHMARK(BM_LoadPaired)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
