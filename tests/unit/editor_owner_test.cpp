@@ -19,6 +19,13 @@ protected:
         ASSERT_TRUE(project.Load(tree.Path(), &handler, error)) << error;
         owner.SetOnModified([this] { ++modified; });
     }
+    // door_1 shown, as the panel shows it, and its "key" field.
+    qvl_CUtilPtr<qvl_CUtilSnkField> ShowFirstDoorsKey() {
+        owner.SetShown(0);
+        owner.RememberShownData();
+        return qvl_CUtilSnkAccessTree::AccessFieldVal(
+            &handler, "test", project.ObjectAt(0).chunk.Get(), "key", true, false);
+    }
 
     qvl_test::TempTree tree{"qvl_owner"};
     qvl_test::RecordingHandler handler;
@@ -46,11 +53,7 @@ TEST_F(EditorOwner, AChangeMarksTheShownObjectsFile) {
 // change marks the file, and the mark stays when the change is undone by
 // hand, until a save.
 TEST_F(EditorOwner, AReportThatChangedNothingMarksNothing) {
-    owner.SetShown(0);
-    owner.RememberShownData();
-    qvl_CUtilSnkChunk* door = project.ObjectAt(0).chunk.Get();
-    const qvl_CUtilPtr<qvl_CUtilSnkField> key =
-        qvl_CUtilSnkAccessTree::AccessFieldVal(&handler, "test", door, "key", true, false);
+    const qvl_CUtilPtr<qvl_CUtilSnkField> key = ShowFirstDoorsKey();
     ASSERT_TRUE(key);
     qvl_CUtilSnkAccess::SetStr(key.Get(), "brass");
     owner.OwnDepModified(nullptr);
@@ -94,12 +97,9 @@ TEST_F(EditorOwner, UndoPutsTheDataBackAndRedoDoesTheChangeAgain) {
     owner.SetDescribeChange([](qvl_CGuiInterfDep*) {
         return qvl_CEditorOwner::ChangeKind{"Key of door_1", true};
     });
-    owner.SetShown(0);
-    owner.RememberShownData();
-    qvl_CUtilSnkChunk* door = project.ObjectAt(0).chunk.Get();
-    const qvl_CUtilPtr<qvl_CUtilSnkField> key =
-        qvl_CUtilSnkAccessTree::AccessFieldVal(&handler, "test", door, "key", true, false);
+    const qvl_CUtilPtr<qvl_CUtilSnkField> key = ShowFirstDoorsKey();
     ASSERT_TRUE(key);
+    qvl_CUtilSnkChunk* door = project.ObjectAt(0).chunk.Get();
     for (const char* typed : {"i", "ir", "iro", "iron"}) {
         qvl_CUtilSnkAccess::SetStr(key.Get(), typed);
         owner.OwnDepModified(nullptr);
