@@ -19,16 +19,25 @@
 //   reports it (wxEVT_GRID_CELL_CHANGED): the whole table rewritten from the
 //   rows, merged, and both notifications. Should grow no faster than the
 //   rows (10 times the rows: at most 12 times).
-// BM_DispatchStoreCold/N: the same with the caches emptied before each
-//   store, for the share of the growth that is the caches'.
+// BM_DispatchLoadCold/N, BM_DispatchStoreCold/N: the load and the store with
+//   the caches emptied before each one, as a user meets them (a load is not
+//   warm from the same load just before): the share of the warm growth that
+//   is the caches'.
 // BM_StoreWalk/N: no code of the module. What the store must read of the
 //   data tree at least to learn that it may keep every entry: each entry's
 //   and field's type, count, info and name, and each string's body against
 //   the rows' (a flat list made beforehand). Not an anchor of the store's
-//   work: it shows how the reading alone grows with the table.
+//   work: it shows how the reading alone grows with the table. Its counters
+//   say where the reads lie (see TreeLayout).
+// BM_StoreWalkPacked/N: the same walk over a copy of the same tree whose
+//   objects were allocated one after another in the walk's order, in one
+//   arena (through the host's allocation hooks): how the reading would grow
+//   were the tree laid out in the order it is read.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -108,6 +117,22 @@ struct Editor {
     int turn = 0;
 };
 
+// Empties the caches between timed runs: 64 MB written, twice the shared
+// cache, outside the timing.
+class CacheEmptier {
+public:
+    void Empty(benchmark::State& state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < m_other.size(); i += 64) m_other[i] = char(i + ++m_turn);
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+    }
+
+private:
+    std::vector<char> m_other = std::vector<char>(std::size_t(64) << 20);
+    int m_turn = 0;
+};
+
 void BM_DispatchLoad(benchmark::State& state) {
     const int rows = int(state.range(0));
     Editor editor;
@@ -121,6 +146,26 @@ void BM_DispatchLoad(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_DispatchLoad)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// BM_DispatchLoad with the caches emptied before each load.
+void BM_DispatchLoadCold(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    Editor editor;
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = Table(rows);
+    // The first load, which rewrites the table in the grid's form, is not
+    // timed: every later one does the same work.
+    editor.prop->DepSetChunk(data.Get());
+    CacheEmptier caches;
+    for (auto _ : state) {
+        caches.Empty(state);
+        editor.prop->DepSetChunk(data.Get());
+    }
+    if (editor.grid->GetNumberRows() != rows || !editor.owner.events.empty() ||
+        data->FindField("dispatch")->m_chunks.GetCount() != rows / 2)
+        state.SkipWithError("the load did not show every row and store the table silently");
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_DispatchLoadCold)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // The rows found in a chunk's dispatch table, each pointing at its three
 // strings inside the chunk, behind a virtual table: the least a grid that
@@ -304,29 +349,30 @@ BENCHMARK(BM_DispatchStore)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
-// The same store with the caches emptied before each one (64 MB written
-// between the stores, outside the timing): a table of 2,000 rows otherwise
-// stays in the caches from one repetition to the next and one of 20,000
-// does not, and that difference, not the work per row, is what the warm
-// figures' ratio shows beyond ten.
+// The same store with the caches emptied before each one: a table of 2,000
+// rows otherwise stays in the caches from one repetition to the next and
+// one of 20,000 does not, and that difference, not the work per row, is
+// what the warm figures' ratio shows beyond ten.
 void BM_DispatchStoreCold(benchmark::State& state) {
     const int rows = int(state.range(0));
     Editor editor;
     const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = Table(rows);
     editor.prop->DepSetChunk(data.Get());
-    std::vector<char> other(std::size_t(64) << 20);
+    CacheEmptier caches;
     for (auto _ : state) {
-        state.PauseTiming();
-        for (std::size_t i = 0; i < other.size(); i += 64) other[i] = char(i + editor.turn);
-        benchmark::ClobberMemory();
-        state.ResumeTiming();
+        caches.Empty(state);
         editor.ToggleFirstTarget();
     }
     if (editor.owner.Count("modified") != int(state.iterations()))
         state.SkipWithError("each change did not store the table once");
     state.SetComplexityN(rows);
 }
-BENCHMARK(BM_DispatchStoreCold)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_DispatchStoreCold)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // Whether field is a plain field of that name, held once, without info or
 // chunk values.
@@ -335,16 +381,8 @@ bool PlainField(const qvl_CUtilSnkField* f, const char* name) {
            f->m_info.IsEmpty() && f->m_chunks.GetCount() == 0 && f->m_name.Compare(name) == 0;
 }
 
-void BM_StoreWalk(benchmark::State& state) {
-    const int rows = int(state.range(0));
-    const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = Table(rows);
-    // Loaded and stored once, as the store's table is.
-    {
-        Editor editor;
-        editor.prop->DepSetChunk(data.Get());
-    }
-    const qvl_CUtilSnkField* table = data->FindField("dispatch");
-    // The rows' strings in order, three a row, as the grid's rows hold them.
+// The rows' strings in order, three a row, as the grid's rows hold them.
+std::vector<const qvl_CUtilStrEntry*> CellsOf(const qvl_CUtilSnkField* table) {
     std::vector<const qvl_CUtilStrEntry*> cells;
     for (int32_t i = 0; i < table->m_chunks.GetCount(); ++i) {
         const qvl_CUtilSnkChunk* e = table->ChunkAt(i);
@@ -355,35 +393,169 @@ void BM_StoreWalk(benchmark::State& state) {
             cells.push_back(newcmd ? newcmd->m_strs.RefAt(0).GetBody() : nullptr);
         }
     }
+    return cells;
+}
+
+// The entries of table that hold just what cells (CellsOf) says, read as
+// the store's keep check reads them.
+int32_t SameEntries(const qvl_CUtilSnkField* table, const qvl_CUtilStrEntry* const* cell) {
+    int32_t same = 0;
+    for (int32_t i = 0; i < table->m_chunks.GetCount(); ++i) {
+        const qvl_CUtilPtrBase* object = table->m_chunks.FetchAt(i);
+        if (!object || typeid(*object) != typeid(qvl_CUtilSnkChunk)) continue;
+        const auto* e = static_cast<const qvl_CUtilSnkChunk*>(object);
+        const int32_t n = e->FieldCount();
+        if (e->RefGetCount() != 1 || !e->m_info.IsEmpty() || n < 2 || n > 3) continue;
+        const qvl_CUtilSnkField* cmds = e->FieldAt(0);
+        const qvl_CUtilSnkField* targets = e->FieldAt(1);
+        const qvl_CUtilSnkField* newcmd = n == 3 ? e->FieldAt(2) : nullptr;
+        if (!PlainField(cmds, "cmds") || !PlainField(targets, "targets") ||
+            (newcmd && !PlainField(newcmd, "newcmd")))
+            continue;
+        bool equal = cmds->m_strs.GetCount() == 1;
+        for (int32_t t = 0; equal && t < targets->m_strs.GetCount(); ++t, cell += 3)
+            equal = cell[0] == cmds->m_strs.RefAt(0).GetBody() &&
+                    cell[1] == targets->m_strs.RefAt(t).GetBody() &&
+                    cell[2] == (newcmd ? newcmd->m_strs.RefAt(0).GetBody() : nullptr);
+        if (equal) ++same;
+    }
+    return same;
+}
+
+// Where the walk's reads lie. For each entry in the table's order, the
+// objects SameEntries reads (the entry, its field list, each field, each
+// field's string slots), as the 64-byte lines they cover. "lines": the
+// distinct lines read an entry; "far": the share of steps from one object
+// to the next that leave both the page (4 KiB) of the one before and the
+// page after it, which the processor's prefetching does not follow;
+// "span_MiB": from the lowest line read to the highest.
+void CountLayout(benchmark::State& state, const qvl_CUtilSnkField* table) {
+    std::vector<uintptr_t> reads;
+    const auto read = [&reads](const void* p, std::size_t size) {
+        const uintptr_t a = uintptr_t(p);
+        for (uintptr_t line = a / 64; line <= (a + size - 1) / 64; ++line) reads.push_back(line);
+    };
+    std::size_t lines = 0;
+    std::vector<uintptr_t> own;
+    for (int32_t i = 0; i < table->m_chunks.GetCount(); ++i) {
+        const qvl_CUtilSnkChunk* e = table->ChunkAt(i);
+        const std::size_t first = reads.size();
+        read(e, sizeof(*e));
+        read(e->m_fields.m_data, sizeof(void*) * std::size_t(e->FieldCount()));
+        for (int32_t f = 0; f < e->FieldCount(); ++f) {
+            const qvl_CUtilSnkField* field = e->FieldAt(f);
+            read(field, sizeof(*field));
+            if (field->m_strs.GetCount() > 0)
+                read(field->m_strs.GetData(),
+                     sizeof(qvl_CUtilStr) * std::size_t(field->m_strs.GetCount()));
+        }
+        own.assign(reads.begin() + std::ptrdiff_t(first), reads.end());
+        std::sort(own.begin(), own.end());
+        lines += std::size_t(std::unique(own.begin(), own.end()) - own.begin());
+    }
+    std::size_t far = 0;
+    for (std::size_t i = 1; i < reads.size(); ++i) {
+        const uintptr_t from = reads[i - 1] * 64 / 4096, to = reads[i] * 64 / 4096;
+        if (to != from && to != from + 1) ++far;
+    }
+    const auto [lo, hi] = std::minmax_element(reads.begin(), reads.end());
+    state.counters["lines"] = double(lines) / double(table->m_chunks.GetCount());
+    state.counters["far"] = double(far) / double(reads.size() - 1);
+    state.counters["span_MiB"] = double((*hi - *lo) * 64) / double(1 << 20);
+}
+
+// Walks table over and over, checking that every one of its entries is the same.
+void RunWalk(benchmark::State& state, const qvl_CUtilSnkField* table, int rows) {
+    const std::vector<const qvl_CUtilStrEntry*> cells = CellsOf(table);
     int32_t same = 0;
     for (auto _ : state) {
-        same = 0;
-        const qvl_CUtilStrEntry* const* cell = cells.data();
-        for (int32_t i = 0; i < table->m_chunks.GetCount(); ++i) {
-            const qvl_CUtilPtrBase* object = table->m_chunks.FetchAt(i);
-            if (!object || typeid(*object) != typeid(qvl_CUtilSnkChunk)) continue;
-            const auto* e = static_cast<const qvl_CUtilSnkChunk*>(object);
-            const int32_t n = e->FieldCount();
-            if (e->RefGetCount() != 1 || !e->m_info.IsEmpty() || n < 2 || n > 3) continue;
-            const qvl_CUtilSnkField* cmds = e->FieldAt(0);
-            const qvl_CUtilSnkField* targets = e->FieldAt(1);
-            const qvl_CUtilSnkField* newcmd = n == 3 ? e->FieldAt(2) : nullptr;
-            if (!PlainField(cmds, "cmds") || !PlainField(targets, "targets") ||
-                (newcmd && !PlainField(newcmd, "newcmd")))
-                continue;
-            bool equal = cmds->m_strs.GetCount() == 1;
-            for (int32_t t = 0; equal && t < targets->m_strs.GetCount(); ++t, cell += 3)
-                equal = cell[0] == cmds->m_strs.RefAt(0).GetBody() &&
-                        cell[1] == targets->m_strs.RefAt(t).GetBody() &&
-                        cell[2] == (newcmd ? newcmd->m_strs.RefAt(0).GetBody() : nullptr);
-            if (equal) ++same;
-        }
+        same = SameEntries(table, cells.data());
         benchmark::DoNotOptimize(same);
     }
     if (same != rows / 2) state.SkipWithError("the walk did not find every entry the same");
+    CountLayout(state, table);
     state.SetItemsProcessed(state.iterations() * rows);
 }
+
+// The table of rows rows, loaded and stored once, as the store's table is.
+qvl_CUtilPtr<qvl_CUtilSnkChunk> StoredTable(int rows) {
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = Table(rows);
+    Editor editor;
+    editor.prop->DepSetChunk(data.Get());
+    return data;
+}
+
+void BM_StoreWalk(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = StoredTable(rows);
+    RunWalk(state, data->FindField("dispatch"), rows);
+}
 BENCHMARK(BM_StoreWalk)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// An arena the host's allocation hooks take from one object after another
+// while it is installed; its objects are never freed one by one.
+class PackedArena {
+public:
+    explicit PackedArena(std::size_t bytes) : m_bytes(bytes) { s_arena = this; }
+    ~PackedArena() { s_arena = nullptr; }
+
+    // Installs the arena as the host's allocator until the guard goes.
+    struct Installed {
+        Installed()
+            : m_new(qvl_SysNewFunc),
+              m_newArray(qvl_SysNewArrayFunc),
+              m_delete(qvl_SysDeleteFunc),
+              m_deleteArray(qvl_SysDeleteArrayFunc) {
+            qvl_SysNewFunc = qvl_SysNewArrayFunc = &PackedArena::Take;
+            qvl_SysDeleteFunc = qvl_SysDeleteArrayFunc = &PackedArena::Keep;
+        }
+        ~Installed() {
+            qvl_SysNewFunc = m_new;
+            qvl_SysNewArrayFunc = m_newArray;
+            qvl_SysDeleteFunc = m_delete;
+            qvl_SysDeleteArrayFunc = m_deleteArray;
+        }
+        void* (*m_new)(std::size_t);
+        void* (*m_newArray)(std::size_t);
+        void (*m_delete)(void*);
+        void (*m_deleteArray)(void*);
+    };
+
+private:
+    // Sixteen-byte steps, as malloc aligns; null once the arena is full.
+    static void* Take(std::size_t size) {
+        PackedArena& a = *s_arena;
+        size = (size + 15) & ~std::size_t(15);
+        if (a.m_used + size > a.m_bytes.size()) return nullptr;
+        void* p = a.m_bytes.data() + a.m_used;
+        a.m_used += size;
+        return p;
+    }
+    static void Keep(void*) {}
+
+    static PackedArena* s_arena;
+    std::vector<unsigned char> m_bytes;
+    std::size_t m_used = 0;
+};
+PackedArena* PackedArena::s_arena = nullptr;
+
+void BM_StoreWalkPacked(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = StoredTable(rows);
+    // 600 bytes an entry hold the copy: a chunk, its field list, its fields
+    // and their string slots (the strings are shared, not copied).
+    PackedArena arena(std::size_t(rows) * 300 + (std::size_t(1) << 20));
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> copy;
+    {
+        const PackedArena::Installed installed;
+        copy = data->Clone();
+    }
+    RunWalk(state, copy->FindField("dispatch"), rows);
+    // Let go while the arena is the allocator, as its objects came from it.
+    const PackedArena::Installed installed;
+    copy.Reset();
+}
+BENCHMARK(BM_StoreWalkPacked)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
