@@ -223,11 +223,8 @@ void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
     // table, so none may be made.
     qvl_GuiActorDispatchMerge::KeepCheck keep;
     m_reports = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        qvl_CUtilSnkChunk* entry = field->ChunkAt(i);
-        total += ReadEntry(reading, entry, kMaxRows - rows.GetCount());
-        if (keep.KeepsAll()) keep.Add(entry);
-    }
+    for (int32_t i = 0; i < n; ++i)
+        total += ReadEntry(reading, field->ChunkAt(i), kMaxRows - rows.GetCount(), &keep);
     const bool whole = total <= kMaxRows;
     {
         // As deleting every row and inserting the rows read would, with the
@@ -262,7 +259,20 @@ void qvl_CGuiActorDispatchGrid::ReportPartial(int64_t total, int32_t shown) {
 bool qvl_CGuiActorDispatchGrid::IsPartial() const { return m_rows->IsLocked(); }
 
 int64_t qvl_CGuiActorDispatchGrid::ReadEntry(Reading& reading, qvl_CUtilSnkChunk* entry,
-                                             int64_t room) {
+                                             int64_t room,
+                                             qvl_GuiActorDispatchMerge::KeepCheck* keep) {
+    // An entry as the store writes it, which every entry is after the first
+    // store, is walked once for its rows and for the keep check both. After
+    // a report the check is left: the store rewrites the table anyway, and
+    // the code a report reaches may have changed the entries it holds.
+    static const qvl_CUtilStr none;
+    const qvl_GuiActorDispatchMerge::PlainEntry plain =
+        qvl_GuiActorDispatchMerge::ReadPlainEntry(entry);
+    if (keep && keep->KeepsAll() && m_reports == 0) keep->Add(plain);
+    if (plain.cmds)
+        return AddEntryRows(
+            reading, {plain.cmds, plain.targets, plain.newcmd ? &plain.newcmd->RefAt(0) : &none},
+            room);
     EntryLists lists;
     if (ReadPlainEntry(entry, lists)) return AddEntryRows(reading, lists, room);
     // Anything else is read by the extractor, which says what is wrong.

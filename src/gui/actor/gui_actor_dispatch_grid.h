@@ -11,6 +11,10 @@
 #include "gui_actor_frame_ctrl.h"
 #include "gui_actor_marks.h"
 
+namespace qvl_GuiActorDispatchMerge {
+class KeepCheck;
+}
+
 class qvl_CGuiActorDispatchGrid;
 
 // Pushed onto the grid's cell window: hands right presses to the grid first,
@@ -90,7 +94,10 @@ private:
     // or one that is not a dispatch entry, gives no rows; what is wrong
     // with it is reported, and so is each value of the rows made that is
     // shown shortened.
-    int64_t ReadEntry(Reading& reading, qvl_CUtilSnkChunk* entry, int64_t room);
+    // A load also adds the entry to keep, the check whether the store after
+    // it may leave the table as it is (null: no check, as for a paste).
+    int64_t ReadEntry(Reading& reading, qvl_CUtilSnkChunk* entry, int64_t room,
+                      qvl_GuiActorDispatchMerge::KeepCheck* keep = nullptr);
     // Turns the rows marked kept into the strings the grid's rows hold, and
     // marks no more: before a report.
     void Pin(Reading& reading) const;

@@ -29,13 +29,10 @@ bool IsPlainField(const qvl_CUtilSnkField* f, const qvl_CUtilStr& name) {
            f->m_info.IsEmpty() && f->m_chunks.GetCount() == 0 && f->m_name.Compare(name) == 0;
 }
 
-// An entry as MakeEntry makes it, with lists of any length; its fields,
-// null when it is not one.
-struct PlainEntry {
-    const qvl_CUtilArray<qvl_CUtilStr>* cmds = nullptr;
-    const qvl_CUtilArray<qvl_CUtilStr>* targets = nullptr;
-    const qvl_CUtilArray<qvl_CUtilStr>* newcmd = nullptr;  // null without the field
-};
+}  // namespace
+
+namespace qvl_GuiActorDispatchMerge {
+
 PlainEntry ReadPlainEntry(const qvl_CUtilPtrBase* object) {
     // Exactly a chunk, no kind made from one: told by its type alone, as a
     // cast would have to look further.
@@ -46,7 +43,7 @@ PlainEntry ReadPlainEntry(const qvl_CUtilPtrBase* object) {
     if (n < 2 || n > 3) return {};
     const qvl_CUtilSnkField* cmds = e->FieldAt(0);
     const qvl_CUtilSnkField* targets = e->FieldAt(1);
-    const qvl_GuiActorDispatchMerge::FieldNames& names = qvl_GuiActorDispatchMerge::Names();
+    const FieldNames& names = Names();
     if (!IsPlainField(cmds, names.cmds) || !IsPlainField(targets, names.targets)) return {};
     PlainEntry plain;
     if (n == 3) {
@@ -61,6 +58,13 @@ PlainEntry ReadPlainEntry(const qvl_CUtilPtrBase* object) {
     plain.targets = &targets->m_strs;
     return plain;
 }
+
+}  // namespace qvl_GuiActorDispatchMerge
+
+namespace {
+
+using qvl_GuiActorDispatchMerge::PlainEntry;
+using qvl_GuiActorDispatchMerge::ReadPlainEntry;
 
 // Whether list holds exactly the strings gathered.
 bool HoldsAll(const qvl_CUtilArray<qvl_CUtilStr>& list, const StrList& gathered) {
@@ -161,12 +165,13 @@ bool HasEmpty(const qvl_CUtilArray<qvl_CUtilStr>& list) {
 
 namespace qvl_GuiActorDispatchMerge {
 
-bool KeepCheck::Add(const qvl_CUtilPtrBase* entry) {
+bool KeepCheck::Add(const qvl_CUtilPtrBase* entry) { return Add(ReadPlainEntry(entry)); }
+
+bool KeepCheck::Add(const PlainEntry& e) {
     static const qvl_CUtilStr none;
     if (!m_keeps) return false;
     m_keeps = false;
     // Emit keeps only what ReadPlainEntry accepts.
-    const PlainEntry e = ReadPlainEntry(entry);
     if (!e.cmds) return false;
     const qvl_CUtilArray<qvl_CUtilStr>& cmds = *e.cmds;
     const qvl_CUtilArray<qvl_CUtilStr>& targets = *e.targets;

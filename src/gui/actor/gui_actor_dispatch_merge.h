@@ -56,6 +56,19 @@ qvl_CUtilPtr<qvl_CUtilSnkChunk> MakeEntry(const qvl_CUtilStr& cmd, const qvl_CUt
 // without making or freeing a thing.
 void MergeRows(qvl_CUtilPtrArrayBase& entries, const qvl_CGuiActorDispatchRows& rows);
 
+// The lists of an entry as MakeEntry makes it (with lists of any length),
+// which MergeRows keeps where it is when the rows make one like it: exactly
+// a chunk, held by its list alone, without info, of the fields "cmds" and
+// "targets" and maybe "newcmd" holding one non-empty string, each a plain
+// field (exactly a field, held by the entry alone, without info or chunk
+// values). All null for any other entry.
+struct PlainEntry {
+    const qvl_CUtilArray<qvl_CUtilStr>* cmds = nullptr;
+    const qvl_CUtilArray<qvl_CUtilStr>* targets = nullptr;
+    const qvl_CUtilArray<qvl_CUtilStr>* newcmd = nullptr;  // null without the field
+};
+PlainEntry ReadPlainEntry(const qvl_CUtilPtrBase* entry);
+
 // Tells, entry by entry in a table's order, whether MergeRows over the rows
 // these entries are shown as (one per command and target, commands first;
 // one per command without targets) would keep every entry where it is, so
@@ -65,6 +78,9 @@ class KeepCheck {
 public:
     // Adds the next entry; false from the first one the merge would not keep.
     bool Add(const qvl_CUtilPtrBase* entry);
+    // The same for an entry already read (ReadPlainEntry), so that a reader
+    // of the entry need not walk it again.
+    bool Add(const PlainEntry& entry);
     bool KeepsAll() const { return m_keeps; }
 
 private:
