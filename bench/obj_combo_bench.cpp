@@ -28,6 +28,10 @@
 //                         names inserted into a GTK list store of the kind a
 //                         wxComboBox keeps (text and id columns), held by no
 //                         widget, the UTF-8 texts made beforehand.
+// BM_GtkStoreListFill/N   the same, and the filled store then handed to a
+//                         tree view, as the combo's list-style drop-down
+//                         takes its list back after a fill: the toolkit's
+//                         floor of a fill of this combo.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
@@ -278,6 +282,36 @@ void BM_GtkStoreFill(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GtkStoreFill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same store filled the same way, then handed to a tree view showing its
+// text column, as the combo's list-style drop-down takes its list back after
+// a fill: the toolkit's floor of a fill of this combo.
+void BM_GtkStoreListFill(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Setup s(count, false);
+    const std::vector<std::string> names = SortedNames(s);
+    if (int(names.size()) != count) state.SkipWithError("wrong candidate count");
+    for (auto _ : state) {
+        state.PauseTiming();
+        GtkListStore* store = gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
+        GtkWidget* view = gtk_tree_view_new();
+        g_object_ref_sink(view);
+        gtk_tree_view_insert_column_with_attributes(
+            GTK_TREE_VIEW(view), -1, nullptr, gtk_cell_renderer_text_new(), "text", 0, nullptr);
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i)
+            gtk_list_store_insert_with_values(store, nullptr, -1, 0, names[size_t(i)].c_str(), -1);
+        gtk_tree_view_set_model(GTK_TREE_VIEW(view), GTK_TREE_MODEL(store));
+        state.PauseTiming();
+        if (gtk_tree_model_iter_n_children(gtk_tree_view_get_model(GTK_TREE_VIEW(view)), nullptr) !=
+            count)
+            state.SkipWithError("wrong row count");
+        g_object_unref(view);
+        g_object_unref(store);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GtkStoreListFill)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

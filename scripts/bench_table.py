@@ -179,6 +179,13 @@ ROWS = [
          evidence="the toolkit's floor of any fill of the combo's list, beside the anchor",
          ours=Fig("obj_combo_bench", "BM_GtkStoreFill/10000"),
          theirs=Fig("obj_combo_bench", "BM_CollectAndSortOf/10000")),
+    dict(workload="GTK's list store and a tree view taking it, as the combo's list-style drop-down does, "
+                  "the same 10,000 names, no combo",
+         anchor="collector + sort of them",
+         kind="ratio", limit=2.0,
+         evidence="the toolkit's floor of a fill of this combo, beside the anchor",
+         ours=Fig("obj_combo_bench", "BM_GtkStoreListFill/10000"),
+         theirs=Fig("obj_combo_bench", "BM_CollectAndSortOf/10000")),
     dict(workload="combo first fill, 1,000 vs 10,000 new candidates",
          anchor="linear (10x)",
          kind="growth", limit=12.0,
