@@ -37,7 +37,9 @@ TEST_P(ComboRowText, IsWhatTheWxStringRoundTripGives) {
     const char* text = qvl_GuiActorPlatform::RowText(name, spare);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text), ThroughWxString(name));
-    EXPECT_EQ(text == name.GetText(), c.own);
+    // The empty string has no body of its own to point at: each unit may
+    // have its own "".
+    if (!name.IsEmpty()) EXPECT_EQ(text == name.GetText(), c.own);
 }
 
 const RowCase kRowCases[] = {
