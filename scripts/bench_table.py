@@ -179,6 +179,22 @@ ROWS = [
          evidence="the toolkit's floor of any fill of the combo's list, beside the anchor",
          ours=Fig("obj_combo_bench", "BM_GtkStoreFill/10000"),
          theirs=Fig("obj_combo_bench", "BM_CollectAndSortOf/10000")),
+    dict(workload="the floor of any fill of the combo's list, in pairs: the same collection and sort, "
+                  "then the 10,000 names into GTK's list store, no widget",
+         anchor="collector + sort of them",
+         kind="ratio", limit=2.0,
+         evidence="what the first fill's paired ratio can come down to with a wxComboBox over a GtkListStore",
+         ours=Fig("obj_combo_bench", "BM_FloorFillPaired/10000/0"),
+         theirs=Fig("obj_combo_bench", "BM_CollectAndSortOf/10000"),
+         paired=Fig("obj_combo_bench", "BM_FloorFillPaired/10000/0", "ratio")),
+    dict(workload="the floor of this combo's fill, in pairs: as above, and the store handed to a tree view "
+                  "as its list-style drop-down takes it",
+         anchor="collector + sort of them",
+         kind="ratio", limit=2.0,
+         evidence="what the first fill's paired ratio can come down to with this combo's drop-down",
+         ours=Fig("obj_combo_bench", "BM_FloorFillPaired/10000/1"),
+         theirs=Fig("obj_combo_bench", "BM_CollectAndSortOf/10000"),
+         paired=Fig("obj_combo_bench", "BM_FloorFillPaired/10000/1", "ratio")),
     dict(workload="GTK's list store and a tree view taking it, as the combo's list-style drop-down does, "
                   "the same 10,000 names, no combo",
          anchor="collector + sort of them",
