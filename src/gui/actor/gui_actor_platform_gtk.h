@@ -37,9 +37,10 @@ void MeasureListPopup(wxComboBox& combo);
 void PassTabFromCompletion(wxComboBox& combo);
 
 // The text a row of a combo's list gets for name: the name's own bytes when
-// they are UTF-8 without a zero byte (what wxWidgets would make of them, as
-// a wxString turned back into UTF-8, is the same bytes), otherwise that
-// round trip itself, held by spare. Valid while name and spare live.
+// they are UTF-8 without a zero byte and without a character of plane 16
+// (what wxWidgets would make of them, as a wxString turned back into UTF-8,
+// is then the same bytes), otherwise that round trip itself, held by spare.
+// Valid while name and spare live.
 const char* RowText(const qvl_CUtilStr& name, wxCharBuffer& spare);
 
 // The list model of a combo, taken off the combo for the time of a batch of
