@@ -28,6 +28,17 @@
 //                         names inserted into a GTK list store of the kind a
 //                         wxComboBox keeps (text and id columns), held by no
 //                         widget, the UTF-8 texts made beforehand.
+// BM_GtkStoreListFill/N   the same from the candidates as collected and
+//                         sorted, and the filled store then handed to a tree
+//                         view, as the combo's list-style drop-down takes its
+//                         list back after a fill: the toolkit's floor of a
+//                         fill of this combo.
+// BM_FloorFillPaired/N/V  those floors in pairs, as BM_ComboFirstFillPaired:
+//                         the collection, sort and store (V = 1: and the
+//                         tree view) against the collection and sort alone,
+//                         over a new setup in every iteration, alternating
+//                         which goes first; counter "ratio" is the floor's
+//                         time over the collection's.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
@@ -278,6 +289,103 @@ void BM_GtkStoreFill(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GtkStoreFill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same kind of store filled from the candidates as the collection and
+// sort leave them (each name in a string of its own, in sorted order, not
+// in the order they were made), then handed to a tree view showing its text
+// column, as the combo's list-style drop-down takes its list back after a
+// fill: the toolkit's floor of a fill of this combo.
+void BM_GtkStoreListFill(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Setup s(count, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        qvl_CUtilArray<qvl_CUtilStr> candidates;
+        CollectCandidates(candidates, &s.env, qvl_CUtilStr("bench"), &s.owner, s.data.Get(),
+                          qvl_CUtilStr("actor"), qvl_CUtilStr("res"), qvl_CUtilStr("name"));
+        qvl_CUtilArray<qvl_CUtilStr>::SortHeap(candidates);
+        if (candidates.GetCount() != count) state.SkipWithError("wrong candidate count");
+        GtkListStore* store = gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
+        GtkWidget* view = gtk_tree_view_new();
+        g_object_ref_sink(view);
+        gtk_tree_view_insert_column_with_attributes(
+            GTK_TREE_VIEW(view), -1, nullptr, gtk_cell_renderer_text_new(), "text", 0, nullptr);
+        state.ResumeTiming();
+        for (int32_t i = 0; i < candidates.GetCount(); ++i)
+            gtk_list_store_insert_with_values(store, nullptr, -1, 0, candidates.RefAt(i).GetText(),
+                                              -1);
+        gtk_tree_view_set_model(GTK_TREE_VIEW(view), GTK_TREE_MODEL(store));
+        state.PauseTiming();
+        if (gtk_tree_model_iter_n_children(gtk_tree_view_get_model(GTK_TREE_VIEW(view)), nullptr) !=
+            count)
+            state.SkipWithError("wrong row count");
+        g_object_unref(view);
+        g_object_unref(store);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GtkStoreListFill)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The collection and sort, then the sorted candidates into a new store of
+// the combo's kind at its end, the store then handed to view when there is
+// one; answers the store's row count.
+int FillStore(Setup& s, GtkListStore* store, GtkWidget* view) {
+    qvl_CUtilArray<qvl_CUtilStr> candidates;
+    CollectCandidates(candidates, &s.env, qvl_CUtilStr("bench"), &s.owner, s.data.Get(),
+                      qvl_CUtilStr("actor"), qvl_CUtilStr("res"), qvl_CUtilStr("name"));
+    qvl_CUtilArray<qvl_CUtilStr>::SortHeap(candidates);
+    for (int32_t i = 0; i < candidates.GetCount(); ++i)
+        gtk_list_store_insert_with_values(store, nullptr, -1, 0, candidates.RefAt(i).GetText(), -1);
+    if (view) gtk_tree_view_set_model(GTK_TREE_VIEW(view), GTK_TREE_MODEL(store));
+    return gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), nullptr);
+}
+
+// The toolkit's floor of a first fill in pairs, as BM_ComboFirstFillPaired
+// times the fill: a new setup in every iteration (made untimed), then the
+// collection, sort and store (range 1: and the tree view) and the collection
+// and sort alone over the same file timed in turn, alternating which goes
+// first. Counter "ratio": the floor's time over the collection's.
+void BM_FloorFillPaired(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const bool withView = state.range(1) != 0;
+    Clock::duration fill{}, collect{};
+    bool fillFirst = true;
+    Setup* s = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        delete s;
+        s = new Setup(count, false);
+        GtkListStore* store = gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
+        GtkWidget* view = nullptr;
+        if (withView) {
+            view = gtk_tree_view_new();
+            g_object_ref_sink(view);
+            gtk_tree_view_insert_column_with_attributes(
+                GTK_TREE_VIEW(view), -1, nullptr, gtk_cell_renderer_text_new(), "text", 0, nullptr);
+        }
+        state.ResumeTiming();
+        bool ok = true;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isFill = (turn == 0) == fillFirst;
+            const Clock::time_point start = Clock::now();
+            ok = (isFill ? FillStore(*s, store, view) : CollectAndSort(*s)) == count && ok;
+            (isFill ? fill : collect) += Clock::now() - start;
+        }
+        state.PauseTiming();
+        if (view) g_object_unref(view);
+        g_object_unref(store);
+        state.ResumeTiming();
+        if (!ok) state.SkipWithError("wrong candidate or row count");
+        fillFirst = !fillFirst;
+    }
+    delete s;
+    state.counters["ratio"] = double(fill.count()) / double(collect.count());
+}
+BENCHMARK(BM_FloorFillPaired)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,8 +6,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1050,6 +1052,148 @@ TEST_F(PropObjDropDown, AFirstFillOfManyCandidatesListsThemAllInOrderAndTakesAPi
     EXPECT_EQ(ComboPopupTexts(combo), more);
     sim.Char(WXK_ESCAPE);
     EXPECT_TRUE(WaitFor([&] { return !ComboPopupShown(combo); }));
+}
+
+// Names written quoted in a resource file, and the bytes each one is.
+struct QuotedName {
+    const char* written;
+    std::string bytes;
+};
+
+// Names that GTK or Pango could take for something else (markup, entities,
+// mnemonics, format directives), outside ASCII, and one character that the
+// host's conversion stands for a byte.
+const QuotedName kOddNames[] = {
+    {R"("\"quoted\"")", "\"quoted\""},
+    {R"("&amp; & <b>bold</b>")", "&amp; & <b>bold</b>"},
+    {R"("'single' <i>")", "'single' <i>"},
+    {R"("_mnemonic __x")", "_mnemonic __x"},
+    {R"("a%sb%%d\\n")", "a%sb%%d\\n"},
+    {R"("T\u{fc}r")", "T\xc3\xbcr"},
+    {R"("gr\u{fc}\u{df}e")",
+     "gr\xc3\xbc\xc3\x9f"
+     "e"},
+    {R"("\u{65e5}\u{672c}")", "\xe6\x97\xa5\xe6\x9c\xac"},
+    {R"("\u{1F600} smile")", "\xf0\x9f\x98\x80 smile"},
+};
+// Names that sort after all of the above, for a fill that appends.
+const QuotedName kLaterNames[] = {
+    {R"("\u{1F600} smile too")", "\xf0\x9f\x98\x80 smile too"},
+    {R"("\u{F0000}")", "\xf3\xb0\x80\x80"},
+    {R"("\u{100000}x")", "\xf4\x80\x80\x80x"},
+};
+
+std::string Written(const QuotedName* names, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += std::string("name ") + names[i].written + " ;\n";
+    return text;
+}
+
+// wxWidgets' own insertion of a name: the host's string as a wxString.
+wxString AsItem(const std::string& bytes) {
+    return qvl_GuiInterfWxStrOfEngStr(qvl_CUtilStr(bytes.data(), bytes.size()));
+}
+
+TEST_F(PropObjDropDown, ItsRowsAnswerAsWxWidgetsOwnItemsAfterAFillAndARefill) {
+    std::vector<std::string> names = SortedManyNames(300);
+    for (const QuotedName& n : kOddNames) names.push_back(n.bytes);
+    std::sort(names.begin(), names.end());
+    const std::string odd = Written(kOddNames, std::size(kOddNames));
+    Resource(odd + ManyNames(300));
+    Open(Data("kept"));
+
+    // What wxComboBox reports of its items, against the names as wxWidgets
+    // would have inserted them itself.
+    const auto expectItems = [&](const std::vector<std::string>& expected) {
+        ASSERT_EQ(combo->GetCount(), unsigned(expected.size()));
+        for (unsigned int i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(combo->GetString(i), AsItem(expected[i]));
+            EXPECT_EQ(combo->FindString(AsItem(expected[i]), true), int(i));
+        }
+    };
+
+    // A real focus gain, a click into the text field, fills the list.
+    wxUIActionSimulator sim;
+    sim.MouseMove(combo->ClientToScreen(wxPoint(combo->GetSize().y / 2, combo->GetSize().y / 2)));
+    Pump();
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == combo; }));
+    Pump();
+    expectItems(names);
+    EXPECT_EQ(combo->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(Text(combo), "kept");
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+    // wxWidgets keeps a client-data slot for every item.
+    int first = 0, last = 0;
+    const unsigned int lastIndex = combo->GetCount() - 1;
+    combo->SetClientData(0, &first);
+    combo->SetClientData(lastIndex, &last);
+    EXPECT_EQ(combo->GetClientData(0), &first);
+    EXPECT_EQ(combo->GetClientData(lastIndex), &last);
+    EXPECT_EQ(combo->GetClientData(lastIndex - 1), nullptr);
+
+    // Picked from the dropped-down list with the keys: the third name.
+    elsewhere->SetFocus();
+    ASSERT_TRUE(ClickButton(int(names.size()))) << "shown: " << ComboPopupEntries(combo);
+    EXPECT_EQ(ComboPopupTexts(combo), names);
+    sim.Char(WXK_HOME);
+    Pump();
+    sim.Char(WXK_DOWN);
+    Pump();
+    sim.Char(WXK_DOWN);
+    Pump();
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !ComboPopupShown(combo); }));
+    Pump();
+    EXPECT_EQ(Text(combo), names[2]);
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[" + names[2] + "]");
+    EXPECT_EQ(owner->Kinds(), "modified,updated");
+    EXPECT_EQ(combo->GetSelection(), 2);
+
+    // A refill that appends, again by a real focus gain.
+    std::vector<std::string> more = names;
+    for (const QuotedName& n : kLaterNames) more.push_back(n.bytes);
+    Resource(odd + ManyNames(300) + Written(kLaterNames, std::size(kLaterNames)));
+    owner->Clear();
+    elsewhere->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == elsewhere; }));
+    sim.MouseMove(combo->ClientToScreen(wxPoint(combo->GetSize().y / 2, combo->GetSize().y / 2)));
+    Pump();
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return combo->GetCount() == unsigned(more.size()); }));
+    Pump();
+    expectItems(more);
+    EXPECT_EQ(combo->GetSelection(), 2);
+    EXPECT_EQ(Text(combo), names[2]);
+    EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+    EXPECT_EQ(combo->GetClientData(0), &first);
+    EXPECT_EQ(combo->GetClientData(lastIndex), &last);
+    EXPECT_EQ(combo->GetClientData(unsigned(more.size()) - 1), nullptr);
+
+    // The second of the names added last, picked with the keys.
+    elsewhere->SetFocus();
+    ASSERT_TRUE(ClickButton(int(more.size()))) << "shown: " << ComboPopupEntries(combo);
+    EXPECT_EQ(ComboPopupTexts(combo).size(), more.size());
+    sim.Char(WXK_END);
+    Pump();
+    sim.Char(WXK_UP);
+    Pump();
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !ComboPopupShown(combo); }));
+    Pump();
+    EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[" + more[more.size() - 2] + "]");
+    EXPECT_EQ(combo->GetSelection(), int(more.size()) - 2);
+
+    // Fewer names: wxWidgets takes the surplus items off the end, slots too.
+    Resource(odd);
+    FocusCombo();
+    std::vector<std::string> fewer;
+    for (const QuotedName& n : kOddNames) fewer.push_back(n.bytes);
+    std::sort(fewer.begin(), fewer.end());
+    expectItems(fewer);
+    EXPECT_EQ(combo->GetClientData(0), &first);
 }
 
 TEST_F(PropObjDropDown, AFocusGainAndADropDownEachFillOnce) {

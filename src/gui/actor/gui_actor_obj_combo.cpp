@@ -236,6 +236,9 @@ bool qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& cand
 
 void qvl_CGuiActorObjCombo::AppendItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates,
                                         unsigned int from) {
+#ifdef __WXGTK__
+    if (AppendRows(candidates, from)) return;
+#endif
     const unsigned int count = unsigned(candidates.GetCount());
     wxArrayString items;
     items.reserve(count - from);
@@ -253,6 +256,27 @@ void qvl_CGuiActorObjCombo::AppendItems(const qvl_CUtilArray<qvl_CUtilStr>& cand
 }
 
 #ifdef __WXGTK__
+bool qvl_CGuiActorObjCombo::AppendRows(const qvl_CUtilArray<qvl_CUtilStr>& candidates,
+                                       unsigned int from) {
+    const unsigned int count = unsigned(candidates.GetCount());
+    // wxGTK's own insertion of an unsorted item is the row and an empty
+    // client-data slot at its index. A sorted list (wxCB_SORT) also keeps
+    // its strings in order beside the rows, and slots that disagree with
+    // the rows mean that someone inserted behind wxWidgets' back: both are
+    // left to wxWidgets.
+    if (m_strings || unsigned(m_clientData.GetCount()) != from || from >= count) return false;
+    // Made room for first, so that a slot cannot fail to follow its row.
+    m_clientData.Alloc(count);
+    qvl_GuiActorPlatform::DetachedList detached(*this);
+    for (unsigned int i = from; i < count; ++i) {
+        if (!detached.Append(candidates.RefAt(int32_t(i)))) return false;  // only at the first
+        m_clientData.Add(nullptr);
+    }
+    // As after any insertion: the best size may follow the items.
+    InvalidateBestSize();
+    return true;
+}
+
 void qvl_CGuiActorObjCombo::GTKInsertComboBoxTextItem(unsigned int n, const wxString& text) {
     if (m_detached && m_detached->Insert(n, text)) return;
     wxComboBox::GTKInsertComboBoxTextItem(n, text);

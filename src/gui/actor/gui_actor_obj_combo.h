@@ -76,6 +76,11 @@ private:
     void AppendItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates, unsigned int from);
 
 #ifdef __WXGTK__
+    // Appends the candidates from index from on as rows of the toolkit's
+    // list straight from their UTF-8, with the list off the combo, keeping
+    // wxWidgets' bookkeeping of the items as its own insertion does. False,
+    // with nothing done, when this list is not one it can append to so.
+    bool AppendRows(const qvl_CUtilArray<qvl_CUtilStr>& candidates, unsigned int from);
     // wxGTK inserts each item's row here; during AppendItems the row goes
     // into the detached list instead.
     void GTKInsertComboBoxTextItem(unsigned int n, const wxString& text) override;

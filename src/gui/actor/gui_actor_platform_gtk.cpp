@@ -2,7 +2,13 @@
 
 #include <gtk/gtk.h>
 
+#include <cstring>
+#include <vector>
+
 #include <wx/combobox.h>
+
+#include "quorvel/gui_interf.h"
+#include "quorvel/util_str.h"
 
 namespace qvl_GuiActorPlatform {
 
@@ -92,6 +98,35 @@ void PassTabFromCompletion(wxComboBox& combo) {
     g_signal_connect(entry, "key-press-event", G_CALLBACK(OnEntryKeyAfterCompletion), nullptr);
 }
 
+const char* RowText(const qvl_CUtilStr& name, wxCharBuffer& spare) {
+    // GLib's check is GTK's own idea of text it can show. A zero byte fails
+    // it too (the length is given): wxWidgets keeps the zero in its string,
+    // and GTK takes the text up to it. The host's conversion also stands
+    // the characters U+100000 to U+1000FF for single bytes that are no
+    // UTF-8, so that they come back unchanged, and shows such a character
+    // as the bytes of its UTF-8, one by one: every name with a character of
+    // that plane (a lead byte 0xF4) takes the round trip.
+    const char* text = name.GetText();
+    const std::size_t len = std::size_t(name.GetLen());
+    if (!std::memchr(text, 0xF4, len) && g_utf8_validate(text, gssize(len), nullptr)) return text;
+    // A copy: wxString's UTF-8 lives only as long as the string.
+    spare = wxCharBuffer(qvl_GuiInterfWxStrOfEngStr(name).utf8_str());
+    return spare.data();
+}
+
+namespace {
+
+// An empty list store with the columns of model, for the combo to hold
+// while model is off it.
+GtkListStore* EmptyStoreLike(GtkTreeModel* model) {
+    const int columns = gtk_tree_model_get_n_columns(model);
+    std::vector<GType> types;
+    for (int i = 0; i < columns; ++i) types.push_back(gtk_tree_model_get_column_type(model, i));
+    return gtk_list_store_newv(columns, types.data());
+}
+
+}  // namespace
+
 bool DetachedList::Detach() {
     GtkComboBox* widget = ComboWidget(m_combo);
     if (!widget) return false;
@@ -105,8 +140,12 @@ bool DetachedList::Detach() {
     m_textColumn = column;
     m_active = gtk_combo_box_get_active(widget);
     m_store = g_object_ref(model);
-    // Taken off, the combo forgets its active row; the entry keeps its text.
-    gtk_combo_box_set_model(widget, nullptr);
+    // Not none: the combo lets its drop-down go of the model only for
+    // another one (without, a tree view kept it and took every row as it
+    // came). Taken off, the combo forgets its active row; the entry keeps
+    // its text.
+    m_placeholder = EmptyStoreLike(model);
+    gtk_combo_box_set_model(widget, GTK_TREE_MODEL(m_placeholder));
     return true;
 }
 
@@ -120,6 +159,18 @@ bool DetachedList::Insert(unsigned int n, const wxString& text) {
                                       static_cast<const char*>(text.utf8_str()), -1);
     // A row before the active one moves it down by one.
     if (m_active >= 0 && int(n) <= m_active) ++m_active;
+    return true;
+}
+
+bool DetachedList::Append(const qvl_CUtilStr& name) {
+    if (m_failed) return false;
+    if (!m_store && !Detach()) {
+        m_failed = true;
+        return false;
+    }
+    // Position -1: the end, without looking the position up.
+    gtk_list_store_insert_with_values(GTK_LIST_STORE(m_store), nullptr, -1, m_textColumn,
+                                      RowText(name, m_spare), -1);
     return true;
 }
 
@@ -138,6 +189,7 @@ DetachedList::~DetachedList() {
         }
     }
     g_object_unref(model);
+    if (m_placeholder) g_object_unref(m_placeholder);
 }
 
 }  // namespace qvl_GuiActorPlatform

@@ -2,6 +2,9 @@
 // This unit is the only one that includes GTK headers or calls GTK.
 #pragma once
 
+#include <wx/buffer.h>
+
+class qvl_CUtilStr;
 class wxComboBox;
 class wxString;
 
@@ -33,20 +36,27 @@ void MeasureListPopup(wxComboBox& combo);
 // (Up, Down, Enter, Escape) stay the popup's.
 void PassTabFromCompletion(wxComboBox& combo);
 
+// The text a row of a combo's list gets for name: the name's own bytes when
+// they are UTF-8 without a zero byte and without a character of plane 16
+// (what wxWidgets would make of them, as a wxString turned back into UTF-8,
+// is then the same bytes), otherwise that round trip itself, held by spare.
+// Valid while name and spare live.
+const char* RowText(const qvl_CUtilStr& name, wxCharBuffer& spare);
+
 // The list model of a combo, taken off the combo for the time of a batch of
 // insertions and put back, once, when this goes.
 //
-// The drop-down of a GTK 3 combo box is a menu with one item per row of its
-// model, and every row inserted while the model is attached becomes a menu
-// item placed by walking the menu's items: filling n rows costs n * n. Rows
-// inserted while the model is off the combo cost nothing but the model;
-// putting the model back builds the menu once, in one pass.
+// The drop-down of a GTK 3 combo box (a menu, or a tree view for a list-style
+// one) holds the combo's model too, and does its work for every row inserted
+// while it holds it: for a menu a walk over its items, for a tree view a
+// node, a check for children and the signals. While the rows go in, the
+// combo and its drop-down hold an empty model of the same columns instead;
+// putting the model back has the drop-down take all rows in one pass.
 //
-// Nothing is taken off until the first Insert, so that wxWidgets may still
+// Nothing is taken off until the first row, so that wxWidgets may still
 // ask the combo about its list (its count) before it inserts. The active row
-// is kept. Only rows are inserted here; wxWidgets does its own bookkeeping
-// of the items (counts, client data) around the calls, as it does for its
-// own insertions.
+// is kept. Only rows are inserted here: whoever inserts keeps wxWidgets'
+// own bookkeeping of the items (one client-data slot per row) in step.
 class DetachedList {
 public:
     explicit DetachedList(wxComboBox& combo) : m_combo(combo) {}
@@ -58,15 +68,22 @@ public:
     // False, with nothing done, when the combo is no GTK combo box over a
     // list of text (the caller then inserts the ordinary way).
     bool Insert(unsigned int n, const wxString& text);
+    // Appends a row holding name (as RowText gives it) at the end of the
+    // model, without the detour through wxString that wxWidgets' insertion
+    // takes. False, with nothing done, when the combo is no GTK combo box
+    // over a list of text; once a row went in, every later one does too.
+    bool Append(const qvl_CUtilStr& name);
 
 private:
     bool Detach();
 
     wxComboBox& m_combo;
-    void* m_store = nullptr;  // the model, referenced while off the combo
+    void* m_store = nullptr;        // the model, referenced while off the combo
+    void* m_placeholder = nullptr;  // the empty model the combo holds meanwhile
     int m_textColumn = -1;
     int m_active = -1;  // the active row before, put back after
     bool m_failed = false;
+    wxCharBuffer m_spare;  // RowText's, for names that are no plain UTF-8
 };
 
 }  // namespace qvl_GuiActorPlatform
