@@ -7,8 +7,8 @@
 qvl_CEditorFontWarmUp::qvl_CEditorFontWarmUp() {
     // FcInit may run on several threads at once (the text layout starts its
     // own): each reads a configuration, the first one set is kept and the
-    // others are dropped. A configuration that cannot be read is the text
-    // layout's to report, as it would be without this.
+    // others are dropped. A configuration that cannot be read is reported
+    // by fontconfig on standard error, from whichever thread reads it.
     try {
         m_thread = std::thread([] { FcInit(); });
     } catch (const std::system_error&) {
