@@ -16,6 +16,9 @@ qvl_CEditorApp::~qvl_CEditorApp() = default;
 bool qvl_CEditorApp::OnInit() {
     // The toolkit is up: its messages may be shown in windows from now on.
     delete wxLog::SetActiveTarget(nullptr);
+    // The fonts' configuration is read beside the main window's building:
+    // its first text (the status bar's) would otherwise wait for it.
+    m_fonts = std::make_unique<qvl_CEditorFontWarmUp>();
     // The command line was read before the toolkit started; the base
     // class would read it again.
     auto* frame = new qvl_CEditorFrame(m_suppl.Get(), m_componentTag);

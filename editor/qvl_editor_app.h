@@ -1,11 +1,13 @@
 // The editor's application: opens the main window on a project and keeps the
 // editor running when an exception escapes a component's event handler.
 #pragma once
+#include <memory>
 #include <string>
 
 #include <wx/app.h>
 #include <wx/weakref.h>
 
+#include "qvl_editor_fonts.h"
 #include "qvl_editor_frame.h"
 #include "quorvel/comp.h"
 
@@ -31,4 +33,6 @@ private:
     qvl_CUtilStr m_componentTag;
     std::string m_projectDir;
     wxWeakRef<qvl_CEditorFrame> m_frame;
+    // Started as the toolkit is up, joined when the application goes.
+    std::unique_ptr<qvl_CEditorFontWarmUp> m_fonts;
 };

@@ -16,6 +16,7 @@
 #include "chunk_util.h"
 #include "e2e_driver.h"
 #include "quorvel/util_snk.h"
+#include "run_process.h"
 #include "temp_tree.h"
 
 namespace {
@@ -1131,6 +1132,37 @@ TEST_F(EditorE2E, CtrlFFiltersTheObjectListAsOneTypesAndEscapeEmptiesIt) {
     ASSERT_TRUE(ListedAre("", all)) << Describe(layout);
     EXPECT_EQ(layout.shown, lev.back());
     session->Shot("filter-emptied");
+}
+
+// The font configuration is read on a thread of its own while the window is
+// being built: one that cannot be read, or one without fonts, is reported as
+// fontconfig reports it and the window comes up as before.
+TEST(EditorStart, ABrokenFontConfigurationIsReportedAndTheWindowComesUp) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr)
+        << "this test needs an X server (scripts/test starts Xvfb)";
+    qvl_test::TempTree tree("qvl_fonts");
+    tree.CopyFrom(QVL_SOURCE_DIR "/examples/demo", "demo");
+    struct Case {
+        const char* name;
+        const char* config;  // nullptr: no such file
+        const char* said;    // what fontconfig says on standard error, if anything
+    };
+    const Case cases[] = {
+        {"not XML", "garbage <fontconfig\n\x01\x02", "syntax error"},
+        {"a file that is not there", nullptr, "Cannot load"},
+        {"no fonts at all", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string config =
+            c.config ? tree.Write("fonts.conf", c.config) : tree.At("no_such_fonts.conf");
+        const qvl_test::ProcessResult run = qvl_test::RunProcess(
+            "/usr/bin/env", {"FONTCONFIG_FILE=" + config, "QVL_EDITOR_EXIT_WHEN_SHOWN=1",
+                             QVL_EDITOR_PATH, tree.At("demo")});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("shown\n"), std::string::npos) << run.out << run.err;
+        if (c.said) EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace
