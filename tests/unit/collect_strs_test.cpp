@@ -65,8 +65,10 @@ private:
     qvl_CUtilPtr<qvl_CUtilSnkSeqRead> m_to;
 };
 
-// step 0: the text from memory at once; else a few bytes per read.
-Outcome Walked(const std::string& text, int32_t step, Walk walk, const char* name = "name") {
+// step 0: the text from memory at once; else a few bytes per read. entered:
+// the walk starts inside the chunk of the text's first field, and stays in it.
+Outcome Walked(const std::string& text, int32_t step, Walk walk, const char* name = "name",
+               bool entered = false) {
     RecordingHandler handler;
     qvl_CUtilPtr<qvl_CUtilStream> stream;
     if (step > 0)
@@ -76,6 +78,10 @@ Outcome Walked(const std::string& text, int32_t step, Walk walk, const char* nam
             new qvl_CUtilMemStream(qvl_CUtilStr("t.qvl"), text.data(), text.size()));
     qvl_CUtilPtr<qvl_CUtilSnkSeqRead> reader = qvl_CUtilSnkWork::CreateSeqReadStreamSimple(
         &handler, qvl_CUtilStr("d"), stream.Get(), false);
+    if (entered) {
+        reader->BeginField();
+        reader->BeginChunk();
+    }
     qvl_CUtilArray<qvl_CUtilStr> result;
     if (walk == Walk::Operations) {
         CollectFieldValues(result, qvl_CUtilStr(name), reader.Get());
@@ -255,6 +261,12 @@ TEST(CollectStrs, CollectsWhatTheOperationsWalkDoesWhereWholeWordsArePassedOver)
                         << name << " shift " << shift << " step " << step << ": " << text;
                 }
             }
+            // From inside a chunk (the reader deeper than the walk): a '}'
+            // that ends it ends the walk.
+            const std::string inside = "outer w {\n" + placed + "};\nname outside;";
+            ASSERT_EQ(Walked(inside, 0, Walk::Fast, "name", true),
+                      Walked(inside, 0, Walk::Operations, "name", true))
+                << "inside, shift " << shift << ": " << text;
         }
     }
 }
