@@ -209,6 +209,17 @@ const std::vector<std::string>& WordCases() {
         "kind a;" + std::string(64, ' ') + "kind b;" + std::string(130, '\n') + "name c;",
         "kind \"a;b{c}\" \"\"; kind \"d\\\"\"; name e;",
         "kind a; # c; }\nname b;",
+        // Escapes of one byte, which the map passes over in other fields'
+        // strings, in runs of backslashes, and in the fields asked for.
+        "kind \"a\\\\\" \"b\\n\\r\\t\\\\\\\"c\"; name d; kind \"\\\\\\\\\"; name \"e\\\"f\" g;",
+        "name \"a\\\\\" \"\\tb\"; name \"c\\\"\"; kind \"" + std::string(61, 'x') +
+            "\\\"\"; name h;",
+        // Escapes the map does not pass over, faults among them.
+        "kind \"\\u{41}\"; name \"\\u{42}\"; name c;",
+        "kind \"a\\qb\"; name c;",
+        "kind a\\\"b\"; name c;",
+        "kind \"\\\n\"; name c;",
+        "kind a; # \"\\\" \\\nname b; kind \"\\\"\";",
         std::string(70, 'n') + " a; name b; n" + std::string(64, 'a') + "; name c;",
         "name " + std::string(90, 'v') + " \"" + std::string(70, 'w') +
             "\" x; name a {kind b;}; name",

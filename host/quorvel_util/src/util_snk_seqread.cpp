@@ -613,7 +613,12 @@ qvl_CUtilSnkSeqReadText::WalkAt qvl_CUtilSnkSeqReadText::MappedFields(
             // Its values end at its first chunk or its end, else the
             // general path reads them (or passes over them).
             if (*stop != ';' && *stop != '{') break;
-            if (matching) TakeMappedValues(result, nameEnd, stop);
+            if (matching) {
+                // Escaped text is made by the reader's own scan.
+                if (m_index.EscapeIn(std::size_t(nameEnd - m_buf), std::size_t(stop - m_buf)))
+                    break;
+                TakeMappedValues(result, nameEnd, stop);
+            }
             at = WalkAt::Chunks;
         }
         // At a chunk value's '{' or the field's ';': either way at the
