@@ -178,3 +178,29 @@ TEST(SnkTextIndex, EveryFastWayMapsAsTheByteByByteWay) {
         }
     }
 }
+
+// Runs of backslashes of every length around a word or two, in a string and
+// from every start: each escapes every second byte from its first, across
+// the words, as a byte-by-byte reading does.
+TEST(SnkTextIndex, ReadsRunsOfBackslashesAcrossWordsAsAByteByByteReading) {
+    for (const Way way : AvailableWays()) {
+        qvl_CUtilSnkTextIndex index(1024, way);
+        for (std::size_t lead = 0; lead < 3; ++lead) {
+            for (std::size_t run = 60; run <= 132; ++run) {
+                for (const char* tail : {"\" x;", "n\" y;", "\\\" z;"}) {
+                    const std::string text =
+                        std::string(lead, ' ') + "\"" + std::string(run, '\\') + tail;
+                    const std::string buffer = text + std::string(64, '"');
+                    index.Map(buffer.data(), text.size());
+                    for (std::size_t pos = 0; pos <= text.size(); ++pos) {
+                        SCOPED_TRACE(std::string(WayName(way)) + ", " + std::to_string(pos) +
+                                     " in \"" + text + "\"");
+                        const std::size_t end = ValuesEndByBytes(text, pos);
+                        ASSERT_EQ(index.ValuesEnd(pos), end);
+                        ASSERT_EQ(index.EscapeIn(pos, end), EscapeInByBytes(text, pos, end));
+                    }
+                }
+            }
+        }
+    }
+}

@@ -31,9 +31,10 @@ struct Classes {
     uint64_t space;
     uint64_t word;
     uint64_t quote;
-    uint64_t inBad;      // what a plain string does not hold: '\\', controls, bytes >= 0x80
-    uint64_t backslash;  // '\\'
-    uint64_t escape;     // the backslashes that begin an escape of one byte
+    uint64_t inBad;       // what a plain string does not hold: '\\', controls, bytes >= 0x80
+    uint64_t backslash;   // '\\'
+    uint64_t escape;      // the backslashes that begin an escape of one byte
+    uint64_t shortAfter;  // the bytes that make one after a backslash: \" \\ n r t
 };
 
 // Whether the byte after a backslash makes an escape of one byte.
@@ -51,27 +52,33 @@ inline bool IsShortEscape(unsigned char c) {
 // a fault) still is. Outside a string a backslash is a fault where values
 // end anyway; the reader never stands within an escape, so reading runs of
 // backslashes from the block's start reads them as it does.
+//
+// Most words hold no backslash and pass at once. The carry into the next
+// word comes from the word's last run of backslashes alone (odd: its last
+// begins an escape), unless the whole word is one run, so that words do not
+// wait for each other's escapes.
 inline void Escapes(Classes& c, const char* text, std::size_t w, std::size_t len, bool& carry) {
-    if ((c.backslash | uint64_t(carry)) == 0) {
+    const uint64_t in = uint64_t(carry);
+    if ((c.backslash | in) == 0) {
         c.escape = 0;
         return;
     }
+    const unsigned lastRun =
+        ~c.backslash ? unsigned(__builtin_clzll(~c.backslash)) : 64;  // backslashes at the top
+    carry = lastRun == 64 ? carry : (lastRun & 1) != 0;
     // Which bytes are escaped: each run of backslashes escapes every second
     // byte from its first, the byte after it too when the run is odd.
     const uint64_t even = 0x5555555555555555u;
-    const uint64_t bs = c.backslash & ~uint64_t(carry);
-    const uint64_t follows = (bs << 1) | uint64_t(carry);
+    const uint64_t bs = c.backslash & ~in;
+    const uint64_t follows = (bs << 1) | in;
     const uint64_t oddStarts = bs & ~even & ~follows;
-    unsigned long long evenRuns;
-    carry = __builtin_uaddll_overflow(oddStarts, bs, &evenRuns);
-    const uint64_t escaped = (even ^ (evenRuns << 1)) & follows;
-    // The backslashes that begin an escape, and of them those of one byte.
-    uint64_t escape = 0;
-    for (uint64_t begins = bs & ~escaped; begins; begins &= begins - 1) {
-        const unsigned i = unsigned(__builtin_ctzll(begins));
-        if (w * 64 + i + 1 < len && IsShortEscape((unsigned char)text[i + 1]))
-            escape |= uint64_t(1) << i;
-    }
+    const uint64_t escaped = (even ^ ((oddStarts + bs) << 1)) & follows;
+    // The backslashes that begin an escape of one byte: the byte after each
+    // (the next word's first after the last) one of the five, within the text.
+    uint64_t after = c.shortAfter;
+    if ((w + 1) * 64 > len) after &= (uint64_t(1) << (len & 63)) - 1;
+    const bool nextShort = (w + 1) * 64 < len && IsShortEscape((unsigned char)text[64]);
+    const uint64_t escape = bs & ~escaped & ((after >> 1) | (uint64_t(nextShort) << 63));
     c.quote &= ~escaped;
     c.inBad &= ~(escape | (escaped & c.backslash));
     c.escape = escape;
@@ -159,6 +166,11 @@ void ClassifySse2(const char* text, std::size_t len, const Maps& m) {
             c.quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
             c.inBad |= bits(_mm_or_si128(_mm_andnot_si128(sp, _mm_cmplt_epi8(v, low)), esc));
             c.backslash |= bits(esc);
+            const __m128i quoted = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+            const __m128i nrt = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('n')),
+                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('r'))),
+                                             _mm_cmpeq_epi8(v, _mm_set1_epi8('t')));
+            c.shortAfter |= bits(_mm_or_si128(_mm_or_si128(quoted, esc), nrt));
         }
         Escapes(c, text, w, len, escapeCarry);
         const uint64_t odd = PrefixXor(c.quote) ^ carry;
@@ -215,9 +227,15 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
                 _mm256_or_si256(_mm256_andnot_si256(sp, _mm256_cmpgt_epi8(low, v)), esc);
             c.space |= Bits256(sp, i);
             c.word |= Bits256(notWord, i);
-            c.quote |= Bits256(_mm256_cmpeq_epi8(v, quoteByte), i);
+            const __m256i quoted = _mm256_cmpeq_epi8(v, quoteByte);
+            const __m256i nrt =
+                _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('n')),
+                                                _mm256_cmpeq_epi8(v, _mm256_set1_epi8('r'))),
+                                _mm256_cmpeq_epi8(v, _mm256_set1_epi8('t')));
+            c.quote |= Bits256(quoted, i);
             c.inBad |= Bits256(bad, i);
             c.backslash |= Bits256(esc, i);
+            c.shortAfter |= Bits256(_mm256_or_si256(_mm256_or_si256(quoted, esc), nrt), i);
         }
         c.word = ~c.word;
         Escapes(c, text, w, len, escapeCarry);
