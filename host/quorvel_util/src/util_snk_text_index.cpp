@@ -44,28 +44,24 @@ inline bool IsShortEscape(unsigned char c) {
 
 // The escapes of word w (text: its first byte), from its backslashes and
 // whether the word before ended in a backslash that begins an escape
-// (carry, kept here). In a string the reader reads a backslash and the byte
-// after it as one escape, so a backslash escaped by the one before it begins
-// nothing and an escaped quote ends no string: the quote is dropped, and
-// the escapes of one byte (\" \\ \n \r \t, the second byte within the
-// text) are no longer where a plain string ends. Any other escape (\u{..},
-// a fault) still is. Outside a string a backslash is a fault where values
-// end anyway; the reader never stands within an escape, so reading runs of
-// backslashes from the block's start reads them as it does.
+// (in: 1 if so); answers the same for the next word. In a string the reader reads a backslash and
+// the byte after it as one escape, so a backslash escaped by the one before it begins nothing and
+// an escaped quote ends no string: the quote is dropped, and the escapes of one byte (\" \\ \n \r
+// \t, the second byte within the text) are no longer where a plain string ends. Any other escape
+// (\u{..}, a fault) still is. Outside a string a backslash is a fault where values end anyway; the
+// reader never stands within an escape, so reading runs of backslashes from the block's start reads
+// them as it does.
 //
 // Most words hold no backslash and pass at once. The carry into the next
 // word comes from the word's last run of backslashes alone (odd: its last
 // begins an escape), unless the whole word is one run, so that words do not
 // wait for each other's escapes.
-inline void Escapes(Classes& c, const char* text, std::size_t w, std::size_t len, bool& carry) {
-    const uint64_t in = uint64_t(carry);
-    if ((c.backslash | in) == 0) {
-        c.escape = 0;
-        return;
-    }
+inline uint64_t Escapes(Classes& c, const char* text, std::size_t w, std::size_t len, uint64_t in) {
+    c.escape = 0;
+    if ((c.backslash | in) == 0) return 0;
     const unsigned lastRun =
         ~c.backslash ? unsigned(__builtin_clzll(~c.backslash)) : 64;  // backslashes at the top
-    carry = lastRun == 64 ? carry : (lastRun & 1) != 0;
+    const uint64_t out = lastRun == 64 ? in : lastRun & 1;
     // Which bytes are escaped: each run of backslashes escapes every second
     // byte from its first, the byte after it too when the run is odd.
     const uint64_t even = 0x5555555555555555u;
@@ -82,6 +78,7 @@ inline void Escapes(Classes& c, const char* text, std::size_t w, std::size_t len
     c.quote &= ~escaped;
     c.inBad &= ~(escape | (escaped & c.backslash));
     c.escape = escape;
+    return out;
 }
 
 // Bit i is the parity of the bits 0..i of x.
@@ -151,7 +148,7 @@ void ClassifySse2(const char* text, std::size_t len, const Maps& m) {
     // As signed bytes, both controls (< 0x20) and bytes >= 0x80 are below 0x20.
     const __m128i low = _mm_set1_epi8(0x20);
     uint64_t carry = 0;  // all ones after an odd number of quotes
-    bool escapeCarry = false;
+    uint64_t escapeCarry = 0;
     for (std::size_t w = 0; w * 64 < len; ++w, text += 64) {
         Classes c{};
         for (int i = 0; i < 4; ++i) {
@@ -172,7 +169,7 @@ void ClassifySse2(const char* text, std::size_t len, const Maps& m) {
                                              _mm_cmpeq_epi8(v, _mm_set1_epi8('t')));
             c.shortAfter |= bits(_mm_or_si128(_mm_or_si128(quoted, esc), nrt));
         }
-        Escapes(c, text, w, len, escapeCarry);
+        escapeCarry = Escapes(c, text, w, len, escapeCarry);
         const uint64_t odd = PrefixXor(c.quote) ^ carry;
         carry = uint64_t(int64_t(odd) >> 63);
         Keep(m, w, len, c, odd);
@@ -211,7 +208,7 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
     const __m256i low = _mm256_set1_epi8(0x20);
     const __m128i ones = _mm_set1_epi8(-1);
     uint64_t carry = 0;
-    bool escapeCarry = false;
+    uint64_t escapeCarry = 0;
     for (std::size_t w = 0; w * 64 < len; ++w, text += 64) {
         Classes c{};
         for (int i = 0; i < 2; ++i) {
@@ -238,7 +235,7 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
             c.shortAfter |= Bits256(_mm256_or_si256(_mm256_or_si256(quoted, esc), nrt), i);
         }
         c.word = ~c.word;
-        Escapes(c, text, w, len, escapeCarry);
+        escapeCarry = Escapes(c, text, w, len, escapeCarry);
         // Carry-less multiplication by all ones is the prefix parity.
         const uint64_t odd = uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
                                  _mm_cvtsi64_si128(int64_t(c.quote)), ones, 0))) ^
