@@ -31,15 +31,34 @@ struct Classes {
     uint64_t space;
     uint64_t word;
     uint64_t quote;
-    uint64_t inBad;       // what a plain string does not hold: '\\', controls, bytes >= 0x80
-    uint64_t backslash;   // '\\'
-    uint64_t escape;      // the backslashes that begin an escape of one byte
-    uint64_t shortAfter;  // the bytes that make one after a backslash: \" \\ n r t
+    uint64_t inBad;      // what a plain string does not hold: '\\', controls, bytes >= 0x80
+    uint64_t backslash;  // '\\'
+    uint64_t escape;     // the backslashes that begin an escape of one byte
 };
 
 // Whether the byte after a backslash makes an escape of one byte.
 inline bool IsShortEscape(unsigned char c) {
     return c == '"' || c == '\\' || c == 'n' || c == 'r' || c == 't';
+}
+
+// Which of the word's sixty-four bytes make an escape of one byte after a
+// backslash. Asked only for the words that hold a backslash, so that the
+// others pay nothing for it.
+inline uint64_t ShortAfter(const char* text) {
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text) + i);
+        const auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(is('"'), is('\\')), is('n')),
+                                         _mm_or_si128(is('r'), is('t')));
+        bits |= uint64_t(unsigned(_mm_movemask_epi8(any))) << (16 * i);
+    }
+#else
+    for (unsigned i = 0; i < 64; ++i)
+        if (IsShortEscape((unsigned char)text[i])) bits |= uint64_t(1) << i;
+#endif
+    return bits;
 }
 
 // The escapes of word w (text: its first byte), from its backslashes and
@@ -71,7 +90,7 @@ inline uint64_t Escapes(Classes& c, const char* text, std::size_t w, std::size_t
     const uint64_t escaped = (even ^ ((oddStarts + bs) << 1)) & follows;
     // The backslashes that begin an escape of one byte: the byte after each
     // (the next word's first after the last) one of the five, within the text.
-    uint64_t after = c.shortAfter;
+    uint64_t after = ShortAfter(text);
     if ((w + 1) * 64 > len) after &= (uint64_t(1) << (len & 63)) - 1;
     const bool nextShort = (w + 1) * 64 < len && IsShortEscape((unsigned char)text[64]);
     const uint64_t escape = bs & ~escaped & ((after >> 1) | (uint64_t(nextShort) << 63));
@@ -163,11 +182,6 @@ void ClassifySse2(const char* text, std::size_t len, const Maps& m) {
             c.quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
             c.inBad |= bits(_mm_or_si128(_mm_andnot_si128(sp, _mm_cmplt_epi8(v, low)), esc));
             c.backslash |= bits(esc);
-            const __m128i quoted = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
-            const __m128i nrt = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('n')),
-                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('r'))),
-                                             _mm_cmpeq_epi8(v, _mm_set1_epi8('t')));
-            c.shortAfter |= bits(_mm_or_si128(_mm_or_si128(quoted, esc), nrt));
         }
         escapeCarry = Escapes(c, text, w, len, escapeCarry);
         const uint64_t odd = PrefixXor(c.quote) ^ carry;
@@ -224,15 +238,9 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
                 _mm256_or_si256(_mm256_andnot_si256(sp, _mm256_cmpgt_epi8(low, v)), esc);
             c.space |= Bits256(sp, i);
             c.word |= Bits256(notWord, i);
-            const __m256i quoted = _mm256_cmpeq_epi8(v, quoteByte);
-            const __m256i nrt =
-                _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('n')),
-                                                _mm256_cmpeq_epi8(v, _mm256_set1_epi8('r'))),
-                                _mm256_cmpeq_epi8(v, _mm256_set1_epi8('t')));
-            c.quote |= Bits256(quoted, i);
+            c.quote |= Bits256(_mm256_cmpeq_epi8(v, quoteByte), i);
             c.inBad |= Bits256(bad, i);
             c.backslash |= Bits256(esc, i);
-            c.shortAfter |= Bits256(_mm256_or_si256(_mm256_or_si256(quoted, esc), nrt), i);
         }
         c.word = ~c.word;
         escapeCarry = Escapes(c, text, w, len, escapeCarry);
