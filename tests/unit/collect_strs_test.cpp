@@ -65,8 +65,10 @@ private:
     qvl_CUtilPtr<qvl_CUtilSnkSeqRead> m_to;
 };
 
-// step 0: the text from memory at once; else a few bytes per read.
-Outcome Walked(const std::string& text, int32_t step, Walk walk, const char* name = "name") {
+// step 0: the text from memory at once; else a few bytes per read. entered:
+// the walk starts inside the chunk of the text's first field, and stays in it.
+Outcome Walked(const std::string& text, int32_t step, Walk walk, const char* name = "name",
+               bool entered = false) {
     RecordingHandler handler;
     qvl_CUtilPtr<qvl_CUtilStream> stream;
     if (step > 0)
@@ -76,6 +78,10 @@ Outcome Walked(const std::string& text, int32_t step, Walk walk, const char* nam
             new qvl_CUtilMemStream(qvl_CUtilStr("t.qvl"), text.data(), text.size()));
     qvl_CUtilPtr<qvl_CUtilSnkSeqRead> reader = qvl_CUtilSnkWork::CreateSeqReadStreamSimple(
         &handler, qvl_CUtilStr("d"), stream.Get(), false);
+    if (entered) {
+        reader->BeginField();
+        reader->BeginChunk();
+    }
     qvl_CUtilArray<qvl_CUtilStr> result;
     if (walk == Walk::Operations) {
         CollectFieldValues(result, qvl_CUtilStr(name), reader.Get());
@@ -203,6 +209,17 @@ const std::vector<std::string>& WordCases() {
         "kind a;" + std::string(64, ' ') + "kind b;" + std::string(130, '\n') + "name c;",
         "kind \"a;b{c}\" \"\"; kind \"d\\\"\"; name e;",
         "kind a; # c; }\nname b;",
+        // Escapes of one byte, which the map passes over in other fields'
+        // strings, in runs of backslashes, and in the fields asked for.
+        "kind \"a\\\\\" \"b\\n\\r\\t\\\\\\\"c\"; name d; kind \"\\\\\\\\\"; name \"e\\\"f\" g;",
+        "name \"a\\\\\" \"\\tb\"; name \"c\\\"\"; kind \"" + std::string(61, 'x') +
+            "\\\"\"; name h;",
+        // Escapes the map does not pass over, faults among them.
+        "kind \"\\u{41}\"; name \"\\u{42}\"; name c;",
+        "kind \"a\\qb\"; name c;",
+        "kind a\\\"b\"; name c;",
+        "kind \"\\\n\"; name c;",
+        "kind a; # \"\\\" \\\nname b; kind \"\\\"\";",
         std::string(70, 'n') + " a; name b; n" + std::string(64, 'a') + "; name c;",
         "name " + std::string(90, 'v') + " \"" + std::string(70, 'w') +
             "\" x; name a {kind b;}; name",
@@ -255,6 +272,12 @@ TEST(CollectStrs, CollectsWhatTheOperationsWalkDoesWhereWholeWordsArePassedOver)
                         << name << " shift " << shift << " step " << step << ": " << text;
                 }
             }
+            // From inside a chunk (the reader deeper than the walk): a '}'
+            // that ends it ends the walk.
+            const std::string inside = "outer w {\n" + placed + "};\nname outside;";
+            ASSERT_EQ(Walked(inside, 0, Walk::Fast, "name", true),
+                      Walked(inside, 0, Walk::Operations, "name", true))
+                << "inside, shift " << shift << ": " << text;
         }
     }
 }

@@ -23,19 +23,51 @@ bool IsBadInString(unsigned char c) {
     return c == '\\' || c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r');
 }
 
+bool IsShortEscape(unsigned char c) {
+    return c == '"' || c == '\\' || c == 'n' || c == 'r' || c == 't';
+}
+
+// Which bytes are the second of an escape, runs of backslashes read from the
+// text's start: a backslash escaped by the one before it begins nothing.
+std::vector<bool> EscapedByBytes(const std::string& text) {
+    std::vector<bool> escaped(text.size() + 1, false);
+    for (std::size_t i = 0; i < text.size(); ++i) escaped[i + 1] = text[i] == '\\' && !escaped[i];
+    return escaped;
+}
+
+// Whether the byte at i begins an escape of one byte (\" \\ \n \r \t).
+bool BeginsShortEscape(const std::string& text, const std::vector<bool>& escaped, std::size_t i) {
+    return text[i] == '\\' && !escaped[i] && i + 1 < text.size() &&
+           IsShortEscape((unsigned char)text[i + 1]);
+}
+
 // Where the values that start at pos end, read byte by byte as from outside
-// a string: white space, bare words and plain quoted strings go on.
+// a string: white space, bare words and quoted strings of plain text and
+// escapes of one byte go on (an escaped quote ends no string).
 std::size_t ValuesEndByBytes(const std::string& text, std::size_t pos) {
+    const std::vector<bool> escaped = EscapedByBytes(text);
     bool inString = false;
     for (std::size_t i = pos; i < text.size(); ++i) {
         const auto c = (unsigned char)text[i];
-        if (c == '"') {
+        if (c == '"' && !escaped[i]) {
             inString = !inString;
-        } else if (inString ? IsBadInString(c) : !(IsSpace(c) || IsWord(c))) {
+        } else if (!inString) {
+            if (!(IsSpace(c) || IsWord(c))) return i;
+        } else if (c == '\\') {
+            if (!escaped[i] && !BeginsShortEscape(text, escaped, i)) return i;
+        } else if (IsBadInString(c)) {
             return i;
         }
     }
     return text.size();
+}
+
+// Whether an escape of one byte begins in [from, to).
+bool EscapeInByBytes(const std::string& text, std::size_t from, std::size_t to) {
+    const std::vector<bool> escaped = EscapedByBytes(text);
+    for (std::size_t i = from; i < to; ++i)
+        if (BeginsShortEscape(text, escaped, i)) return true;
+    return false;
 }
 
 uint64_t BitsByBytes(const std::string& text, std::size_t pos, bool (*is)(unsigned char)) {
@@ -48,7 +80,7 @@ uint64_t BitsByBytes(const std::string& text, std::size_t pos, bool (*is)(unsign
 // Bytes of both meanings and of none, weighted towards the ones that change
 // what a run is: quotes, escapes, comments, blanks.
 std::string RandomText(std::mt19937& rng, std::size_t len) {
-    static const char kBytes[] = " \t\r\n\"\"\"\\#{};abcXYZ_09.+-/@[`\x01\x7F\xC3\xA9";
+    static const char kBytes[] = " \t\r\n\"\"\"\\\\#{};abcXYZ_09.+-/@[`\x01\x7F\xC3\xA9nrtu";
     std::string text;
     for (std::size_t i = 0; i < len; ++i) text += kBytes[rng() % (sizeof(kBytes) - 1)];
     return text;
@@ -92,7 +124,9 @@ TEST(SnkTextIndex, AgreesWithAByteByByteReadingAtEveryPosition) {
                              text + "\"");
                 ASSERT_EQ(index.SpaceFrom(pos), BitsByBytes(text, pos, IsSpace));
                 ASSERT_EQ(index.WordFrom(pos), BitsByBytes(text, pos, IsWord));
-                ASSERT_EQ(index.ValuesEnd(pos), ValuesEndByBytes(text, pos));
+                const std::size_t end = ValuesEndByBytes(text, pos);
+                ASSERT_EQ(index.ValuesEnd(pos), end);
+                ASSERT_EQ(index.EscapeIn(pos, end), EscapeInByBytes(text, pos, end));
             }
         }
     }
@@ -139,6 +173,33 @@ TEST(SnkTextIndex, EveryFastWayMapsAsTheByteByByteWay) {
                 ASSERT_EQ(index.SpaceFrom(pos), reference.SpaceFrom(pos));
                 ASSERT_EQ(index.WordFrom(pos), reference.WordFrom(pos));
                 ASSERT_EQ(index.ValuesEnd(pos), reference.ValuesEnd(pos));
+                ASSERT_EQ(index.EscapeIn(pos, len), reference.EscapeIn(pos, len));
+            }
+        }
+    }
+}
+
+// Runs of backslashes of every length around a word or two, in a string and
+// from every start: each escapes every second byte from its first, across
+// the words, as a byte-by-byte reading does.
+TEST(SnkTextIndex, ReadsRunsOfBackslashesAcrossWordsAsAByteByByteReading) {
+    for (const Way way : AvailableWays()) {
+        qvl_CUtilSnkTextIndex index(1024, way);
+        for (std::size_t lead = 0; lead < 3; ++lead) {
+            for (std::size_t run = 60; run <= 132; ++run) {
+                for (const char* tail : {"\" x;", "n\" y;", "\\\" z;"}) {
+                    const std::string text =
+                        std::string(lead, ' ') + "\"" + std::string(run, '\\') + tail;
+                    const std::string buffer = text + std::string(64, '"');
+                    index.Map(buffer.data(), text.size());
+                    for (std::size_t pos = 0; pos <= text.size(); ++pos) {
+                        SCOPED_TRACE(std::string(WayName(way)) + ", " + std::to_string(pos) +
+                                     " in \"" + text + "\"");
+                        const std::size_t end = ValuesEndByBytes(text, pos);
+                        ASSERT_EQ(index.ValuesEnd(pos), end);
+                        ASSERT_EQ(index.EscapeIn(pos, end), EscapeInByBytes(text, pos, end));
+                    }
+                }
             }
         }
     }

@@ -442,10 +442,18 @@ __attribute__((target("avx2"))) inline PlainBytes BytesAvx2(const char* p, char 
 #define QVL_PLAIN_TARGET "avx2"
 #define QVL_PLAIN_FIELDS PlainFieldsAvx2
 #define QVL_PLAIN_BYTES BytesAvx2
+#define QVL_PLAIN_WORD PlainWordAvx2
+#define QVL_PLAIN_CLASSES PlainClassesAvx2
+#define QVL_PLAIN_TAKE PlainTakeAvx2
+#define QVL_PLAIN_BRACES PlainBracesAvx2
 #include "util_snk_plain_fields.inc"
 #undef QVL_PLAIN_TARGET
 #undef QVL_PLAIN_FIELDS
 #undef QVL_PLAIN_BYTES
+#undef QVL_PLAIN_WORD
+#undef QVL_PLAIN_CLASSES
+#undef QVL_PLAIN_TAKE
+#undef QVL_PLAIN_BRACES
 
 using PlainFieldsFn = PlainRun (*)(const char*, std::size_t, const qvl_CUtilSnkTextIndex&,
                                    const PlainWanted&, PlainRun);
@@ -605,7 +613,12 @@ qvl_CUtilSnkSeqReadText::WalkAt qvl_CUtilSnkSeqReadText::MappedFields(
             // Its values end at its first chunk or its end, else the
             // general path reads them (or passes over them).
             if (*stop != ';' && *stop != '{') break;
-            if (matching) TakeMappedValues(result, nameEnd, stop);
+            if (matching) {
+                // Escaped text is made by the reader's own scan.
+                if (m_index.EscapeIn(std::size_t(nameEnd - m_buf), std::size_t(stop - m_buf)))
+                    break;
+                TakeMappedValues(result, nameEnd, stop);
+            }
             at = WalkAt::Chunks;
         }
         // At a chunk value's '{' or the field's ';': either way at the

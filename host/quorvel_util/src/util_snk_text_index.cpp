@@ -23,6 +23,7 @@ struct Maps {
     uint64_t* quoteOdd;
     uint64_t* stopEven;
     uint64_t* stopOdd;
+    uint64_t* escape;
 };
 
 // The classes of one word of sixty-four bytes.
@@ -30,8 +31,74 @@ struct Classes {
     uint64_t space;
     uint64_t word;
     uint64_t quote;
-    uint64_t inBad;  // what a plain string does not hold: '\\', controls, bytes >= 0x80
+    uint64_t inBad;      // what a plain string does not hold: '\\', controls, bytes >= 0x80
+    uint64_t backslash;  // '\\'
+    uint64_t escape;     // the backslashes that begin an escape of one byte
 };
+
+// Whether the byte after a backslash makes an escape of one byte.
+inline bool IsShortEscape(unsigned char c) {
+    return c == '"' || c == '\\' || c == 'n' || c == 'r' || c == 't';
+}
+
+// Which of the word's sixty-four bytes make an escape of one byte after a
+// backslash. Asked only for the words that hold a backslash, so that the
+// others pay nothing for it.
+inline uint64_t ShortAfter(const char* text) {
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text) + i);
+        const auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(is('"'), is('\\')), is('n')),
+                                         _mm_or_si128(is('r'), is('t')));
+        bits |= uint64_t(unsigned(_mm_movemask_epi8(any))) << (16 * i);
+    }
+#else
+    for (unsigned i = 0; i < 64; ++i)
+        if (IsShortEscape((unsigned char)text[i])) bits |= uint64_t(1) << i;
+#endif
+    return bits;
+}
+
+// The escapes of word w (text: its first byte), from its backslashes and
+// whether the word before ended in a backslash that begins an escape
+// (in: 1 if so); answers the same for the next word. In a string the reader reads a backslash and
+// the byte after it as one escape, so a backslash escaped by the one before it begins nothing and
+// an escaped quote ends no string: the quote is dropped, and the escapes of one byte (\" \\ \n \r
+// \t, the second byte within the text) are no longer where a plain string ends. Any other escape
+// (\u{..}, a fault) still is. Outside a string a backslash is a fault where values end anyway; the
+// reader never stands within an escape, so reading runs of backslashes from the block's start reads
+// them as it does.
+//
+// Most words hold no backslash and pass at once. The carry into the next
+// word comes from the word's last run of backslashes alone (odd: its last
+// begins an escape), unless the whole word is one run, so that words do not
+// wait for each other's escapes.
+inline uint64_t Escapes(Classes& c, const char* text, std::size_t w, std::size_t len, uint64_t in) {
+    c.escape = 0;
+    if ((c.backslash | in) == 0) return 0;
+    const unsigned lastRun =
+        ~c.backslash ? unsigned(__builtin_clzll(~c.backslash)) : 64;  // backslashes at the top
+    const uint64_t out = lastRun == 64 ? in : lastRun & 1;
+    // Which bytes are escaped: each run of backslashes escapes every second
+    // byte from its first, the byte after it too when the run is odd.
+    const uint64_t even = 0x5555555555555555u;
+    const uint64_t bs = c.backslash & ~in;
+    const uint64_t follows = (bs << 1) | in;
+    const uint64_t oddStarts = bs & ~even & ~follows;
+    const uint64_t escaped = (even ^ ((oddStarts + bs) << 1)) & follows;
+    // The backslashes that begin an escape of one byte: the byte after each
+    // (the next word's first after the last) one of the five, within the text.
+    uint64_t after = ShortAfter(text);
+    if ((w + 1) * 64 > len) after &= (uint64_t(1) << (len & 63)) - 1;
+    const bool nextShort = (w + 1) * 64 < len && IsShortEscape((unsigned char)text[64]);
+    const uint64_t escape = bs & ~escaped & ((after >> 1) | (uint64_t(nextShort) << 63));
+    c.quote &= ~escaped;
+    c.inBad &= ~(escape | (escaped & c.backslash));
+    c.escape = escape;
+    return out;
+}
 
 // Bit i is the parity of the bits 0..i of x.
 inline uint64_t PrefixXor(uint64_t x) {
@@ -63,20 +130,30 @@ inline void Keep(const Maps& m, std::size_t w, std::size_t len, Classes c, uint6
     m.quoteOdd[w] = odd;
     m.stopEven[w] = (~odd & other) | (odd & c.inBad);
     m.stopOdd[w] = (odd & other) | (~odd & c.inBad);
+    m.escape[w] = c.escape;
 }
 
 // Byte by byte: the reference, built on every machine.
+// Its escapes are read one byte after another too, not by Escapes: the
+// reference the fast ways' runs of backslashes are tested against.
 void ClassifyBytes(const char* text, std::size_t len, const Maps& m) {
     uint64_t carry = 0;
+    bool escaped = false;  // the byte is the second of an escape
     for (std::size_t w = 0; w * 64 < len; ++w, text += 64) {
         Classes c{};
         for (unsigned i = 0; i < 64; ++i) {
             const auto b = (unsigned char)text[i];
             const uint64_t bit = uint64_t(1) << i;
+            const bool begins = b == '\\' && !escaped;
+            const bool shortEscape =
+                begins && w * 64 + i + 1 < len && IsShortEscape((unsigned char)text[i + 1]);
             if (qvl_UtilTextIs(b, qvl_kUtilTextSpace)) c.space |= bit;
             if (qvl_UtilTextIs(b, qvl_kUtilTextWord)) c.word |= bit;
-            if (b == '"') c.quote |= bit;
-            if (b == '\\' || qvl_UtilTextIsRawControl(b) || b >= 0x80) c.inBad |= bit;
+            if (b == '"' && !escaped) c.quote |= bit;
+            if ((b == '\\' && !shortEscape && !escaped) || qvl_UtilTextIsRawControl(b) || b >= 0x80)
+                c.inBad |= bit;
+            if (shortEscape) c.escape |= bit;
+            escaped = begins;
         }
         const uint64_t odd = PrefixXor(c.quote) ^ carry;
         carry = uint64_t(int64_t(odd) >> 63);
@@ -90,6 +167,7 @@ void ClassifySse2(const char* text, std::size_t len, const Maps& m) {
     // As signed bytes, both controls (< 0x20) and bytes >= 0x80 are below 0x20.
     const __m128i low = _mm_set1_epi8(0x20);
     uint64_t carry = 0;  // all ones after an odd number of quotes
+    uint64_t escapeCarry = 0;
     for (std::size_t w = 0; w * 64 < len; ++w, text += 64) {
         Classes c{};
         for (int i = 0; i < 4; ++i) {
@@ -103,7 +181,9 @@ void ClassifySse2(const char* text, std::size_t len, const Maps& m) {
             c.word |= bits(qvl_UtilTextWordMask(v));
             c.quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
             c.inBad |= bits(_mm_or_si128(_mm_andnot_si128(sp, _mm_cmplt_epi8(v, low)), esc));
+            c.backslash |= bits(esc);
         }
+        escapeCarry = Escapes(c, text, w, len, escapeCarry);
         const uint64_t odd = PrefixXor(c.quote) ^ carry;
         carry = uint64_t(int64_t(odd) >> 63);
         Keep(m, w, len, c, odd);
@@ -142,6 +222,7 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
     const __m256i low = _mm256_set1_epi8(0x20);
     const __m128i ones = _mm_set1_epi8(-1);
     uint64_t carry = 0;
+    uint64_t escapeCarry = 0;
     for (std::size_t w = 0; w * 64 < len; ++w, text += 64) {
         Classes c{};
         for (int i = 0; i < 2; ++i) {
@@ -159,8 +240,10 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
             c.word |= Bits256(notWord, i);
             c.quote |= Bits256(_mm256_cmpeq_epi8(v, quoteByte), i);
             c.inBad |= Bits256(bad, i);
+            c.backslash |= Bits256(esc, i);
         }
         c.word = ~c.word;
+        escapeCarry = Escapes(c, text, w, len, escapeCarry);
         // Carry-less multiplication by all ones is the prefix parity.
         const uint64_t odd = uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
                                  _mm_cvtsi64_si128(int64_t(c.quote)), ones, 0))) ^
@@ -211,16 +294,17 @@ qvl_CUtilSnkTextIndex::qvl_CUtilSnkTextIndex(std::size_t capacity, Way way)
       m_word(NewMap(m_wordCap)),
       m_quoteOdd(NewMap(m_wordCap)),
       m_stopEven(NewMap(m_wordCap)),
-      m_stopOdd(NewMap(m_wordCap)) {}
+      m_stopOdd(NewMap(m_wordCap)),
+      m_escape(NewMap(m_wordCap)) {}
 
 qvl_CUtilSnkTextIndex::~qvl_CUtilSnkTextIndex() {
-    for (uint64_t* map : {m_space, m_word, m_quoteOdd, m_stopEven, m_stopOdd})
+    for (uint64_t* map : {m_space, m_word, m_quoteOdd, m_stopEven, m_stopOdd, m_escape})
         qvl_SysDeleteArrayFunc(map);
 }
 
 void qvl_CUtilSnkTextIndex::Map(const char* text, std::size_t len) {
     m_len = len;
-    const Maps maps{m_space, m_word, m_quoteOdd, m_stopEven, m_stopOdd};
+    const Maps maps{m_space, m_word, m_quoteOdd, m_stopEven, m_stopOdd, m_escape};
     switch (m_way) {
 #if defined(__x86_64__)
         case Way::Avx2: ClassifyAvx2(text, len, maps); break;
@@ -231,7 +315,7 @@ void qvl_CUtilSnkTextIndex::Map(const char* text, std::size_t len) {
         default: ClassifyBytes(text, len, maps); break;
     }
     for (std::size_t w = (len + 63) / 64; w < (len + 63) / 64 + 2; ++w) {
-        m_space[w] = m_word[w] = 0;
+        m_space[w] = m_word[w] = m_escape[w] = 0;
         m_stopEven[w] = m_stopOdd[w] = ~uint64_t(0);
     }
 }

@@ -41,15 +41,16 @@ public:
 
     // For a position outside any quoted string: the first byte at or after
     // pos that is neither white space, nor a bare word's, nor inside a quoted
-    // string of plain text, or one this map cannot read for the reader (an
-    // escape, a byte of a multi-byte sequence or a control character in a
-    // string); len when there is none. What lies before it is a run of valid
-    // string values.
+    // string of plain text and escapes of one byte (\" \\ \n \r \t), or one
+    // this map cannot read for the reader (any other escape, a byte of a
+    // multi-byte sequence or a control character in a string); len when there
+    // is none. What lies before it is a run of valid string values; whether
+    // their text holds an escape, EscapeIn tells.
     //
-    // Quotes pair from pos on as the map counts them until an escape in a
-    // string or a comment ('#' outside a string), either of which may hold a
-    // quote that does not count; but both are themselves where values end,
-    // so the answer never lies past one.
+    // Quotes pair from pos on as the map counts them (an escaped one does not
+    // count) until a comment ('#' outside a string), which may hold a quote
+    // that does not count, or an escape the map cannot read; but both are
+    // themselves where values end, so the answer never lies past one.
     std::size_t ValuesEnd(std::size_t pos) const {
         if (pos >= m_len) return m_len;
         const uint64_t* stops = StopsAt(pos);
@@ -61,6 +62,18 @@ public:
         }
         const std::size_t end = pos + std::size_t(__builtin_ctzll(bits));
         return end < m_len ? end : m_len;
+    }
+
+    // Whether a backslash in [from, to) begins an escape of one byte; from <=
+    // to <= len. A run of values ValuesEnd found whose strings hold none is
+    // plain text, each string the bytes between its quotes.
+    bool EscapeIn(std::size_t from, std::size_t to) const {
+        for (; from < to; from += 64) {
+            uint64_t bits = Window(m_escape, from);
+            if (to - from < 64) bits &= (uint64_t(1) << (to - from)) - 1;
+            if (bits) return true;
+        }
+        return false;
     }
 
     // The maps' own words, for a walk over whole words (word w holds bytes
@@ -100,4 +113,5 @@ private:
     // quotes before it.
     uint64_t* m_stopEven;
     uint64_t* m_stopOdd;
+    uint64_t* m_escape;  // the backslashes that begin an escape of one byte
 };
