@@ -14,6 +14,14 @@ void AppendEntriesAt(const qvl_CUtilArray<qvl_CUtilStr>& entries,
         strings.InsertBack(entries.GetAt(lines.RefAt(i)));
 }
 
+void CheckLines(const qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines) {
+    const int32_t count = entries.GetCount();
+    for (int32_t i = 0; i < lines.GetCount(); ++i) {
+        const int32_t line = lines.RefAt(i);
+        if (line < 0 || line >= count) static_cast<void>(entries.GetAt(line));
+    }
+}
+
 void RemoveLines(qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines) {
     // One pass: the lines are ascending, so every kept entry moves down over
     // the removed ones before it, and each entry moves at most once, however

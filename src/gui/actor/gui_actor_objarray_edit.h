@@ -24,6 +24,10 @@ int PosAfter(int32_t count, int sel);
 void AppendEntriesAt(const qvl_CUtilArray<qvl_CUtilStr>& entries,
                      const qvl_CUtilArray<int32_t>& lines, qvl_CUtilArray<qvl_CUtilStr>& strings);
 
+// Raises qvl_CUtilArrayOutOfRange, as GetAt does, for the first of lines
+// outside the entries; lines all inside pass.
+void CheckLines(const qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines);
+
 // Removes the entries of lines, which ascend as a selection does; a line
 // outside the entries, repeated, or below the one before it removes nothing
 // more. The entries kept keep their order.

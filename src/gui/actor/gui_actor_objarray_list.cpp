@@ -593,11 +593,6 @@ void qvl_CGuiActorObjArrayList::RemoveLines(const qvl_CUtilArray<int32_t>& lines
     NotifyChange();
 }
 
-void qvl_CGuiActorObjArrayList::AppendEntriesAt(const qvl_CUtilArray<int32_t>& lines,
-                                                qvl_CUtilArray<qvl_CUtilStr>& strings) const {
-    qvl_GuiActorObjArrayEdit::AppendEntriesAt(m_entries, lines, strings);
-}
-
 void qvl_CGuiActorObjArrayList::CopySelected(bool cut) {
     if (!m_env) return;
     // Emptied first, also when nothing turns out to be selected.
@@ -605,12 +600,16 @@ void qvl_CGuiActorObjArrayList::CopySelected(bool cut) {
     // The selection is walked once, for the copy and for the cut alike.
     qvl_CUtilArray<int32_t> lines;
     SelectedLines(lines);
-    qvl_CUtilArray<qvl_CUtilStr> strings;
-    AppendEntriesAt(lines, strings);
-    if (strings.IsEmpty()) return;
-    for (int32_t i = 0; i < strings.GetCount(); ++i) {
-        // The clipboard takes its own reference; ours ends with the loop step.
-        const qvl_CUtilPtr<qvl_CGuiInterfDataStr> obj(new qvl_CGuiInterfDataStr(strings.RefAt(i)));
+    if (lines.IsEmpty()) return;
+    // A line outside the entries is refused before the clipboard gets any.
+    qvl_GuiActorObjArrayEdit::CheckLines(m_entries, lines);
+    for (int32_t i = 0; i < lines.GetCount(); ++i) {
+        // Made from the entry itself: the count the object adds is the one
+        // write to the string's body (a copy in between would add and drop
+        // one more, a cache line each once many are cut). The clipboard
+        // takes its own reference; ours ends with the loop step.
+        const qvl_CUtilPtr<qvl_CGuiInterfDataStr> obj(
+            new qvl_CGuiInterfDataStr(m_entries.RefAt(lines.RefAt(i))));
         m_env->EnvClipAppendStr(obj.Get());
     }
     // Nothing has changed the selection since the walk.
