@@ -178,11 +178,12 @@ BENCHMARK(BM_ObjArrayCutEveryTenth)
 
 // The data work of the same cut with no list and no component: the lines
 // found by one pass over a flag per entry (as the list's selection mirror
-// does), the old clipboard objects released and one new object per cut
-// entry, the one-pass removal, and the kept names copied into the field as
-// the commit does. Setup (the entries, the field holding them, their flags
-// and the clipboard left by the cut before) is outside the timing, as in BM_ObjArrayCutEveryTenth; the
-// counts are checked. It shows how much of the cut's growth is memory's.
+// does), the old clipboard objects released and one new object made from
+// each cut entry, the one-pass removal, and the kept names written into the
+// field as the commit does. Setup (the entries, the field holding them,
+// their flags and the clipboard left by the cut before) is outside the
+// timing, as in BM_ObjArrayCutEveryTenth; the counts are checked. It shows
+// how much of the cut's growth is memory's.
 void BM_ObjArrayCutDataAlone(benchmark::State& state) {
     const int n = int(state.range(0));
     const int cut = (n + 9) / 10;

@@ -263,8 +263,8 @@ std::vector<long> AllOf25() {
 }
 
 const CutCase kCutCases[] = {
-    {"first", {0}},         {"last", {24}},           {"every_tenth", {0, 10, 20}},
-    {"a_run", {3, 4, 5, 6}}, {"all", AllOf25()},      {"empty_names_only", {0, 5, 7, 12}},
+    {"first", {0}},          {"last", {24}},     {"every_tenth", {0, 10, 20}},
+    {"a_run", {3, 4, 5, 6}}, {"all", AllOf25()}, {"empty_names_only", {0, 5, 7, 12}},
 };
 
 class ObjArrayCut : public ObjArrayList, public ::testing::WithParamInterface<CutCase> {};

@@ -406,7 +406,9 @@ TEST(SnkAccess, SetStrArrayEndsAsAPlainAssignmentWithItsCounts) {
         for (int index : indices) out.InsertBack(str(index));
         return out;
     };
-    const auto count = [](const qvl_CUtilStr& s) { return s.IsEmpty() ? 0 : s.GetBody()->m_refCnt; };
+    const auto count = [](const qvl_CUtilStr& s) {
+        return s.IsEmpty() ? 0 : s.GetBody()->m_refCnt;
+    };
     for (const StrArrayCase& c : cases) {
         const qvl_CUtilPtr<qvl_CUtilSnkField> field(new qvl_CUtilSnkField(qvl_CUtilStr("f")));
         field->m_strs = arrayOf(c.had);
