@@ -178,7 +178,7 @@ BENCHMARK(BM_ObjArrayCutEveryTenth)
 
 // The data work of the same cut with no list and no component: the lines
 // found by one pass over a flag per entry (as the list's selection mirror
-// does), the old clipboard objects released and one new object made from
+// does), the old clipboard objects released and one new object taking over
 // each cut entry, the one-pass removal, and the kept names written into the
 // field as the commit does. Setup (the entries, the field holding them,
 // their flags and the clipboard left by the cut before) is outside the
@@ -205,10 +205,11 @@ void BM_ObjArrayCutDataAlone(benchmark::State& state) {
         for (int32_t line = 0; line < n; ++line)
             if (flags.RefAt(line)) lines.InsertBack(line);
         qvl_GuiActorObjArrayEdit::CheckLines(entries, lines);
-        for (int32_t i = 0; i < lines.GetCount(); ++i) {
-            const qvl_CUtilPtr<qvl_CGuiInterfDataStr> obj(
-                new qvl_CGuiInterfDataStr(entries.RefAt(lines.RefAt(i))));
-            env.EnvClipAppendStr(obj.Get());
+        if (!qvl_GuiActorObjArrayEdit::AreAscending(lines)) state.SkipWithError("lines");
+        {
+            qvl_GuiActorObjArrayEdit::ClipObjs objs;
+            qvl_GuiActorObjArrayEdit::TakeEntriesAt(entries, lines, objs);
+            for (int32_t i = 0; i < objs.GetCount(); ++i) env.EnvClipAppendStr(objs.RefAt(i).Get());
         }
         qvl_GuiActorObjArrayEdit::RemoveLines(entries, lines);
         qvl_CUtilSnkAccess::SetStrArray(field.Get(), entries);

@@ -22,6 +22,39 @@ void CheckLines(const qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArra
     }
 }
 
+bool AreAscending(const qvl_CUtilArray<int32_t>& lines) {
+    for (int32_t i = 1; i < lines.GetCount(); ++i)
+        if (lines.RefAt(i) <= lines.RefAt(i - 1)) return false;
+    return true;
+}
+
+void TakeEntriesAt(qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines,
+                   ClipObjs& objs) {
+    // Room first: once an entry is taken, adding its object cannot fail.
+    objs.SetCapacity(objs.GetCount() + lines.GetCount());
+    qvl_CUtilStr* const data = entries.GetData();
+    const int32_t had = objs.GetCount();
+    try {
+        for (int32_t i = 0; i < lines.GetCount(); ++i) {
+            // The string moves into the object only once its room is made.
+            objs.InsertBack(qvl_CUtilPtr<qvl_CGuiInterfDataStr>(
+                new qvl_CGuiInterfDataStr(std::move(data[lines.RefAt(i)]))));
+        }
+    } catch (...) {
+        for (int32_t i = had; i < objs.GetCount(); ++i)
+            data[lines.RefAt(i - had)] = objs.RefAt(i)->GetStr();
+        objs.RemoveAt(had, objs.GetCount() - had);
+        throw;
+    }
+}
+
+void PutEntriesBack(qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines,
+                    const ClipObjs& objs) {
+    qvl_CUtilStr* const data = entries.GetData();
+    for (int32_t i = 0; i < objs.GetCount() && i < lines.GetCount(); ++i)
+        data[lines.RefAt(i)] = objs.RefAt(i)->GetStr();
+}
+
 void RemoveLines(qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines) {
     // One pass: the lines are ascending, so every kept entry moves down over
     // the removed ones before it, and each entry moves at most once, however
