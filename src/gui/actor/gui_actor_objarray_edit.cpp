@@ -30,20 +30,21 @@ bool AreAscending(const qvl_CUtilArray<int32_t>& lines) {
 
 void TakeEntriesAt(qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines,
                    ClipObjs& objs) {
-    // Room first: once an entry is taken, adding its object cannot fail.
-    objs.SetCapacity(objs.GetCount() + lines.GetCount());
-    qvl_CUtilStr* const data = entries.GetData();
+    // The slots first: once an entry is taken, keeping its object cannot fail.
     const int32_t had = objs.GetCount();
+    const int32_t count = lines.GetCount();
+    objs.InsertEmptyAt(had, count);
+    qvl_CUtilPtr<qvl_CGuiInterfDataStr>* const slots = objs.GetData() + had;
+    qvl_CUtilStr* const data = entries.GetData();
+    int32_t made = 0;
     try {
-        for (int32_t i = 0; i < lines.GetCount(); ++i) {
-            // The string moves into the object only once its room is made.
-            objs.InsertBack(qvl_CUtilPtr<qvl_CGuiInterfDataStr>(
-                new qvl_CGuiInterfDataStr(std::move(data[lines.RefAt(i)]))));
-        }
+        // The string moves into the object only once the object's memory
+        // is there.
+        for (; made < count; ++made)
+            slots[made] = new qvl_CGuiInterfDataStr(std::move(data[lines.RefAt(made)]));
     } catch (...) {
-        for (int32_t i = had; i < objs.GetCount(); ++i)
-            data[lines.RefAt(i - had)] = objs.RefAt(i)->GetStr();
-        objs.RemoveAt(had, objs.GetCount() - had);
+        for (int32_t i = 0; i < made; ++i) data[lines.RefAt(i)] = slots[i]->GetStr();
+        objs.RemoveAt(had, count);
         throw;
     }
 }

@@ -37,10 +37,11 @@ bool AreAscending(const qvl_CUtilArray<int32_t>& lines);
 using ClipObjs = qvl_CUtilArray<qvl_CUtilPtr<qvl_CGuiInterfDataStr>>;
 
 // For a cut of lines (inside the entries, ascending without repeats): makes
-// objs the clipboard objects of their entries, each taking its entry over
-// instead of sharing it, so that no string's body is written; the entries'
-// places are left empty for the removal. Should an object fail to be made,
-// the entries taken are put back before the failure goes on.
+// objs (empty before) the clipboard objects of their entries, each taking
+// its entry over instead of sharing it, so that no string's body is
+// written; the entries' places are left empty for the removal. Should an
+// object fail to be made, the entries taken are put back before the failure
+// goes on.
 void TakeEntriesAt(qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines,
                    ClipObjs& objs);
 // Puts the strings of objs (made by TakeEntriesAt from the same lines) back
