@@ -110,6 +110,18 @@ struct Editor {
         event.SetEventObject(list);
         list->ProcessWindowEvent(event);
     }
+    // The field holds names and the list shows them, as after the editor
+    // showed an object whose field holds them.
+    void Show(const qvl_CUtilArray<qvl_CUtilStr>& names) {
+        qvl_CUtilSnkField* field = data->FindField("targets");
+        if (!field) {
+            const qvl_CUtilPtr<qvl_CUtilSnkField> made(new qvl_CUtilSnkField("targets"));
+            data->AddField(made.Get());
+            field = made.Get();
+        }
+        field->m_strs = names;
+        list->LoadList(names);
+    }
     void SelectNone() { list->SetItemState(-1, 0, wxLIST_STATE_SELECTED); }
     void Select(long line) {
         list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -138,7 +150,7 @@ void CutSelected(benchmark::State& state, int n, long expectCut, SelectLines sel
     const qvl_CUtilArray<qvl_CUtilStr> names = Names(n);
     for (auto _ : state) {
         state.PauseTiming();
-        editor.list->LoadList(names);
+        editor.Show(names);
         editor.SelectNone();
         selectLines(editor);
         editor.owner.Clear();
@@ -166,11 +178,12 @@ BENCHMARK(BM_ObjArrayCutEveryTenth)
 
 // The data work of the same cut with no list and no component: the lines
 // found by one pass over a flag per entry (as the list's selection mirror
-// does), the old clipboard objects released and one new object per cut
-// entry, the one-pass removal, and the kept names copied into the field as
-// the commit does. Setup (the entries, their flags and the clipboard left by
-// the cut before) is outside the timing, as in BM_ObjArrayCutEveryTenth; the
-// counts are checked. It shows how much of the cut's growth is memory's.
+// does), the old clipboard objects released and one new object taking over
+// each cut entry, the one-pass removal, and the kept names written into the
+// field as the commit does. Setup (the entries, the field holding them,
+// their flags and the clipboard left by the cut before) is outside the
+// timing, as in BM_ObjArrayCutEveryTenth; the counts are checked. It shows
+// how much of the cut's growth is memory's.
 void BM_ObjArrayCutDataAlone(benchmark::State& state) {
     const int n = int(state.range(0));
     const int cut = (n + 9) / 10;
@@ -180,28 +193,29 @@ void BM_ObjArrayCutDataAlone(benchmark::State& state) {
     for (int line = 0; line < n; line += 10) flags.GetData()[line] = 1;
     BenchEnv env;
     qvl_CUtilArray<qvl_CUtilStr> entries;
-    qvl_CUtilArray<qvl_CUtilStr> field = names;
+    const qvl_CUtilPtr<qvl_CUtilSnkField> field(new qvl_CUtilSnkField("targets"));
     for (auto _ : state) {
         state.PauseTiming();
         entries = names;
+        field->m_strs = names;
         state.ResumeTiming();
         env.EnvClipClear();
         qvl_CUtilArray<int32_t> lines;
         lines.SetCapacity(cut);
         for (int32_t line = 0; line < n; ++line)
             if (flags.RefAt(line)) lines.InsertBack(line);
-        qvl_CUtilArray<qvl_CUtilStr> strings;
-        qvl_GuiActorObjArrayEdit::AppendEntriesAt(entries, lines, strings);
-        for (int32_t i = 0; i < strings.GetCount(); ++i) {
-            const qvl_CUtilPtr<qvl_CGuiInterfDataStr> obj(
-                new qvl_CGuiInterfDataStr(strings.RefAt(i)));
-            env.EnvClipAppendStr(obj.Get());
+        qvl_GuiActorObjArrayEdit::CheckLines(entries, lines);
+        if (!qvl_GuiActorObjArrayEdit::AreAscending(lines)) state.SkipWithError("lines");
+        {
+            qvl_GuiActorObjArrayEdit::ClipObjs objs;
+            qvl_GuiActorObjArrayEdit::TakeEntriesAt(entries, lines, objs);
+            for (int32_t i = 0; i < objs.GetCount(); ++i) env.EnvClipAppendStr(objs.RefAt(i).Get());
         }
         qvl_GuiActorObjArrayEdit::RemoveLines(entries, lines);
-        field = entries;
-        benchmark::DoNotOptimize(field.GetData());
+        qvl_CUtilSnkAccess::SetStrArray(field.Get(), entries);
+        benchmark::DoNotOptimize(field->m_strs.GetData());
     }
-    if (field.GetCount() != n - cut || long(env.clip.size()) != cut)
+    if (field->m_strs.GetCount() != n - cut || long(env.clip.size()) != cut)
         state.SkipWithError("the data work did not take every tenth entry");
     state.SetComplexityN(n);
 }

@@ -246,6 +246,61 @@ TEST_P(ObjArrayRemove, TakesExactlyTheSelectedLines) {
 INSTANTIATE_TEST_SUITE_P(Table, ObjArrayRemove, ::testing::ValuesIn(kRemoveCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A cut of many lines of a list with empty and repeated names puts on the
+// clipboard what a copy of the same lines puts there, and leaves in the list
+// and the field the lines not selected, in their order.
+struct CutCase {
+    const char* name;
+    std::vector<long> selected;
+};
+
+std::ostream& operator<<(std::ostream& os, const CutCase& c) { return os << c.name; }
+
+std::vector<long> AllOf25() {
+    std::vector<long> all;
+    for (long line = 0; line < 25; ++line) all.push_back(line);
+    return all;
+}
+
+const CutCase kCutCases[] = {
+    {"first", {0}},          {"last", {24}},     {"every_tenth", {0, 10, 20}},
+    {"a_run", {3, 4, 5, 6}}, {"all", AllOf25()}, {"empty_names_only", {0, 5, 7, 12}},
+};
+
+class ObjArrayCut : public ObjArrayList, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(ObjArrayCut, TakesWhatACopyTakesAndLeavesTheRestInListAndField) {
+    const CutCase& c = GetParam();
+    const Strs names = {"", "a", "b", "a", "c", "", "b"};
+    Strs entries, cut, kept, shown;
+    for (long line = 0; line < 25; ++line) {
+        const std::string& name = names[std::size_t(line) % names.size()];
+        entries.push_back(name);
+        const bool selected = std::count(c.selected.begin(), c.selected.end(), line) != 0;
+        (selected ? cut : kept).push_back(name);
+        if (!selected) shown.push_back(name.empty() ? "(empty)" : name);
+    }
+    h.CreateWith(entries);
+    h.Select({});
+    for (long line : c.selected)
+        h.list->SetItemState(line, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ASSERT_TRUE(h.SendMenu(CtxCmdCopy));
+    const Strs copied = h.env.ClipStrings();
+    EXPECT_EQ(copied, cut);
+
+    ASSERT_TRUE(h.SendMenu(CtxCmdCut));
+
+    EXPECT_EQ(h.env.ClipStrings(), copied);
+    EXPECT_EQ(h.Field(), kept.empty() ? Strs{"(missing)"} : kept);
+    EXPECT_EQ(h.Shown(), shown);
+    EXPECT_EQ(h.owner.Kinds(), "modified,updated");
+    for (const RecordingEnv::ClipItem& item : h.env.clip)
+        EXPECT_EQ(item.str->RefGetCount(), 1) << "the clipboard holds the only reference";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ObjArrayCut, ::testing::ValuesIn(kCutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the commands in detail -----------------------------------------------
 
 TEST_F(ObjArrayList, CutEmptiesTheClipboardThenCopiesInOrderAndNotifiesOnce) {

@@ -3,6 +3,7 @@
 // No list control, no display.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,62 @@ TEST(ObjArrayEditCopy, TakesTheEntriesOfTheLinesInOrder) {
         EXPECT_EQ(Strings(strings), expected);
     }
     EXPECT_EQ(Strings(entries), (Strs{"a", "b", "c", "d"}));
+}
+
+// A cut's strings taken over by their clipboard objects: the objects carry
+// what a copy of the lines would (the same bodies, no count added), and the
+// removal that follows leaves what it leaves after a copy. Names repeat and
+// include the empty one.
+TEST(ObjArrayEditTake, ObjectsCarryWhatACopyWouldAndTheRemovalLeavesTheSame) {
+    const Strs names = {"", "a", "b", "a", "c", "", "b", "d", "a", "e", "", "f"};
+    const std::vector<std::vector<int32_t>> selections = {
+        {0}, {11}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 10}, {3, 4, 5}, {0, 5, 10}, {}};
+    for (const std::vector<int32_t>& selection : selections) {
+        const qvl_CUtilArray<qvl_CUtilStr> original = MakeArray(names);
+        const qvl_CUtilArray<int32_t> lines = Lines(selection);
+        ASSERT_TRUE(edit::AreAscending(lines));
+        qvl_CUtilArray<qvl_CUtilStr> copied;
+        edit::AppendEntriesAt(original, lines, copied);
+        qvl_CUtilArray<qvl_CUtilStr> copyKept = original;
+        edit::RemoveLines(copyKept, lines);
+
+        qvl_CUtilArray<qvl_CUtilStr> entries = original;
+        edit::ClipObjs objs;
+        edit::TakeEntriesAt(entries, lines, objs);
+        ASSERT_EQ(objs.GetCount(), copied.GetCount());
+        for (int32_t i = 0; i < objs.GetCount(); ++i) {
+            EXPECT_EQ(objs.RefAt(i)->GetStr().GetBody(), copied.RefAt(i).GetBody()) << i;
+            EXPECT_TRUE(entries.RefAt(lines.RefAt(i)).IsEmpty()) << "taken, not shared: " << i;
+        }
+        edit::RemoveLines(entries, lines);
+        EXPECT_EQ(Strings(entries), Strings(copyKept));
+        for (int32_t i = 0; i < entries.GetCount(); ++i)
+            EXPECT_EQ(entries.RefAt(i).GetBody(), copyKept.RefAt(i).GetBody()) << i;
+    }
+    EXPECT_FALSE(edit::AreAscending(Lines({1, 1})));
+    EXPECT_FALSE(edit::AreAscending(Lines({2, 1})));
+}
+
+// An object that cannot be made, or a clipboard that fails, leaves every
+// entry in its place: the ones taken before are put back.
+TEST(ObjArrayEditTake, AFailureMidwayPutsEveryEntryBack) {
+    const Strs names = {"a", "b", "c", "d", "e"};
+    for (int64_t madeBefore : {0, 1, 2}) {
+        AllocCounter counter;
+        qvl_CUtilArray<qvl_CUtilStr> entries = MakeArray(names);
+        const qvl_CUtilArray<int32_t> lines = Lines({0, 2, 4});
+        edit::ClipObjs objs;
+        counter.FailObjectsAfter(madeBefore);
+        EXPECT_THROW(edit::TakeEntriesAt(entries, lines, objs), std::bad_alloc) << madeBefore;
+        EXPECT_EQ(Strings(entries), names) << madeBefore;
+        EXPECT_EQ(objs.GetCount(), 0) << madeBefore;
+    }
+    qvl_CUtilArray<qvl_CUtilStr> entries = MakeArray(names);
+    const qvl_CUtilArray<int32_t> lines = Lines({1, 3});
+    edit::ClipObjs objs;
+    edit::TakeEntriesAt(entries, lines, objs);
+    edit::PutEntriesBack(entries, lines, objs);
+    EXPECT_EQ(Strings(entries), names);
 }
 
 TEST(ObjArrayEditCopy, ALineOutsideTheEntriesIsRefused) {

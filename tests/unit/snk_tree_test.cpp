@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "chunk_util.h"
 #include "quorvel/util_snk.h"
@@ -346,6 +347,92 @@ TEST(SnkAccess, FieldsAndTheirStrings) {
     qvl_CUtilSnkAccess::SetStr(nullptr, qvl_CUtilStr("nowhere"));
     qvl_CUtilSnkAccess::SetStrArray(nullptr, MakeArray({"nowhere"}));
     EXPECT_EQ(Dump(data.Get()), "one=[x,,x]; none=[]; many=[only]; sub=[]{x=[]}; mixed=[s]{x=[]}");
+}
+
+// A field rewritten with a list made from its own strings, as a component
+// writes its list after a change: what the field holds and every body's
+// count end as a plain assignment leaves them, whatever was removed,
+// changed, moved or added. Entries are indices into a pool whose texts
+// repeat in separate bodies ("a" twice) and include the empty string;
+// indices from 100 are strings new to the field.
+struct StrArrayCase {
+    const char* name;
+    std::vector<int> had;
+    std::vector<int> values;
+};
+
+std::vector<int> EveryTenthOf25Removed() {
+    std::vector<int> kept;
+    for (int i = 0; i < 25; ++i)
+        if (i % 10 != 0) kept.push_back(i % 7);
+    return kept;
+}
+
+std::vector<int> Of25() {
+    std::vector<int> all;
+    for (int i = 0; i < 25; ++i) all.push_back(i % 7);
+    return all;
+}
+
+TEST(SnkAccess, SetStrArrayEndsAsAPlainAssignmentWithItsCounts) {
+    const StrArrayCase cases[] = {
+        {"every tenth removed", Of25(), EveryTenthOf25Removed()},
+        {"first removed", {1, 2, 3, 4}, {2, 3, 4}},
+        {"last removed", {1, 2, 3, 4}, {1, 2, 3}},
+        {"all removed", {1, 2, 0, 3}, {}},
+        {"a run removed", {1, 2, 3, 4, 5, 6}, {1, 5, 6}},
+        {"nothing changed", {1, 0, 2, 0}, {1, 0, 2, 0}},
+        {"empty strings removed", {0, 1, 0, 0, 2, 0}, {1, 0, 2}},
+        {"one of a repeated body removed", {1, 2, 1, 3, 1}, {1, 2, 3, 1}},
+        {"one of equal texts removed", {1, 5, 1, 5}, {1, 1, 5}},
+        {"one changed", {1, 2, 3}, {1, 100, 3}},
+        {"one removed, one changed", {1, 2, 3, 4, 6}, {1, 3, 101, 6}},
+        {"two swapped", {1, 2, 3, 4}, {2, 1, 3, 4}},
+        {"reversed and shortened", {1, 2, 3, 4}, {4, 3, 2}},
+        {"a repeat moved to the front", {2, 3, 1, 1}, {1, 2, 3}},
+        {"all new and fewer", {1, 2, 3}, {100, 101}},
+        {"one added", {1, 2}, {1, 100, 2}},
+        {"from nothing", {}, {1, 2}},
+        {"nothing to nothing", {}, {}},
+    };
+    // Pool texts: 0 is the empty string (no body); 1 and 5 are equal texts.
+    const qvl_CUtilArray<qvl_CUtilStr> pool = MakeArray({"", "a", "b", "c", "d", "a", "e"});
+    const qvl_CUtilArray<qvl_CUtilStr> fresh = MakeArray({"x", "y"});
+    const auto str = [&](int index) -> const qvl_CUtilStr& {
+        return index >= 100 ? fresh.RefAt(index - 100) : pool.RefAt(index);
+    };
+    const auto arrayOf = [&](const std::vector<int>& indices) {
+        qvl_CUtilArray<qvl_CUtilStr> out;
+        for (int index : indices) out.InsertBack(str(index));
+        return out;
+    };
+    const auto count = [](const qvl_CUtilStr& s) {
+        return s.IsEmpty() ? 0 : s.GetBody()->m_refCnt;
+    };
+    for (const StrArrayCase& c : cases) {
+        const qvl_CUtilPtr<qvl_CUtilSnkField> field(new qvl_CUtilSnkField(qvl_CUtilStr("f")));
+        field->m_strs = arrayOf(c.had);
+        const qvl_CUtilArray<qvl_CUtilStr> values = arrayOf(c.values);
+        // Each body's count after: one owner less per place the field held
+        // it, one more per place values holds it.
+        std::vector<int> expected;
+        for (int index : {1, 2, 3, 4, 5, 6, 100, 101}) {
+            int n = count(str(index));
+            for (int had : c.had) n -= had == index;
+            for (int value : c.values) n += value == index;
+            expected.push_back(n);
+        }
+
+        qvl_CUtilSnkAccess::SetStrArray(field.Get(), values);
+
+        ASSERT_EQ(field->m_strs.GetCount(), values.GetCount()) << c.name;
+        for (int32_t i = 0; i < values.GetCount(); ++i)
+            EXPECT_EQ(field->m_strs.RefAt(i).GetBody(), values.RefAt(i).GetBody())
+                << c.name << ", place " << i;
+        std::vector<int> counts;
+        for (int index : {1, 2, 3, 4, 5, 6, 100, 101}) counts.push_back(count(str(index)));
+        EXPECT_EQ(counts, expected) << c.name;
+    }
 }
 
 TEST(SnkWork, FieldHasInfoAndIsFieldEqual) {

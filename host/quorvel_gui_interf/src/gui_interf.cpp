@@ -1,10 +1,12 @@
 #include "quorvel/gui_interf.h"
 
 #include <cstring>
+#include <utility>
 
 #include <wx/strconv.h>
 
 qvl_CGuiInterfDataStr::qvl_CGuiInterfDataStr(const qvl_CUtilStr& str) : m_str(str) {}
+qvl_CGuiInterfDataStr::qvl_CGuiInterfDataStr(qvl_CUtilStr&& str) noexcept : m_str(std::move(str)) {}
 qvl_CGuiInterfDataStr::~qvl_CGuiInterfDataStr() = default;
 
 qvl_CGuiInterfEnv::~qvl_CGuiInterfEnv() = default;

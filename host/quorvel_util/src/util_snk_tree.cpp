@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "quorvel/util_snk.h"
 
@@ -362,10 +363,61 @@ void qvl_CUtilSnkAccess::GetStrArray(qvl_CUtilArray<qvl_CUtilStr>& values,
         values.InsertBack(field->m_strs.RefAt(i));
 }
 
+namespace {
+
+// Makes strs hold values, which are no more than strs holds, keeping the
+// strings that values shares with strs in the order both hold them without
+// counting their bodies anew.
+//
+// A component writes its whole list after every change, most often the list
+// it read with a few entries removed. The plain assignment adds a count to
+// every body of values and drops one from every body it replaces: two writes
+// to each body, one cache line each, for bodies that end where they began.
+// Here a string whose body is the one values holds at that place is moved
+// down instead, and only the strings that go or change touch their bodies.
+// At most strs.count - values.count strings are passed over as removed; any
+// further difference is assigned in place, so a list that is no shortened
+// copy costs what the plain assignment would. Every body held by values is
+// counted there as well, so none is freed on the way.
+void AssignKeepingBodies(qvl_CUtilArray<qvl_CUtilStr>& strs,
+                         const qvl_CUtilArray<qvl_CUtilStr>& values) {
+    const int32_t had = strs.GetCount();
+    const int32_t count = values.GetCount();
+    qvl_CUtilStr* const data = strs.GetData();
+    const qvl_CUtilStr* const wanted = values.GetData();
+    int32_t removable = had - count;
+    int32_t read = 0;
+    // Every slot below read has been moved from or released: empty.
+    for (int32_t write = 0; write < count; ++write) {
+        qvl_CUtilStrEntry* const body = wanted[write].GetBody();
+        while (removable > 0 && data[read].GetBody() != body) {
+            data[read] = qvl_CUtilStr();
+            ++read;
+            --removable;
+        }
+        if (data[read].GetBody() == body) {
+            if (read != write) data[write] = std::move(data[read]);
+        } else {
+            data[read] = qvl_CUtilStr();
+            data[write] = wanted[write];
+        }
+        ++read;
+    }
+    // The strings past the last kept one go (those not yet released).
+    strs.RemoveAt(count, had - count);
+}
+
+}  // namespace
+
 void qvl_CUtilSnkAccess::SetStrArray(qvl_CUtilSnkField* field,
                                      const qvl_CUtilArray<qvl_CUtilStr>& values) {
     if (!field) return;
-    field->m_strs = values;
+    // A longer list needs more room: the plain assignment grows the storage.
+    if (&field->m_strs == &values || values.GetCount() > field->m_strs.GetCount()) {
+        field->m_strs = values;
+        return;
+    }
+    AssignKeepingBodies(field->m_strs, values);
 }
 
 // ---- comparisons ----------------------------------------------------------

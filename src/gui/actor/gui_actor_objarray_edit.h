@@ -6,7 +6,9 @@
 #pragma once
 #include <cstdint>
 
+#include "quorvel/gui_interf.h"
 #include "quorvel/util_array.h"
+#include "quorvel/util_ptr.h"
 #include "quorvel/util_str.h"
 
 namespace qvl_GuiActorObjArrayEdit {
@@ -23,6 +25,29 @@ int PosAfter(int32_t count, int sel);
 // Appends the entries of lines, in the order of lines.
 void AppendEntriesAt(const qvl_CUtilArray<qvl_CUtilStr>& entries,
                      const qvl_CUtilArray<int32_t>& lines, qvl_CUtilArray<qvl_CUtilStr>& strings);
+
+// Raises qvl_CUtilArrayOutOfRange, as GetAt does, for the first of lines
+// outside the entries; lines all inside pass.
+void CheckLines(const qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines);
+
+// Whether lines ascend without repeats, as a selection's do.
+bool AreAscending(const qvl_CUtilArray<int32_t>& lines);
+
+// Clipboard objects, one for the entry of each of lines, in their order.
+using ClipObjs = qvl_CUtilArray<qvl_CUtilPtr<qvl_CGuiInterfDataStr>>;
+
+// For a cut of lines (inside the entries, ascending without repeats): makes
+// objs (empty before) the clipboard objects of their entries, each taking
+// its entry over instead of sharing it, so that no string's body is
+// written; the entries' places are left empty for the removal. Should an
+// object fail to be made, the entries taken are put back before the failure
+// goes on.
+void TakeEntriesAt(qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines,
+                   ClipObjs& objs);
+// Puts the strings of objs (made by TakeEntriesAt from the same lines) back
+// into the entries' places.
+void PutEntriesBack(qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines,
+                    const ClipObjs& objs);
 
 // Removes the entries of lines, which ascend as a selection does; a line
 // outside the entries, repeated, or below the one before it removes nothing

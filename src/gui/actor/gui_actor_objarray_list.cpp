@@ -593,11 +593,6 @@ void qvl_CGuiActorObjArrayList::RemoveLines(const qvl_CUtilArray<int32_t>& lines
     NotifyChange();
 }
 
-void qvl_CGuiActorObjArrayList::AppendEntriesAt(const qvl_CUtilArray<int32_t>& lines,
-                                                qvl_CUtilArray<qvl_CUtilStr>& strings) const {
-    qvl_GuiActorObjArrayEdit::AppendEntriesAt(m_entries, lines, strings);
-}
-
 void qvl_CGuiActorObjArrayList::CopySelected(bool cut) {
     if (!m_env) return;
     // Emptied first, also when nothing turns out to be selected.
@@ -605,16 +600,42 @@ void qvl_CGuiActorObjArrayList::CopySelected(bool cut) {
     // The selection is walked once, for the copy and for the cut alike.
     qvl_CUtilArray<int32_t> lines;
     SelectedLines(lines);
-    qvl_CUtilArray<qvl_CUtilStr> strings;
-    AppendEntriesAt(lines, strings);
-    if (strings.IsEmpty()) return;
-    for (int32_t i = 0; i < strings.GetCount(); ++i) {
-        // The clipboard takes its own reference; ours ends with the loop step.
-        const qvl_CUtilPtr<qvl_CGuiInterfDataStr> obj(new qvl_CGuiInterfDataStr(strings.RefAt(i)));
+    if (lines.IsEmpty()) return;
+    // A line outside the entries is refused before the clipboard gets any.
+    qvl_GuiActorObjArrayEdit::CheckLines(m_entries, lines);
+    if (cut && qvl_GuiActorObjArrayEdit::AreAscending(lines)) {
+        MoveToClipboard(lines);
+        RemoveLines(lines);
+        return;
+    }
+    for (int32_t i = 0; i < lines.GetCount(); ++i) {
+        // Made from the entry itself: the count the object adds is the one
+        // write to the string's body (a copy in between would add and drop
+        // one more, a cache line each once many are cut). The clipboard
+        // takes its own reference; ours ends with the loop step.
+        const qvl_CUtilPtr<qvl_CGuiInterfDataStr> obj(
+            new qvl_CGuiInterfDataStr(m_entries.RefAt(lines.RefAt(i))));
         m_env->EnvClipAppendStr(obj.Get());
     }
     // Nothing has changed the selection since the walk.
     if (cut) RemoveLines(lines);
+}
+
+void qvl_CGuiActorObjArrayList::MoveToClipboard(const qvl_CUtilArray<int32_t>& lines) {
+    // The strings cut are taken over by their objects, not shared: the
+    // commit that follows releases the field's count on each, and that is
+    // the only write to their bodies (a shared copy would add a count, and
+    // the removal drop it, a cache line each when 100,000s of lines go).
+    qvl_GuiActorObjArrayEdit::ClipObjs objs;
+    qvl_GuiActorObjArrayEdit::TakeEntriesAt(m_entries, lines, objs);
+    try {
+        for (int32_t i = 0; i < objs.GetCount(); ++i) m_env->EnvClipAppendStr(objs.RefAt(i).Get());
+    } catch (...) {
+        // The list stays as it was; the clipboard keeps what it took, as
+        // after a copy that failed there.
+        qvl_GuiActorObjArrayEdit::PutEntriesBack(m_entries, lines, objs);
+        throw;
+    }
 }
 
 void qvl_CGuiActorObjArrayList::PasteEntries(int pos) {

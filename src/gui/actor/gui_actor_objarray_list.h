@@ -131,9 +131,9 @@ private:
     // lines before to the ascending lines after, of as many; the cursor line
     // goes with its entry.
     void MoveSelection(const qvl_CUtilArray<int32_t>& before, const qvl_CUtilArray<int32_t>& after);
-    // Appends the entries of these lines, in their order.
-    void AppendEntriesAt(const qvl_CUtilArray<int32_t>& lines,
-                         qvl_CUtilArray<qvl_CUtilStr>& strings) const;
+    // Hands the entries of these ascending lines over to the clipboard for a
+    // cut, leaving their places empty; on a failure they are put back.
+    void MoveToClipboard(const qvl_CUtilArray<int32_t>& lines);
     // Removes the entries of these ascending lines, then notifies.
     void RemoveLines(const qvl_CUtilArray<int32_t>& lines);
     // Whether the entry of line is too long to show whole (and to edit).

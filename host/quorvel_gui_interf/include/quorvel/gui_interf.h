@@ -35,6 +35,8 @@ class QVL_API qvl_CGuiInterfDataStr : public qvl_CUtilPtrBase {
 public:
     /// Carries a shared copy of str.
     explicit qvl_CGuiInterfDataStr(const qvl_CUtilStr& str);
+    /// Carries str, taken over; str is left empty.
+    explicit qvl_CGuiInterfDataStr(qvl_CUtilStr&& str) noexcept;
     /// Run when the last counted reference is released.
     ~qvl_CGuiInterfDataStr() override;
     /// The string carried.
