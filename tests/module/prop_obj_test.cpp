@@ -927,6 +927,15 @@ protected:
             [&] { return ComboPopupShown(combo) && ComboPopupEntries(combo) == entries; });
     }
 
+    // A real click into the combo's text field, near its left end.
+    void ClickIntoField() {
+        const int middle = combo->GetSize().y / 2;
+        wxUIActionSimulator sim;
+        sim.MouseMove(combo->ClientToScreen(wxPoint(middle, middle)));
+        Pump();
+        sim.MouseClick();
+    }
+
     // A real click on entry i of the dropped-down list.
     bool ClickEntry(int i) {
         const wxPoint at = ComboPopupEntryCentre(combo, i);
@@ -1116,9 +1125,7 @@ TEST_F(PropObjDropDown, ItsRowsAnswerAsWxWidgetsOwnItemsAfterAFillAndARefill) {
 
     // A real focus gain, a click into the text field, fills the list.
     wxUIActionSimulator sim;
-    sim.MouseMove(combo->ClientToScreen(wxPoint(combo->GetSize().y / 2, combo->GetSize().y / 2)));
-    Pump();
-    sim.MouseClick();
+    ClickIntoField();
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == combo; }));
     Pump();
     expectItems(names);
@@ -1159,9 +1166,7 @@ TEST_F(PropObjDropDown, ItsRowsAnswerAsWxWidgetsOwnItemsAfterAFillAndARefill) {
     owner->Clear();
     elsewhere->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == elsewhere; }));
-    sim.MouseMove(combo->ClientToScreen(wxPoint(combo->GetSize().y / 2, combo->GetSize().y / 2)));
-    Pump();
-    sim.MouseClick();
+    ClickIntoField();
     ASSERT_TRUE(WaitFor([&] { return combo->GetCount() == unsigned(more.size()); }));
     Pump();
     expectItems(more);
@@ -1201,9 +1206,7 @@ TEST_F(PropObjDropDown, AFocusGainAndADropDownEachFillOnce) {
     Open(Data("beta"));
     // A click into the text field is a focus gain: one fill.
     wxUIActionSimulator sim;
-    sim.MouseMove(combo->ClientToScreen(wxPoint(combo->GetSize().y / 2, combo->GetSize().y / 2)));
-    Pump();
-    sim.MouseClick();
+    ClickIntoField();
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == combo; }));
     Pump();
     EXPECT_EQ(Items(combo), (std::vector<std::string>{"alpha", "beta"}));
