@@ -133,6 +133,15 @@ private:
     int m_turn = 0;
 };
 
+// Every load showed all rows and stored the table without a word.
+void CheckLoads(benchmark::State& state, Editor& editor,
+                const qvl_CUtilPtr<qvl_CUtilSnkChunk>& data, int rows) {
+    if (editor.grid->GetNumberRows() != rows || !editor.owner.events.empty() ||
+        data->FindField("dispatch")->m_chunks.GetCount() != rows / 2)
+        state.SkipWithError("the load did not show every row and store the table silently");
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
 void BM_DispatchLoad(benchmark::State& state) {
     const int rows = int(state.range(0));
     Editor editor;
@@ -140,10 +149,7 @@ void BM_DispatchLoad(benchmark::State& state) {
     // The first load rewrites the table in the grid's form, which is the
     // form it had already: every later load does the same work.
     for (auto _ : state) editor.prop->DepSetChunk(data.Get());
-    if (editor.grid->GetNumberRows() != rows || !editor.owner.events.empty() ||
-        data->FindField("dispatch")->m_chunks.GetCount() != rows / 2)
-        state.SkipWithError("the load did not show every row and store the table silently");
-    state.SetItemsProcessed(state.iterations() * rows);
+    CheckLoads(state, editor, data, rows);
 }
 BENCHMARK(BM_DispatchLoad)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
@@ -160,10 +166,7 @@ void BM_DispatchLoadCold(benchmark::State& state) {
         caches.Empty(state);
         editor.prop->DepSetChunk(data.Get());
     }
-    if (editor.grid->GetNumberRows() != rows || !editor.owner.events.empty() ||
-        data->FindField("dispatch")->m_chunks.GetCount() != rows / 2)
-        state.SkipWithError("the load did not show every row and store the table silently");
-    state.SetItemsProcessed(state.iterations() * rows);
+    CheckLoads(state, editor, data, rows);
 }
 BENCHMARK(BM_DispatchLoadCold)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
