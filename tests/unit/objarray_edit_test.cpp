@@ -157,21 +157,24 @@ TEST(ObjArrayEditRemove, RemovedStringsHeldOnlyByTheListAreFreed) {
     EXPECT_EQ(counter.Counts().LiveArrays(), 0);
 }
 
-TEST(ObjArrayEditCopy, TakesTheEntriesOfTheLinesInOrder) {
-    const qvl_CUtilArray<qvl_CUtilStr> entries = MakeArray({"a", "b", "c", "d"});
+TEST(ObjArrayEditTake, TakesTheEntriesOfTheLinesInOrderAfterTheObjectsThere) {
+    const Strs names = {"a", "b", "c", "d"};
     const struct {
         std::vector<int32_t> lines;
-        Strs copied;
+        Strs taken;
     } cases[] = {
         {{}, {}}, {{0, 2}, {"a", "c"}}, {{3}, {"d"}}, {{0, 1, 2, 3}, {"a", "b", "c", "d"}}};
     for (const auto& c : cases) {
-        qvl_CUtilArray<qvl_CUtilStr> strings = MakeArray({"kept"});
-        edit::AppendEntriesAt(entries, Lines(c.lines), strings);
+        qvl_CUtilArray<qvl_CUtilStr> entries = MakeArray(names);
+        edit::ClipObjs objs;
+        objs.InsertBack(qvl_CUtilPtr<qvl_CGuiInterfDataStr>(new qvl_CGuiInterfDataStr("kept")));
+        edit::TakeEntriesAt(entries, Lines(c.lines), objs);
+        qvl_CUtilArray<qvl_CUtilStr> got;
+        for (int32_t i = 0; i < objs.GetCount(); ++i) got.InsertBack(objs.RefAt(i)->GetStr());
         Strs expected{"kept"};
-        expected.insert(expected.end(), c.copied.begin(), c.copied.end());
-        EXPECT_EQ(Strings(strings), expected);
+        expected.insert(expected.end(), c.taken.begin(), c.taken.end());
+        EXPECT_EQ(Strings(got), expected);
     }
-    EXPECT_EQ(Strings(entries), (Strs{"a", "b", "c", "d"}));
 }
 
 // A cut's strings taken over by their clipboard objects: the objects carry
@@ -187,7 +190,7 @@ TEST(ObjArrayEditTake, ObjectsCarryWhatACopyWouldAndTheRemovalLeavesTheSame) {
         const qvl_CUtilArray<int32_t> lines = Lines(selection);
         ASSERT_TRUE(edit::AreAscending(lines));
         qvl_CUtilArray<qvl_CUtilStr> copied;
-        edit::AppendEntriesAt(original, lines, copied);
+        for (int32_t line : selection) copied.InsertBack(original.RefAt(line));
         qvl_CUtilArray<qvl_CUtilStr> copyKept = original;
         edit::RemoveLines(copyKept, lines);
 
@@ -232,8 +235,9 @@ TEST(ObjArrayEditTake, AFailureMidwayPutsEveryEntryBack) {
 
 TEST(ObjArrayEditCopy, ALineOutsideTheEntriesIsRefused) {
     const qvl_CUtilArray<qvl_CUtilStr> entries = MakeArray({"a"});
-    qvl_CUtilArray<qvl_CUtilStr> strings;
-    EXPECT_THROW(edit::AppendEntriesAt(entries, Lines({1}), strings), qvl_CUtilArrayOutOfRange);
+    EXPECT_NO_THROW(edit::CheckLines(entries, Lines({0})));
+    EXPECT_THROW(edit::CheckLines(entries, Lines({0, 1})), qvl_CUtilArrayOutOfRange);
+    EXPECT_THROW(edit::CheckLines(entries, Lines({-1})), qvl_CUtilArrayOutOfRange);
 }
 
 }  // namespace

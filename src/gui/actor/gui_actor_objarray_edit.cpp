@@ -8,12 +8,6 @@ int PosBefore(int32_t count, int sel) { return count == 0 ? 0 : sel; }
 
 int PosAfter(int32_t count, int sel) { return count == 0 ? 0 : sel + 1; }
 
-void AppendEntriesAt(const qvl_CUtilArray<qvl_CUtilStr>& entries,
-                     const qvl_CUtilArray<int32_t>& lines, qvl_CUtilArray<qvl_CUtilStr>& strings) {
-    for (int32_t i = 0; i < lines.GetCount(); ++i)
-        strings.InsertBack(entries.GetAt(lines.RefAt(i)));
-}
-
 void CheckLines(const qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines) {
     const int32_t count = entries.GetCount();
     for (int32_t i = 0; i < lines.GetCount(); ++i) {

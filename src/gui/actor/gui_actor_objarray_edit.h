@@ -22,10 +22,6 @@ int PosBefore(int32_t count, int sel);
 // selection.
 int PosAfter(int32_t count, int sel);
 
-// Appends the entries of lines, in the order of lines.
-void AppendEntriesAt(const qvl_CUtilArray<qvl_CUtilStr>& entries,
-                     const qvl_CUtilArray<int32_t>& lines, qvl_CUtilArray<qvl_CUtilStr>& strings);
-
 // Raises qvl_CUtilArrayOutOfRange, as GetAt does, for the first of lines
 // outside the entries; lines all inside pass.
 void CheckLines(const qvl_CUtilArray<qvl_CUtilStr>& entries, const qvl_CUtilArray<int32_t>& lines);
