@@ -1825,6 +1825,52 @@ TEST_F(PropDispatch, ALoadOverTheRowsShownShowsReportsAndStoresWhatAFreshGridDoe
     }
 }
 
+TEST_F(PropDispatch, AReportWhoseHandlerChangesTheDataTableReadsNothingItFreed) {
+    // The code a report reaches may drop the entries of the table being
+    // loaded, or the fields of the entry being read: the load goes on with
+    // what is left and reads no freed string.
+    const auto table = [](const qvl_CUtilPtr<qvl_CUtilSnkChunk>& chunk) {
+        return chunk->FindField("dispatch");
+    };
+    const struct {
+        const char* name;
+        Strs rows;
+        std::function<void(qvl_CUtilSnkField*)> meddle;
+        Strs shown;  // "cmd|target", each cut to 8 bytes
+    } cases[] = {
+        {"the table emptied at a long command's report",
+         {"A t1", "L t2", "C t3", "D t4"},
+         [](qvl_CUtilSnkField* t) { t->m_chunks.Reset(); },
+         {"A|t1", "yyyyyyyy|t2"}},
+        {"the entry's fields dropped at its long command's report",
+         {"A t1", "L t2", "C t3"},
+         [](qvl_CUtilSnkField* t) {
+             static_cast<qvl_CUtilSnkChunk*>(t->m_chunks.FetchAt(1))->m_fields.Reset();
+         },
+         {"A|t1", "yyyyyyyy|t2", "C|t3"}},
+        {"the table emptied at the extractor's report",
+         {"A t1", "!", "C t3"},
+         [](qvl_CUtilSnkField* t) { t->m_chunks.Reset(); },
+         {"A|t1", "A|t1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pool pool;
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk = pool.Make(c.rows);
+        Restart();
+        auto meddling = std::make_unique<MeddlingEnv>();
+        meddling->meddler.meddle = [&] { c.meddle(table(chunk)); };
+        env = std::move(meddling);
+        Open(chunk);
+        Strs shown;
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            shown.push_back(grid->GetCellValue(row, 0).utf8_string().substr(0, 8) + "|" +
+                            grid->GetCellValue(row, 1).utf8_string().substr(0, 8));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(env->handler.reports.size(), 1u) << "only the report that meddled";
+    }
+}
+
 TEST_F(PropDispatch, ATargetNameTooLongToShowIsNotOffered) {
     owner->refList = {"zeta", std::string(std::size_t(qvl_GuiActorLongValue::kShownLimit) + 1, 'n'),
                       "alpha"};

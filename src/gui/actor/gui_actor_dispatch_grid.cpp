@@ -223,7 +223,8 @@ void qvl_CGuiActorDispatchGrid::LoadField(qvl_CUtilSnkField* field) {
     // table, so none may be made.
     qvl_GuiActorDispatchMerge::KeepCheck keep;
     m_reports = 0;
-    for (int32_t i = 0; i < n; ++i)
+    // The count is read anew for each entry: a report may have dropped some.
+    for (int32_t i = 0; i < (field ? field->m_chunks.GetCount() : 0); ++i)
         total += ReadEntry(reading, field->ChunkAt(i), kMaxRows - rows.GetCount(), &keep);
     const bool whole = total <= kMaxRows;
     {
@@ -374,19 +375,25 @@ void qvl_CGuiActorDispatchGrid::ReportLongValues(Reading& reading, int32_t first
     // Once for each value shown, however many rows show it. A value the
     // grid holds already at the same place is not read when the grid holds
     // no long one: at a reload of the same table no string is touched.
-    qvl_CUtilMsgHandler* handler = Handler();
+    // The values are all found before the first report: the code a report
+    // reaches may free the entry whose lists are read here.
     const bool keptAreShort = !m_rows->MayHoldLong();
+    qvl_CUtilArray<qvl_CUtilStr> tooLong;
     const auto check = [&](const qvl_CUtilStr& value, int32_t row, int col) {
         if (keptAreShort && (reading.rows.RefAt(row).kept & (1u << col))) return;
-        if (!qvl_GuiActorLongValue::IsTooLong(value)) return;
-        Pin(reading);
-        ++m_reports;
-        qvl_GuiActorLongValue::ReportShortened(handler, value, m_descInfo);
+        if (qvl_GuiActorLongValue::IsTooLong(value)) tooLong.InsertBack(value);
     };
     for (int32_t c = 0; c < cmdsShown; ++c) check(cmds.RefAt(c), first + c * perCmd, kColCmd);
     for (int32_t t = 0; t < targetsShown && t < targets.GetCount(); ++t)
         check(targets.RefAt(t), first + t, kColTarget);
     check(newcmd, first, kColNewCmd);
+    if (tooLong.IsEmpty()) return;
+    Pin(reading);
+    qvl_CUtilMsgHandler* handler = Handler();
+    for (int32_t i = 0; i < tooLong.GetCount(); ++i) {
+        ++m_reports;
+        qvl_GuiActorLongValue::ReportShortened(handler, tooLong.RefAt(i), m_descInfo);
+    }
 }
 
 void qvl_CGuiActorDispatchGrid::InsertLoaded(int row, qvl_CUtilArray<LoadedRow>& rows) {
