@@ -36,11 +36,22 @@ TEST(HostileHostStrings, EveryByteValueSurvivesTheWayIntoAControlAndBack) {
     cases.push_back("\xf4\x90\x80\x80 past U+10FFFF");
     cases.push_back("caf\xc3\xa9 \xff\xfe mixed");
     cases.push_back("\xf4\x80\x80\x80 a private-use character itself");
+    cases.push_back("\xf7\xbf\xbf\xbf and \xf5\x80\x80\x80 past any plane");
+    cases.push_back("\xf8\x88\x80\x80\x80 and \xfc\x84\x80\x80\x80\x80 long forms");
+    cases.push_back("\xe0\x80\xaf and \xf0\x80\x80\xaf overlong");
+    cases.push_back("a\xed\xbf\xbf\xf4\x8f\xbf\xbf\xf4\x90\x80\x80z");
     for (const std::string& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c));
         EXPECT_EQ(RoundTrip(c), c);
-        EXPECT_FALSE(qvl_GuiInterfWxStrOfEngStr(qvl_CUtilStr(c.data(), c.size())).empty())
-            << "shown as nothing";
+        const wxString shown = qvl_GuiInterfWxStrOfEngStr(qvl_CUtilStr(c.data(), c.size()));
+        EXPECT_FALSE(shown.empty()) << "shown as nothing";
+        // Every character is one a control can show: no surrogate, nothing
+        // past U+10FFFF.
+        for (const wxUniChar ch : shown) {
+            const wxUint32 v = ch.GetValue();
+            EXPECT_TRUE(v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF)) << std::hex << v;
+        }
+        EXPECT_FALSE(shown.utf8_str().length() == 0) << "the toolkit is handed nothing";
     }
 }
 

@@ -73,11 +73,50 @@ const wxMBConvUTF8& BytesConv() {
     return conv;
 }
 
+// The character a byte that is no UTF-8 becomes (wxWidgets' own mapping).
+constexpr wxUint32 kBytePUA = 0x100000;
+
+// wxWidgets reads a four-byte form past U+10FFFF, and the three bytes of a
+// surrogate, as one character, which no control can show: converting it for
+// the toolkit asserts and gives nothing, and an edit of the control would
+// then lose the value. Such a lead byte is taken as a byte that is no UTF-8,
+// as every other one is, and so comes back as the same byte.
+bool IsUnshownLead(const unsigned char* p, const unsigned char* end) {
+    if (*p < 0xED) return false;
+    if (*p == 0xED) return p + 1 < end && p[1] >= 0xA0 && p[1] <= 0xBF;
+    if (*p == 0xF4) return p + 1 < end && p[1] >= 0x90;
+    return *p >= 0xF5;
+}
+
+const unsigned char* FindUnshownLead(const unsigned char* p, const unsigned char* end) {
+    for (; p < end; ++p)
+        if (IsUnshownLead(p, end)) return p;
+    return nullptr;
+}
+
 }  // namespace
 
 wxString qvl_GuiInterfWxStrOfEngStr(const qvl_CUtilStr& str) {
     if (str.IsEmpty()) return wxString();
-    return wxString(str.GetText(), BytesConv(), std::size_t(str.GetLen()));
+    const auto* text = reinterpret_cast<const unsigned char*>(str.GetText());
+    const unsigned char* end = text + str.GetLen();
+    const unsigned char* lead = FindUnshownLead(text, end);
+    if (!lead) return wxString(str.GetText(), BytesConv(), std::size_t(str.GetLen()));
+    // No UTF-8 sequence goes across a lead byte: the parts between them are
+    // read as ever.
+    wxString shown;
+    const unsigned char* from = text;
+    for (; lead; lead = FindUnshownLead(from, end)) {
+        if (lead > from)
+            shown += wxString(reinterpret_cast<const char*>(from), BytesConv(),
+                              std::size_t(lead - from));
+        shown += wxUniChar(kBytePUA + *lead);
+        from = lead + 1;
+    }
+    if (from < end)
+        shown +=
+            wxString(reinterpret_cast<const char*>(from), BytesConv(), std::size_t(end - from));
+    return shown;
 }
 
 qvl_CUtilStr qvl_GuiInterfEngStrOfWxStr(const wxString& str) {
