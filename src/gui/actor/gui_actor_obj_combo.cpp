@@ -2,6 +2,8 @@
 
 #include <wx/scopeguard.h>
 
+#include <cstring>
+
 #include "gui_actor_long_value.h"
 #include "gui_actor_platform_gtk.h"
 #include "quorvel/gui_util.h"
@@ -206,21 +208,49 @@ qvl_CUtilArray<qvl_CUtilStr> qvl_CGuiActorObjCombo::CollectSorted() {
     return candidates;
 }
 
+namespace {
+
+// The same bytes. Written out here rather than through Compare, whose order
+// is not needed: an unchanged list, the common case of every focus gain,
+// compares each of its names once.
+inline bool SameName(const qvl_CUtilStr& a, const qvl_CUtilStr& b) {
+    if (a.GetBody() == b.GetBody()) return true;
+    const int32_t len = a.GetLen();
+    return len == b.GetLen() && std::memcmp(a.GetText(), b.GetText(), std::size_t(len)) == 0;
+}
+
+// How many of the first count names of a and b are the same, from the start.
+unsigned int SameLead(const qvl_CUtilArray<qvl_CUtilStr>& a, const qvl_CUtilArray<qvl_CUtilStr>& b,
+                      unsigned int count) {
+    const qvl_CUtilStr* const x = a.GetData();
+    const qvl_CUtilStr* const y = b.GetData();
+    unsigned int i = 0;
+    while (i < count && SameName(x[i], y[i])) ++i;
+    return i;
+}
+
+}  // namespace
+
 bool qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates) {
     const unsigned int count = unsigned(candidates.GetCount());
-    // Asked once: on GTK the count walks every row of the list.
-    unsigned int old = GetCount();
+    // Asked once, of the list model itself: wxGTK's own count walks every row.
+    unsigned int old = qvl_GuiActorPlatform::ListCount(*this);
     // Only this combo writes its list. Should the length disagree with the
     // copy all the same, someone else changed it, and the items are read
     // back from the control instead. An update cut short by an exception
     // leaves the copy behind the list, so it counts only once complete.
     const bool copyValid = m_itemsValid && unsigned(m_items.GetCount()) == old;
+    const unsigned int kept = count < old ? count : old;
+    // The items up to the first that differs from its candidate stay as they are.
+    const unsigned int same = copyValid ? SameLead(m_items, candidates, kept) : 0;
+    // Nothing differs: the list and its copy stay, and the toolkit is asked
+    // nothing more.
+    if (copyValid && same == count && count == old) return false;
     m_itemsValid = false;
     bool changed = count != old;
-    const unsigned int kept = count < old ? count : old;
-    for (unsigned int i = 0; i < kept; ++i) {
+    for (unsigned int i = same; i < kept; ++i) {
         const qvl_CUtilStr& candidate = candidates.RefAt(int32_t(i));
-        if (copyValid && m_items.RefAt(int32_t(i)).Compare(candidate) == 0) continue;
+        if (copyValid && SameName(m_items.RefAt(int32_t(i)), candidate)) continue;
         const wxString s = qvl_GuiInterfWxStrOfEngStr(candidate);
         if (GetString(i) == s) continue;
         SetString(i, s);
