@@ -210,26 +210,50 @@ qvl_CUtilArray<qvl_CUtilStr> qvl_CGuiActorObjCombo::CollectSorted() {
 
 namespace {
 
-// The same bytes. Written out here rather than through Compare, whose order
-// is not needed: an unchanged list, the common case of every focus gain,
-// compares each of its names once.
-inline bool SameName(const qvl_CUtilStr& a, const qvl_CUtilStr& b) {
-    if (a.GetBody() == b.GetBody()) return true;
-    const int32_t len = a.GetLen();
-    return len == b.GetLen() && std::memcmp(a.GetText(), b.GetText(), std::size_t(len)) == 0;
-}
-
-// How many of the first count names of a and b are the same, from the start.
-unsigned int SameLead(const qvl_CUtilArray<qvl_CUtilStr>& a, const qvl_CUtilArray<qvl_CUtilStr>& b,
-                      unsigned int count) {
-    const qvl_CUtilStr* const x = a.GetData();
-    const qvl_CUtilStr* const y = b.GetData();
-    unsigned int i = 0;
-    while (i < count && SameName(x[i], y[i])) ++i;
-    return i;
+// The same bytes: len bytes at text, and name.
+inline bool SameBytes(const char* text, int32_t len, const qvl_CUtilStr& name) {
+    return len == name.GetLen() &&
+           (len == 0 || std::memcmp(text, name.GetText(), std::size_t(len)) == 0);
 }
 
 }  // namespace
+
+bool qvl_CGuiActorNameRun::Assign(const qvl_CUtilArray<qvl_CUtilStr>& names) {
+    m_bytes.Clear();
+    m_ends.Clear();
+    const int32_t count = names.GetCount();
+    int64_t total = 0;
+    for (int32_t i = 0; i < count; ++i) total += names.RefAt(i).GetLen();
+    if (total > INT32_MAX) return false;
+    m_bytes.InsertEmptyAt(0, int32_t(total));
+    m_ends.InsertEmptyAt(0, count);
+    char* const bytes = m_bytes.GetData();
+    int32_t* const ends = m_ends.GetData();
+    int32_t end = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const qvl_CUtilStr& name = names.RefAt(i);
+        if (name.GetLen() > 0) std::memcpy(bytes + end, name.GetText(), std::size_t(name.GetLen()));
+        end += name.GetLen();
+        ends[i] = end;
+    }
+    return true;
+}
+
+bool qvl_CGuiActorNameRun::Same(int32_t i, const qvl_CUtilStr& name) const {
+    const int32_t begin = i > 0 ? m_ends.RefAt(i - 1) : 0;
+    return SameBytes(m_bytes.GetData() + begin, m_ends.RefAt(i) - begin, name);
+}
+
+int32_t qvl_CGuiActorNameRun::SameLead(const qvl_CUtilArray<qvl_CUtilStr>& names,
+                                       int32_t count) const {
+    const char* const bytes = m_bytes.GetData();
+    const int32_t* const ends = m_ends.GetData();
+    const qvl_CUtilStr* const other = names.GetData();
+    int32_t begin = 0;
+    int32_t i = 0;
+    for (; i < count && SameBytes(bytes + begin, ends[i] - begin, other[i]); ++i) begin = ends[i];
+    return i;
+}
 
 bool qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates) {
     const unsigned int count = unsigned(candidates.GetCount());
@@ -242,7 +266,7 @@ bool qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& cand
     const bool copyValid = m_itemsValid && unsigned(m_items.GetCount()) == old;
     const unsigned int kept = count < old ? count : old;
     // The items up to the first that differs from its candidate stay as they are.
-    const unsigned int same = copyValid ? SameLead(m_items, candidates, kept) : 0;
+    const unsigned int same = copyValid ? unsigned(m_items.SameLead(candidates, int32_t(kept))) : 0;
     // Nothing differs: the list and its copy stay, and the toolkit is asked
     // nothing more.
     if (copyValid && same == count && count == old) return false;
@@ -250,7 +274,7 @@ bool qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& cand
     bool changed = count != old;
     for (unsigned int i = same; i < kept; ++i) {
         const qvl_CUtilStr& candidate = candidates.RefAt(int32_t(i));
-        if (copyValid && SameName(m_items.RefAt(int32_t(i)), candidate)) continue;
+        if (copyValid && m_items.Same(int32_t(i), candidate)) continue;
         const wxString s = qvl_GuiInterfWxStrOfEngStr(candidate);
         if (GetString(i) == s) continue;
         SetString(i, s);
@@ -259,8 +283,8 @@ bool qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& cand
     if (count > old) AppendItems(candidates, old);
     // Surplus items go from the end, so the items before them keep their place.
     while (old > count) Delete(--old);
-    m_items = candidates;
-    m_itemsValid = true;
+    // Names too many to copy leave no copy: the next update reads the items back.
+    m_itemsValid = m_items.Assign(candidates);
     return changed;
 }
 
