@@ -1201,6 +1201,110 @@ TEST_F(PropObjDropDown, ItsRowsAnswerAsWxWidgetsOwnItemsAfterAFillAndARefill) {
     EXPECT_EQ(combo->GetClientData(0), &first);
 }
 
+// A resource file naming names, in the order given.
+std::string NamesFile(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += "name \"" + n + "\" ;\n";
+    return text;
+}
+
+TEST_F(PropObjDropDown, AFocusGainByAClickRewritesExactlyTheItemsThatDiffer) {
+    const std::string cafe = "caf\xC3\xA9";
+    const std::vector<std::string> file = {"echo", cafe, "alpha", "delta", "bravo"};
+    const std::vector<std::string> shown = {"alpha", "bravo", cafe, "delta", "echo"};
+    struct Row {
+        const char* what;
+        std::vector<std::string> file;  // the names on the next focus gain
+        std::vector<std::string> items;
+        const char* touched;  // the items rewritten, inserted or deleted
+    };
+    const Row rows[] = {
+        {"nothing changed", file, shown, ""},
+        {"the same names in another order in the file",
+         {"bravo", "delta", "alpha", "echo", cafe},
+         shown,
+         ""},
+        {"the first name differs in its last byte",
+         {"echo", cafe, "alphb", "delta", "bravo"},
+         {"alphb", "bravo", cafe, "delta", "echo"},
+         "changed@0"},
+        {"one name in the middle differs",
+         {"echo", cafe, "alpha", "delta", "bravx"},
+         {"alpha", "bravx", cafe, "delta", "echo"},
+         "changed@1"},
+        {"one name differs in case only",
+         {"echo", cafe, "alpha", "dElta", "bravo"},
+         {"alpha", "bravo", cafe, "dElta", "echo"},
+         "changed@3"},
+        {"one name differs in a non-ASCII byte only",
+         {"echo", "caf\xC3\xA8", "alpha", "delta", "bravo"},
+         {"alpha", "bravo", "caf\xC3\xA8", "delta", "echo"},
+         "changed@2"},
+        {"the last name differs in its last byte",
+         {"echp", cafe, "alpha", "delta", "bravo"},
+         {"alpha", "bravo", cafe, "delta", "echp"},
+         "changed@4"},
+        {"one name longer",
+         {"echo", cafe, "alpha", "delta", "bravo2"},
+         {"alpha", "bravo2", cafe, "delta", "echo"},
+         "changed@1"},
+        {"one name added at the end",
+         {"echo", cafe, "alpha", "delta", "bravo", "foxtrot"},
+         {"alpha", "bravo", cafe, "delta", "echo", "foxtrot"},
+         "inserted@5"},
+        {"one name added in the middle",
+         {"echo", cafe, "alpha", "delta", "bravo", "charlie"},
+         {"alpha", "bravo", cafe, "charlie", "delta", "echo"},
+         "changed@3,changed@4,inserted@5"},
+        {"the same name once more",
+         {"echo", cafe, "alpha", "delta", "bravo", "echo"},
+         {"alpha", "bravo", cafe, "delta", "echo", "echo"},
+         "inserted@5"},
+        {"the last name removed",
+         {cafe, "alpha", "delta", "bravo"},
+         {"alpha", "bravo", cafe, "delta"},
+         "deleted@4"},
+        {"the first name removed",
+         {"echo", cafe, "delta", "bravo"},
+         {"bravo", cafe, "delta", "echo"},
+         "changed@0,changed@1,changed@2,changed@3,deleted@4"},
+        {"one name in another case moves to the front",
+         {"echo", cafe, "alpha", "delta", "Bravo"},
+         {"Bravo", "alpha", cafe, "delta", "echo"},
+         "changed@0,changed@1"},
+    };
+    Resource(NamesFile(file));
+    Open(Data("kept"));
+    // A real focus gain: away from the combo, then a click into its text.
+    const auto clickIn = [&] {
+        elsewhere->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == elsewhere; }));
+        ClickIntoField();
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == combo; }));
+        Pump();
+    };
+    clickIn();
+    ASSERT_EQ(Items(combo), shown);
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Each case starts from the list as first shown.
+        Resource(NamesFile(file));
+        clickIn();
+        ASSERT_EQ(Items(combo), shown);
+
+        Resource(NamesFile(row.file));
+        ComboModelWatch watch(combo);
+        ASSERT_TRUE(watch.Attached());
+        clickIn();
+        EXPECT_EQ(Items(combo), row.items);
+        EXPECT_EQ(watch.Text(), row.touched);
+        EXPECT_EQ(Text(combo), "kept");
+        EXPECT_EQ(Dump(data.Get()), "actor=[hero]; target=[kept]");
+        EXPECT_TRUE(owner->events.empty()) << owner->Kinds();
+    }
+}
+
 TEST_F(PropObjDropDown, AFocusGainAndADropDownEachFillOnce) {
     Resource("name alpha ; name beta ;\n");
     Open(Data("beta"));

@@ -2,6 +2,8 @@
 
 #include <wx/scopeguard.h>
 
+#include <cstring>
+
 #include "gui_actor_long_value.h"
 #include "gui_actor_platform_gtk.h"
 #include "quorvel/gui_util.h"
@@ -206,21 +208,73 @@ qvl_CUtilArray<qvl_CUtilStr> qvl_CGuiActorObjCombo::CollectSorted() {
     return candidates;
 }
 
+namespace {
+
+// The same bytes: len bytes at text, and name.
+inline bool SameBytes(const char* text, int32_t len, const qvl_CUtilStr& name) {
+    return len == name.GetLen() &&
+           (len == 0 || std::memcmp(text, name.GetText(), std::size_t(len)) == 0);
+}
+
+}  // namespace
+
+bool qvl_CGuiActorNameRun::Assign(const qvl_CUtilArray<qvl_CUtilStr>& names) {
+    m_bytes.Clear();
+    m_ends.Clear();
+    const int32_t count = names.GetCount();
+    int64_t total = 0;
+    for (int32_t i = 0; i < count; ++i) total += names.RefAt(i).GetLen();
+    if (total > INT32_MAX) return false;
+    m_bytes.InsertEmptyAt(0, int32_t(total));
+    m_ends.InsertEmptyAt(0, count);
+    char* const bytes = m_bytes.GetData();
+    int32_t* const ends = m_ends.GetData();
+    int32_t end = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const qvl_CUtilStr& name = names.RefAt(i);
+        if (name.GetLen() > 0) std::memcpy(bytes + end, name.GetText(), std::size_t(name.GetLen()));
+        end += name.GetLen();
+        ends[i] = end;
+    }
+    return true;
+}
+
+bool qvl_CGuiActorNameRun::Same(int32_t i, const qvl_CUtilStr& name) const {
+    const int32_t begin = i > 0 ? m_ends.RefAt(i - 1) : 0;
+    return SameBytes(m_bytes.GetData() + begin, m_ends.RefAt(i) - begin, name);
+}
+
+int32_t qvl_CGuiActorNameRun::SameLead(const qvl_CUtilArray<qvl_CUtilStr>& names,
+                                       int32_t count) const {
+    const char* const bytes = m_bytes.GetData();
+    const int32_t* const ends = m_ends.GetData();
+    const qvl_CUtilStr* const other = names.GetData();
+    int32_t begin = 0;
+    int32_t i = 0;
+    for (; i < count && SameBytes(bytes + begin, ends[i] - begin, other[i]); ++i) begin = ends[i];
+    return i;
+}
+
 bool qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& candidates) {
     const unsigned int count = unsigned(candidates.GetCount());
-    // Asked once: on GTK the count walks every row of the list.
-    unsigned int old = GetCount();
+    // Asked once, of the list model itself: wxGTK's own count walks every row.
+    unsigned int old = qvl_GuiActorPlatform::ListCount(*this);
     // Only this combo writes its list. Should the length disagree with the
     // copy all the same, someone else changed it, and the items are read
     // back from the control instead. An update cut short by an exception
     // leaves the copy behind the list, so it counts only once complete.
     const bool copyValid = m_itemsValid && unsigned(m_items.GetCount()) == old;
+    const unsigned int kept = count < old ? count : old;
+    // The items up to the first that differs from its candidate stay as they are.
+    const unsigned int same = copyValid ? unsigned(m_items.SameLead(candidates, int32_t(kept))) : 0;
+    // Nothing differs: the list and its copy stay, and the toolkit is asked
+    // nothing more.
+    if (copyValid && same == count && count == old) return false;
     m_itemsValid = false;
     bool changed = count != old;
-    const unsigned int kept = count < old ? count : old;
-    for (unsigned int i = 0; i < kept; ++i) {
+    for (unsigned int i = same; i < kept; ++i) {
         const qvl_CUtilStr& candidate = candidates.RefAt(int32_t(i));
-        if (copyValid && m_items.RefAt(int32_t(i)).Compare(candidate) == 0) continue;
+        if (copyValid && m_items.Same(int32_t(i), candidate)) continue;
         const wxString s = qvl_GuiInterfWxStrOfEngStr(candidate);
         if (GetString(i) == s) continue;
         SetString(i, s);
@@ -229,8 +283,8 @@ bool qvl_CGuiActorObjCombo::UpdateItems(const qvl_CUtilArray<qvl_CUtilStr>& cand
     if (count > old) AppendItems(candidates, old);
     // Surplus items go from the end, so the items before them keep their place.
     while (old > count) Delete(--old);
-    m_items = candidates;
-    m_itemsValid = true;
+    // Names too many to copy leave no copy: the next update reads the items back.
+    m_itemsValid = m_items.Assign(candidates);
     return changed;
 }
 

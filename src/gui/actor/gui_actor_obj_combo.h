@@ -25,6 +25,27 @@ struct qvl_CGuiActorObjDesc : qvl_CGuiActorFieldDesc {
     bool autocomplete = false;
 };
 
+// A copy of a list of names as one run of their bytes, back to back, and
+// where each ends: comparing a list of new names with it reads one block
+// from its start, not a string of its own per name.
+class qvl_CGuiActorNameRun {
+public:
+    // Takes the bytes of names. False, holding no names, when their bytes
+    // together are more than the run can hold.
+    bool Assign(const qvl_CUtilArray<qvl_CUtilStr>& names);
+    int32_t GetCount() const { return m_ends.GetCount(); }
+    // Whether name i (0..count-1) holds exactly the bytes of name.
+    bool Same(int32_t i, const qvl_CUtilStr& name) const;
+    // How many of the first count names (count <= GetCount(), <= the
+    // count of names) hold exactly the bytes of those of names, from the
+    // start.
+    int32_t SameLead(const qvl_CUtilArray<qvl_CUtilStr>& names, int32_t count) const;
+
+private:
+    qvl_CUtilArray<char> m_bytes;
+    qvl_CUtilArray<int32_t> m_ends;  // the end of each name in m_bytes
+};
+
 class qvl_CGuiActorObjCombo : public qvl_CGuiActorCtrlFrame<wxComboBox> {
 public:
     // Owned by parent; desc is copied.
@@ -98,7 +119,7 @@ private:
     // The list's items as this combo last wrote them. Reading an item back
     // from the native list costs far more than comparing it here, and an
     // unchanged list is the common case of every focus gain.
-    qvl_CUtilArray<qvl_CUtilStr> m_items;
+    qvl_CGuiActorNameRun m_items;
     bool m_itemsValid = false;           // the copy matches the list
     wxRecursionGuardFlag m_filling = 0;  // set while a fill runs
     bool m_reopening = false;            // the list is shown again after a fill

@@ -98,6 +98,15 @@ void PassTabFromCompletion(wxComboBox& combo) {
     g_signal_connect(entry, "key-press-event", G_CALLBACK(OnEntryKeyAfterCompletion), nullptr);
 }
 
+unsigned int ListCount(wxComboBox& combo) {
+    GtkComboBox* widget = ComboWidget(combo);
+    GtkTreeModel* model = widget ? gtk_combo_box_get_model(widget) : nullptr;
+    // Without a model of its own wxWidgets' answer stands, whatever it is.
+    if (!model) return combo.GetCount();
+    // The rows at the top of the model are the items: wxGTK counts those.
+    return unsigned(gtk_tree_model_iter_n_children(model, nullptr));
+}
+
 const char* RowText(const qvl_CUtilStr& name, wxCharBuffer& spare) {
     // GLib's check is GTK's own idea of text it can show. A zero byte fails
     // it too (the length is given): wxWidgets keeps the zero in its string,

@@ -36,6 +36,11 @@ void MeasureListPopup(wxComboBox& combo);
 // (Up, Down, Enter, Escape) stay the popup's.
 void PassTabFromCompletion(wxComboBox& combo);
 
+// The number of items in combo's list, as wxComboBox::GetCount answers it.
+// wxGTK finds it by walking every row of the list model (10,000 rows take
+// a millisecond); the model answers its length without the walk.
+unsigned int ListCount(wxComboBox& combo);
+
 // The text a row of a combo's list gets for name: the name's own bytes when
 // they are UTF-8 without a zero byte and without a character of plane 16
 // (what wxWidgets would make of them, as a wxString turned back into UTF-8,
