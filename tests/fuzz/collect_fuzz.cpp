@@ -52,8 +52,8 @@ void CheckScans(const char* text, std::size_t size) {
 #endif
 }
 
-// The fastest block map against the byte-by-byte one, at every position of
-// the first block's worth of the input.
+// Every fast block map this machine has against the byte-by-byte one, at
+// every position of the first block's worth of the input.
 void CheckMaps(const char* text, std::size_t size) {
     using Way = qvl_CUtilSnkTextIndex::Way;
     constexpr std::size_t kCap = 4096;
@@ -62,14 +62,19 @@ void CheckMaps(const char* text, std::size_t size) {
     std::vector<char> buffer(len + 64, '"');
     if (len) std::memcpy(buffer.data(), text, len);
     qvl_CUtilSnkTextIndex reference(kCap, Way::Bytes);
-    qvl_CUtilSnkTextIndex fastest(kCap, qvl_CUtilSnkTextIndex::Fastest());
     reference.Map(buffer.data(), len);
-    fastest.Map(buffer.data(), len);
-    for (std::size_t pos = 0; pos <= len; ++pos)
-        if (fastest.SpaceFrom(pos) != reference.SpaceFrom(pos) ||
-            fastest.WordFrom(pos) != reference.WordFrom(pos) ||
-            fastest.ValuesEnd(pos) != reference.ValuesEnd(pos))
-            std::abort();
+    for (const Way way : {Way::Sse2, Way::Avx2, Way::Avx512}) {
+        if (!qvl_CUtilSnkTextIndex::Available(way)) continue;
+        qvl_CUtilSnkTextIndex fast(kCap, way);
+        fast.Map(buffer.data(), len);
+        for (std::size_t pos = 0; pos <= len; ++pos) {
+            const std::size_t end = reference.ValuesEnd(pos);
+            if (fast.SpaceFrom(pos) != reference.SpaceFrom(pos) ||
+                fast.WordFrom(pos) != reference.WordFrom(pos) || fast.ValuesEnd(pos) != end ||
+                fast.EscapeIn(pos, end) != reference.EscapeIn(pos, end))
+                std::abort();
+        }
+    }
 }
 
 // Hands out the bytes a few at a time, so that the reader's blocks end

@@ -93,6 +93,7 @@ const char* WayName(Way way) {
         case Way::Bytes: return "bytes";
         case Way::Sse2: return "sse2";
         case Way::Avx2: return "avx2";
+        case Way::Avx512: return "avx512";
     }
     return "?";
 }
@@ -101,7 +102,7 @@ const char* WayName(Way way) {
 // is always among them.
 std::vector<Way> AvailableWays() {
     std::vector<Way> ways;
-    for (const Way way : {Way::Bytes, Way::Sse2, Way::Avx2})
+    for (const Way way : {Way::Bytes, Way::Sse2, Way::Avx2, Way::Avx512})
         if (qvl_CUtilSnkTextIndex::Available(way)) ways.push_back(way);
     return ways;
 }

@@ -458,10 +458,11 @@ __attribute__((target("avx2"))) inline PlainBytes BytesAvx2(const char* p, char 
 using PlainFieldsFn = PlainRun (*)(const char*, std::size_t, const qvl_CUtilSnkTextIndex&,
                                    const PlainWanted&, PlainRun);
 
-// The PlainFields this machine runs: AVX2's where the block's map is
-// AVX2's too, else none (MappedFields goes field by field). An AVX-512 build
-// of it measured no faster (its cost is the scalar work per word), so the
-// one path tested is the one every AVX2 machine takes.
+// The PlainFields this machine runs: AVX2's where the machine has AVX2 (it
+// reads only the map's words, whichever way made them), else none
+// (MappedFields goes field by field). An AVX-512 build of it measured no
+// faster, twice (its cost is the scalar work per word), so the one path
+// tested is the one every AVX2 machine takes.
 PlainFieldsFn WidePlainFields() {
     static const PlainFieldsFn fn = []() -> PlainFieldsFn {
         if (!qvl_CUtilSnkTextIndex::Available(qvl_CUtilSnkTextIndex::Way::Avx2)) return nullptr;

@@ -1,5 +1,6 @@
 #include "util_snk_text_index.h"
 
+#include <array>
 #include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -252,6 +253,54 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
         Keep(m, w, len, c, odd);
     }
 }
+
+#define QVL_WIDER __attribute__((target("avx512f,avx512bw,pclmul")))
+
+// A table of sixteen bytes in each of the four lanes.
+QVL_WIDER inline __m512i Lanes(const std::array<char, 16>& table) {
+    alignas(64) char bytes[64];
+    for (unsigned i = 0; i < 64; ++i) bytes[i] = table[i & 15];
+    return _mm512_load_si512(bytes);
+}
+
+// Sixty-four bytes a compare, on processors with AVX-512's byte compares:
+// the same lookups, each class straight into a mask of the word's bits, so
+// that none is gathered from two halves.
+QVL_WIDER void ClassifyAvx512(const char* text, std::size_t len, const Maps& m) {
+    // The tables of ClassifyAvx2 (each lane looks up its own copy).
+    const __m512i wordLow = Lanes({0x06, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x03,
+                                   0x11, 0x01, 0x11, 0x11, 0x09});
+    const __m512i wordHigh =
+        Lanes({0, 0, 0x10, 0x04, 0x01, 0x0A, 0x01, 0x02, 0, 0, 0, 0, 0, 0, 0, 0});
+    const __m512i spaceOf =
+        Lanes({' ', -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', -1, -1, '\r', -1, 0});
+    const __m512i nibble = _mm512_set1_epi8(0x0F);
+    const __m512i quoteByte = _mm512_set1_epi8('"');
+    const __m512i escapeByte = _mm512_set1_epi8('\\');
+    // As signed bytes, both controls and bytes >= 0x80 are below 0x20.
+    const __m512i low = _mm512_set1_epi8(0x20);
+    const __m128i ones = _mm_set1_epi8(-1);
+    uint64_t carry = 0;
+    uint64_t escapeCarry = 0;
+    for (std::size_t w = 0; w * 64 < len; ++w, text += 64) {
+        const __m512i v = _mm512_loadu_si512(text);
+        const __m512i lo = _mm512_shuffle_epi8(wordLow, _mm512_and_si512(v, nibble));
+        const __m512i hi =
+            _mm512_shuffle_epi8(wordHigh, _mm512_and_si512(_mm512_srli_epi16(v, 4), nibble));
+        Classes c;
+        c.space = _mm512_cmpeq_epi8_mask(_mm512_shuffle_epi8(spaceOf, v), v);
+        c.word = _mm512_test_epi8_mask(lo, hi);
+        c.quote = _mm512_cmpeq_epi8_mask(v, quoteByte);
+        c.backslash = _mm512_cmpeq_epi8_mask(v, escapeByte);
+        c.inBad = (_mm512_cmplt_epi8_mask(v, low) & ~c.space) | c.backslash;
+        escapeCarry = Escapes(c, text, w, len, escapeCarry);
+        const uint64_t odd = uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
+                                 _mm_cvtsi64_si128(int64_t(c.quote)), ones, 0))) ^
+                             carry;
+        carry = uint64_t(int64_t(odd) >> 63);
+        Keep(m, w, len, c, odd);
+    }
+}
 #endif
 
 }  // namespace
@@ -271,12 +320,19 @@ bool qvl_CUtilSnkTextIndex::Available(Way way) {
 #else
             return false;
 #endif
+        case Way::Avx512:
+#if defined(__x86_64__)
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                   __builtin_cpu_supports("pclmul");
+#else
+            return false;
+#endif
     }
     return false;
 }
 
 qvl_CUtilSnkTextIndex::Way qvl_CUtilSnkTextIndex::Fastest() {
-    for (const Way way : {Way::Avx2, Way::Sse2})
+    for (const Way way : {Way::Avx512, Way::Avx2, Way::Sse2})
         if (Available(way)) return way;
     return Way::Bytes;
 }
@@ -307,6 +363,7 @@ void qvl_CUtilSnkTextIndex::Map(const char* text, std::size_t len) {
     const Maps maps{m_space, m_word, m_quoteOdd, m_stopEven, m_stopOdd, m_escape};
     switch (m_way) {
 #if defined(__x86_64__)
+        case Way::Avx512: ClassifyAvx512(text, len, maps); break;
         case Way::Avx2: ClassifyAvx2(text, len, maps); break;
 #endif
 #if defined(__SSE2__)

@@ -14,8 +14,10 @@ public:
     // machine and the reference the others are tested against; Sse2: sixteen
     // bytes a compare, where the build targets SSE2; Avx2: thirty-two, with
     // the prefix parity by carry-less multiplication, where the processor
-    // has AVX2 and PCLMUL (asked at run time).
-    enum class Way { Bytes, Sse2, Avx2 };
+    // has AVX2 and PCLMUL (asked at run time); Avx512: sixty-four, each class
+    // compared straight into a word's mask, where it has AVX-512 F and BW and
+    // PCLMUL (asked at run time).
+    enum class Way { Bytes, Sse2, Avx2, Avx512 };
     static bool Available(Way way);
     // The fastest way this machine has.
     static Way Fastest();
