@@ -82,6 +82,9 @@ TEST_F(SysHooks, ZeroBytesGiveUniquePointersAndNullIsIgnored) {
 }
 
 TEST_F(SysHooks, AnImpossibleRequestThrowsBadAlloc) {
+#ifdef QVL_TEST_UNDER_ASAN
+    GTEST_SKIP() << "AddressSanitizer stops the process at an impossible request itself";
+#endif
     EXPECT_THROW(qvl_SysNewFunc(std::size_t(-1) / 2), std::bad_alloc);
     EXPECT_THROW(qvl_SysNewArrayFunc(std::size_t(-1) / 2), std::bad_alloc);
 }
