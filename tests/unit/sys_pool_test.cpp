@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <random>
 #include <thread>
@@ -252,6 +253,64 @@ TEST_F(SysHooks, AnotherThreadMayMakeAndFreeAtTheSameTime) {
     other.join();
     EXPECT_TRUE(otherIntact);
     EXPECT_TRUE(ownIntact);
+}
+
+// Storage made on the GUI thread may be freed on another one while the GUI
+// thread goes on making and freeing: nothing is handed out twice, nothing
+// spoilt, and the cells come back to the GUI thread's later requests.
+TEST_F(SysHooks, CellsMadeHereMayBeFreedOnAnotherThreadMeanwhile) {
+    std::mutex lock;
+    std::vector<Cell> handed;
+    bool done = false, otherIntact = true;
+    std::thread other([&] {
+        for (;;) {
+            std::vector<Cell> batch;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                batch.swap(handed);
+                if (batch.empty() && done) return;
+            }
+            for (const Cell& c : batch) {
+                if (!Intact(c)) otherIntact = false;
+                qvl_SysDeleteFunc(c.p);
+            }
+        }
+    });
+    std::mt19937 random(31);
+    std::vector<Cell> own;
+    for (int step = 0; step < 200000; ++step) {
+        const Cell c = Make(random() % 200, static_cast<unsigned char>(step));
+        if (step % 3 == 0) {
+            own.push_back(c);
+        } else {
+            std::lock_guard<std::mutex> hold(lock);
+            handed.push_back(c);
+        }
+        if (own.size() > 1000) {
+            const std::size_t at = random() % own.size();
+            ASSERT_TRUE(Intact(own[at]));
+            qvl_SysDeleteFunc(own[at].p);
+            own[at] = own.back();
+            own.pop_back();
+        }
+    }
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+    }
+    other.join();
+    EXPECT_TRUE(otherIntact);
+    // The cells freed over there are made again here, beside the ones kept.
+    std::vector<Cell> again;
+    for (int i = 0; i < 100000; ++i) again.push_back(Make(random() % 200, 0x5A));
+    for (const Cell& c : own) ASSERT_TRUE(Intact(c));
+    std::vector<Cell> all = own;
+    all.insert(all.end(), again.begin(), again.end());
+    std::sort(all.begin(), all.end(), [](const Cell& a, const Cell& b) { return a.p < b.p; });
+    for (std::size_t i = 1; i < all.size(); ++i)
+        ASSERT_LE(all[i - 1].p + all[i - 1].size, all[i].p);
+    FreeAll(own);
+    FreeAll(again);
 }
 
 // Storage made by the defaults before a test replaced the hooks still goes

@@ -1,6 +1,6 @@
 #include "quorvel/sys.h"
 
-#include <sched.h>
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include <atomic>
@@ -60,44 +60,35 @@ constexpr std::size_t kCommitBytes = std::size_t(4) << 20;  // committed 4 MiB a
 constexpr std::size_t kRangeBytes = std::size_t(64) << 30;  // at most, when the system allows
 constexpr std::size_t kSystemPage = 4096;
 
-// A spin lock: the hooks are called on the GUI thread, so it is taken
-// uncontended and costs one atomic exchange; a call from another thread waits.
-class SpinLock {
-public:
-    void Lock() {
-        while (m_held.exchange(true, std::memory_order_acquire)) {
-            while (m_held.load(std::memory_order_relaxed)) sched_yield();
-        }
-    }
-    void Unlock() { m_held.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> m_held{false};
-};
-
-class LockHold {
-public:
-    explicit LockHold(SpinLock& lock) : m_lock(lock) { m_lock.Lock(); }
-    ~LockHold() { m_lock.Unlock(); }
-    LockHold(const LockHold&) = delete;
-    LockHold& operator=(const LockHold&) = delete;
-
-private:
-    SpinLock& m_lock;
-};
-
 // The free cells of one size: a bit for each granule of the range, a summary
 // bit for each word of those (set when the word is not zero), and the lowest
 // word that may have a bit set.
+struct FreeCell {
+    FreeCell* next;
+};
+
 struct FreeBits {
     uint64_t* bits;
     uint64_t* summary;
     std::size_t low;
 };
 
-SpinLock g_lock;
-// The range, once reserved; read without the lock by the delete hook, so it is
-// set before any cell from it is handed out and never changes afterwards.
+// The pool serves the thread that loaded this library, the GUI thread of every
+// host: the hooks are called there, so its calls take no lock. A request from
+// another thread goes to malloc; a cell another thread frees is put on a list
+// of its own (one atomic exchange a cell), which the GUI thread takes in at its
+// next request. Before this is set (while libraries load), all goes to malloc.
+struct Owner {
+    pthread_t thread = pthread_self();
+    bool known = true;  // zero, so false, until the library's initialisation ran
+};
+const Owner g_owner;
+std::atomic<FreeCell*> g_remote{nullptr};
+
+bool OnOwner() { return g_owner.known && pthread_equal(pthread_self(), g_owner.thread); }
+
+// The range, once reserved; read by every thread's delete hook, so it is set
+// before any cell from it is handed out and never changes afterwards.
 std::atomic<char*> g_base{nullptr};
 std::size_t g_rangeBytes = 0;
 bool g_reserveTried = false;
@@ -209,14 +200,21 @@ void GiveCell(std::size_t offset) {
     if (w < f.low) f.low = w;
 }
 
-void* DefaultNew(std::size_t size) {
-    if (size > kLimit) return MallocNew(size);
-    const std::size_t c = size ? (size - 1) / kGranule : 0;
-    void* p;
-    {
-        LockHold hold(g_lock);
-        p = TakeCell(c);
+// Takes in the cells other threads freed.
+void TakeRemoteCells() {
+    const std::uintptr_t base = std::uintptr_t(g_base.load(std::memory_order_relaxed));
+    FreeCell* cell = g_remote.exchange(nullptr, std::memory_order_acquire);
+    while (cell) {
+        FreeCell* next = cell->next;
+        GiveCell(std::uintptr_t(cell) - base);
+        cell = next;
     }
+}
+
+void* DefaultNew(std::size_t size) {
+    if (size > kLimit || !OnOwner()) return MallocNew(size);
+    if (g_remote.load(std::memory_order_relaxed)) TakeRemoteCells();
+    void* p = TakeCell(size ? (size - 1) / kGranule : 0);
     // A full range (or a system refusing to commit) leaves malloc.
     return p ? p : MallocNew(size);
 }
@@ -228,8 +226,15 @@ void DefaultDelete(void* p) {
         std::free(p);  // a malloc block, or null
         return;
     }
-    LockHold hold(g_lock);
-    GiveCell(offset);
+    if (OnOwner()) {
+        GiveCell(offset);
+        return;
+    }
+    FreeCell* cell = static_cast<FreeCell*>(p);
+    cell->next = g_remote.load(std::memory_order_relaxed);
+    while (!g_remote.compare_exchange_weak(cell->next, cell, std::memory_order_release,
+                                           std::memory_order_relaxed)) {
+    }
 }
 
 #endif  // QVL_SYS_UNDER_ASAN

@@ -19,7 +19,10 @@
 // freed cell is kept for the next request of its size, the lowest free one
 // first, so that a table made again lies in order again. Larger requests use
 // malloc. Both default delete hooks free either kind, telling them apart by
-// the address. The pool takes a lock, so a call from another thread is safe.
+// the address. The pool serves the thread that loaded this library (the GUI
+// thread) without a lock; a request from another thread is served by malloc,
+// and a pool cell freed on another thread is handed back through a lock-free
+// list that the GUI thread takes in at its next request.
 // Built with AddressSanitizer, the defaults are plain malloc/free, so that the
 // sanitizer checks every object on its own.
 // A replacement may answer null for objects; array storage is never null.
