@@ -34,7 +34,8 @@
 //                              read: evidence of where the time goes, not a
 //                              bound (it goes through the same interface).
 //   BM_CollectPeakMemory/N     one CollectCandidates in a fresh child process
-//                              (this program started again): the resident
+//                              (this program started again), with malloc
+//                              behind the allocation hooks: the resident
 //                              high-water mark above what the child held
 //                              before (peak_MiB, from VmHWM after resetting
 //                              it), the live heap the result holds afterwards
@@ -64,6 +65,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -77,6 +79,7 @@
 
 #include "bench_support.h"
 #include "gui_actor_collect.h"
+#include "quorvel/sys.h"
 #include "quorvel/util_stream.h"
 #ifdef QVL_HAVE_SIMDJSON
 #include "collect_simdjson.h"
@@ -665,11 +668,23 @@ struct PeakFigures {
     int64_t count = 0;
 };
 
+// Storage from malloc, for the child's new hooks: mallinfo2 sees only
+// malloc's heap, and the default hooks keep small objects in a pool of their
+// own. The default delete hooks stay: they free malloc blocks with free().
+void* MallocStorage(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
 // Runs in a fresh process (the benchmark program started again), so that no
 // memory freed earlier is there to be reused unseen: resets the high-water
 // mark to what the process holds now (5 into clear_refs), collects once and
-// writes the figures to fd.
+// writes the figures to fd. Everything allocated through the hooks comes
+// from malloc here, so that the result's heap is counted whole.
 int PeakChild(const char* file, int fd) {
+    qvl_SysNewFunc = MallocStorage;
+    qvl_SysNewArrayFunc = MallocStorage;
     Chain chain(file);
     {
         std::ofstream clear("/proc/self/clear_refs");

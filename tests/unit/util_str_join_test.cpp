@@ -20,6 +20,7 @@ struct Mapping {
     std::size_t len;
 };
 std::map<void*, Mapping>* g_guarded = nullptr;
+void (*g_previousDelete)(void*) = nullptr;  // the array hook the guard replaced
 
 // Places the block so that it ends at a page that may not be touched.
 void* GuardedNewArray(std::size_t size) {
@@ -39,7 +40,7 @@ void* GuardedNewArray(std::size_t size) {
 void GuardedDeleteArray(void* p) {
     const auto it = g_guarded->find(p);
     if (it == g_guarded->end()) {
-        std::free(p);  // made by the default hook before the guard was installed
+        g_previousDelete(p);  // made by the hook before the guard was installed
         return;
     }
     munmap(it->second.base, it->second.len);
@@ -50,6 +51,7 @@ class GuardedStrings : public ::testing::Test {
 protected:
     void SetUp() override {
         g_guarded = &m_guarded;
+        g_previousDelete = qvl_SysDeleteArrayFunc;
         qvl_SysNewArrayFunc = GuardedNewArray;
         qvl_SysDeleteArrayFunc = GuardedDeleteArray;
     }

@@ -11,9 +11,23 @@
 #define QVL_API __attribute__((visibility("default")))
 
 // Allocate one object / free one object; allocate an array / free an array.
-// The defaults use malloc/free with operator-new semantics: a request of 0
-// bytes still gives a unique pointer, an exhausted heap throws std::bad_alloc.
+// The defaults have operator-new semantics: storage aligned for any object
+// (16 bytes), a request of 0 bytes still gives a unique pointer, an exhausted
+// heap throws std::bad_alloc. Requests of up to 256 bytes (objects and array
+// storage alike) come from a pool of cells of a few sizes in one reserved
+// address range, made one after another in the order they are asked for; a
+// freed cell is kept for the next request of its size, the lowest free one
+// first, so that a table made again lies in order again. Larger requests use
+// malloc. Both default delete hooks free either kind, telling them apart by
+// the address. The pool serves the thread that loaded this library (the GUI
+// thread) without a lock; a request from another thread is served by malloc,
+// and a pool cell freed on another thread is handed back through a lock-free
+// list that the GUI thread takes in at its next request.
+// Built with AddressSanitizer, the defaults are plain malloc/free, so that the
+// sanitizer checks every object on its own.
 // A replacement may answer null for objects; array storage is never null.
+// A replacement installed while storage from the defaults is still live must
+// hand that storage back to the hooks it replaced.
 
 /// Allocates one object of size bytes. Called by the module and the host
 /// libraries for every object they make (counted objects, windows the module
