@@ -71,6 +71,9 @@ struct FreeBits {
     uint64_t* bits;
     uint64_t* summary;
     std::size_t low;
+    // How many cells of the size are free: with none, a request goes to the
+    // stream at once instead of looking through the bits from low on.
+    std::size_t count;
 };
 
 // The pool serves the thread that loaded this library, the GUI thread of every
@@ -158,6 +161,7 @@ bool Commit() {
 void* TakeFreeCell(std::size_t c) {
     char* base = g_base.load(std::memory_order_relaxed);
     FreeBits& f = g_free[c];
+    if (f.count == 0) return nullptr;
     const std::size_t words = (std::size_t(g_next - base) / kGranule + 63) / 64;
     std::size_t w = f.low;
     while (w < words && f.bits[w] == 0) {
@@ -173,6 +177,7 @@ void* TakeFreeCell(std::size_t c) {
     const std::size_t granule = w * 64 + std::size_t(__builtin_ctzll(word));
     word &= word - 1;
     if (word == 0) f.summary[w / 64] &= ~(uint64_t(1) << (w % 64));
+    --f.count;
     return base + granule * kGranule;
 }
 
@@ -197,6 +202,7 @@ void GiveCell(std::size_t offset) {
     const std::size_t w = granule / 64;
     f.bits[w] |= uint64_t(1) << (granule % 64);
     f.summary[w / 64] |= uint64_t(1) << (w % 64);
+    ++f.count;
     if (w < f.low) f.low = w;
 }
 
