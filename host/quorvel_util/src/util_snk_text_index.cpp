@@ -195,6 +195,20 @@ void ClassifySse2(const char* text, std::size_t len, const Maps& m) {
 #if defined(__x86_64__)
 #define QVL_WIDE __attribute__((target("avx2,pclmul")))
 
+// The end of a word's classes, the same for both wide ways: its escapes, the
+// parity of the quotes before each byte (a carry-less multiplication by all
+// ones), and the maps kept.
+__attribute__((target("pclmul"), always_inline)) inline void FinishWord(
+    const Maps& m, Classes& c, const char* text, std::size_t w, std::size_t len, uint64_t& carry,
+    uint64_t& escapeCarry) {
+    escapeCarry = Escapes(c, text, w, len, escapeCarry);
+    const uint64_t odd = uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
+                             _mm_cvtsi64_si128(int64_t(c.quote)), _mm_set1_epi8(-1), 0))) ^
+                         carry;
+    carry = uint64_t(int64_t(odd) >> 63);
+    Keep(m, w, len, c, odd);
+}
+
 QVL_WIDE inline uint64_t Bits256(__m256i mask, int half) {
     return uint64_t(uint32_t(_mm256_movemask_epi8(mask))) << (32 * half);
 }
@@ -221,7 +235,6 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
     const __m256i escapeByte = _mm256_set1_epi8('\\');
     // As signed bytes, both controls and bytes >= 0x80 are below 0x20.
     const __m256i low = _mm256_set1_epi8(0x20);
-    const __m128i ones = _mm_set1_epi8(-1);
     uint64_t carry = 0;
     uint64_t escapeCarry = 0;
     for (std::size_t w = 0; w * 64 < len; ++w, text += 64) {
@@ -244,13 +257,7 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
             c.backslash |= Bits256(esc, i);
         }
         c.word = ~c.word;
-        escapeCarry = Escapes(c, text, w, len, escapeCarry);
-        // Carry-less multiplication by all ones is the prefix parity.
-        const uint64_t odd = uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
-                                 _mm_cvtsi64_si128(int64_t(c.quote)), ones, 0))) ^
-                             carry;
-        carry = uint64_t(int64_t(odd) >> 63);
-        Keep(m, w, len, c, odd);
+        FinishWord(m, c, text, w, len, carry, escapeCarry);
     }
 }
 
@@ -279,7 +286,6 @@ QVL_WIDER void ClassifyAvx512(const char* text, std::size_t len, const Maps& m) 
     const __m512i escapeByte = _mm512_set1_epi8('\\');
     // As signed bytes, both controls and bytes >= 0x80 are below 0x20.
     const __m512i low = _mm512_set1_epi8(0x20);
-    const __m128i ones = _mm_set1_epi8(-1);
     uint64_t carry = 0;
     uint64_t escapeCarry = 0;
     for (std::size_t w = 0; w * 64 < len; ++w, text += 64) {
@@ -293,12 +299,7 @@ QVL_WIDER void ClassifyAvx512(const char* text, std::size_t len, const Maps& m) 
         c.quote = _mm512_cmpeq_epi8_mask(v, quoteByte);
         c.backslash = _mm512_cmpeq_epi8_mask(v, escapeByte);
         c.inBad = (_mm512_cmplt_epi8_mask(v, low) & ~c.space) | c.backslash;
-        escapeCarry = Escapes(c, text, w, len, escapeCarry);
-        const uint64_t odd = uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(
-                                 _mm_cvtsi64_si128(int64_t(c.quote)), ones, 0))) ^
-                             carry;
-        carry = uint64_t(int64_t(odd) >> 63);
-        Keep(m, w, len, c, odd);
+        FinishWord(m, c, text, w, len, carry, escapeCarry);
     }
 }
 #endif
