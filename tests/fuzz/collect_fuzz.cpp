@@ -74,6 +74,14 @@ void CheckMaps(const char* text, std::size_t size) {
                 fast.EscapeIn(pos, end) != reference.EscapeIn(pos, end))
                 std::abort();
         }
+        // The walk's marks of every word, the two past the text included.
+        for (std::size_t w = 0; w < (len + 63) / 64 + 2; ++w) {
+            const qvl_CUtilSnkTextIndex::Marks& a = fast.MarkWords()[w];
+            const qvl_CUtilSnkTextIndex::Marks& b = reference.MarkWords()[w];
+            if (a.semi != b.semi || a.open != b.open || a.close != b.close ||
+                a.punct != b.punct || a.head != b.head)
+                std::abort();
+        }
     }
 }
 

@@ -77,6 +77,30 @@ uint64_t BitsByBytes(const std::string& text, std::size_t pos, bool (*is)(unsign
     return bits;
 }
 
+bool IsSemi(unsigned char c) { return c == ';'; }
+bool IsOpen(unsigned char c) { return c == '{'; }
+bool IsClose(unsigned char c) { return c == '}'; }
+bool IsPunct(unsigned char c) { return c == '.' || c == '+' || c == '-'; }
+bool IsHead(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+using Marks = qvl_CUtilSnkTextIndex::Marks;
+
+// The walk's marks of the word that starts at pos, read byte by byte.
+Marks MarksByBytes(const std::string& text, std::size_t pos) {
+    return {BitsByBytes(text, pos, IsSemi), BitsByBytes(text, pos, IsOpen),
+            BitsByBytes(text, pos, IsClose), BitsByBytes(text, pos, IsPunct),
+            BitsByBytes(text, pos, IsHead)};
+}
+
+// Every mark of both, the one that differs named.
+void ExpectSameMarks(const Marks& got, const Marks& want) {
+    EXPECT_EQ(got.semi, want.semi) << "';'";
+    EXPECT_EQ(got.open, want.open) << "'{'";
+    EXPECT_EQ(got.close, want.close) << "'}'";
+    EXPECT_EQ(got.punct, want.punct) << "'.+-' in a word";
+    EXPECT_EQ(got.head, want.head) << "[A-Za-z_]";
+}
+
 // Bytes of both meanings and of none, weighted towards the ones that change
 // what a run is: quotes, escapes, comments, blanks.
 std::string RandomText(std::mt19937& rng, std::size_t len) {
@@ -129,6 +153,13 @@ TEST(SnkTextIndex, AgreesWithAByteByByteReadingAtEveryPosition) {
                 ASSERT_EQ(index.ValuesEnd(pos), end);
                 ASSERT_EQ(index.EscapeIn(pos, end), EscapeInByBytes(text, pos, end));
             }
+            // The walk's marks of every word, the partial last one and the
+            // two past the text (none there) included.
+            for (std::size_t w = 0; w < (text.size() + 63) / 64 + 2; ++w) {
+                SCOPED_TRACE(std::string(WayName(way)) + ", word " + std::to_string(w) + " in \"" +
+                             text + "\"");
+                ExpectSameMarks(index.MarkWords()[w], MarksByBytes(text, w * 64));
+            }
         }
     }
 }
@@ -146,6 +177,8 @@ TEST(SnkTextIndex, AMapKeepsNothingOfTheTextBefore) {
     EXPECT_EQ(index.ValuesEnd(0), 3u);
     EXPECT_EQ(index.SpaceFrom(0), 0b010u);
     EXPECT_EQ(index.WordFrom(0), 0b101u);
+    EXPECT_EQ(index.MarkWords()[0].semi, 0u);
+    EXPECT_EQ(index.MarkWords()[0].head, 0b101u);
 }
 
 // Every fast way this machine has against the map's byte-by-byte way, the
@@ -175,6 +208,11 @@ TEST(SnkTextIndex, EveryFastWayMapsAsTheByteByByteWay) {
                 ASSERT_EQ(index.WordFrom(pos), reference.WordFrom(pos));
                 ASSERT_EQ(index.ValuesEnd(pos), reference.ValuesEnd(pos));
                 ASSERT_EQ(index.EscapeIn(pos, len), reference.EscapeIn(pos, len));
+            }
+            for (std::size_t w = 0; w < (len + 63) / 64 + 2; ++w) {
+                SCOPED_TRACE(std::string(WayName(way)) + ", word " + std::to_string(w) + " of " +
+                             std::to_string(len) + " in \"" + text + "\"");
+                ExpectSameMarks(index.MarkWords()[w], reference.MarkWords()[w]);
             }
         }
     }

@@ -413,35 +413,18 @@ struct PlainRun {
 };
 
 #if defined(__x86_64__)
-// Which of a word's sixty-four bytes are ';', '{', '}', the wanted name's
-// first byte, and below '0' and ':' (signed: word bytes below '0' are '+',
-// '-', '.'; below ':' also the digits).
-struct PlainBytes {
-    uint64_t semi, open, close, first, below30, below3A;
-};
-
-__attribute__((target("avx2"))) inline uint64_t Mask64(__m256i low, __m256i high) {
-    return uint64_t(uint32_t(_mm256_movemask_epi8(low))) |
-           (uint64_t(uint32_t(_mm256_movemask_epi8(high))) << 32);
-}
-__attribute__((target("avx2"))) inline uint64_t Equal64(__m256i v0, __m256i v1, char c) {
-    const __m256i b = _mm256_set1_epi8(c);
-    return Mask64(_mm256_cmpeq_epi8(v0, b), _mm256_cmpeq_epi8(v1, b));
-}
-__attribute__((target("avx2"))) inline uint64_t Below64(__m256i v0, __m256i v1, char c) {
-    const __m256i b = _mm256_set1_epi8(c);
-    return Mask64(_mm256_cmpgt_epi8(b, v0), _mm256_cmpgt_epi8(b, v1));
-}
-__attribute__((target("avx2"))) inline PlainBytes BytesAvx2(const char* p, char first) {
+// Which of a word's sixty-four bytes are the wanted name's first byte.
+__attribute__((target("avx2"))) inline uint64_t FirstAvx2(const char* p, char first) {
     const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p) + 1);
-    return {Equal64(v0, v1, ';'),   Equal64(v0, v1, '{'),  Equal64(v0, v1, '}'),
-            Equal64(v0, v1, first), Below64(v0, v1, 0x30), Below64(v0, v1, 0x3A)};
+    const __m256i b = _mm256_set1_epi8(first);
+    return uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, b)))) |
+           (uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, b)))) << 32);
 }
 
 #define QVL_PLAIN_TARGET "avx2"
 #define QVL_PLAIN_FIELDS PlainFieldsAvx2
-#define QVL_PLAIN_BYTES BytesAvx2
+#define QVL_PLAIN_FIRST FirstAvx2
 #define QVL_PLAIN_WORD PlainWordAvx2
 #define QVL_PLAIN_CLASSES PlainClassesAvx2
 #define QVL_PLAIN_TAKE PlainTakeAvx2
@@ -449,7 +432,7 @@ __attribute__((target("avx2"))) inline PlainBytes BytesAvx2(const char* p, char 
 #include "util_snk_plain_fields.inc"
 #undef QVL_PLAIN_TARGET
 #undef QVL_PLAIN_FIELDS
-#undef QVL_PLAIN_BYTES
+#undef QVL_PLAIN_FIRST
 #undef QVL_PLAIN_WORD
 #undef QVL_PLAIN_CLASSES
 #undef QVL_PLAIN_TAKE

@@ -18,6 +18,8 @@ uint64_t* NewMap(std::size_t words) {
     return map;
 }
 
+using Marks = qvl_CUtilSnkTextIndex::Marks;
+
 struct Maps {
     uint64_t* space;
     uint64_t* word;
@@ -25,6 +27,7 @@ struct Maps {
     uint64_t* stopEven;
     uint64_t* stopOdd;
     uint64_t* escape;
+    Marks* marks;
 };
 
 // The classes of one word of sixty-four bytes.
@@ -35,6 +38,7 @@ struct Classes {
     uint64_t inBad;      // what a plain string does not hold: '\\', controls, bytes >= 0x80
     uint64_t backslash;  // '\\'
     uint64_t escape;     // the backslashes that begin an escape of one byte
+    Marks marks;         // ';' '{' '}', and the bare words' '.+-' and [A-Za-z_]
 };
 
 // Whether the byte after a backslash makes an escape of one byte.
@@ -125,6 +129,11 @@ inline void Keep(const Maps& m, std::size_t w, std::size_t len, Classes c, uint6
         c.word &= kept;
         other |= ~kept;
         c.inBad |= ~kept;
+        c.marks.semi &= kept;
+        c.marks.open &= kept;
+        c.marks.close &= kept;
+        c.marks.punct &= kept;
+        c.marks.head &= kept;
     }
     m.space[w] = c.space;
     m.word[w] = c.word;
@@ -132,6 +141,7 @@ inline void Keep(const Maps& m, std::size_t w, std::size_t len, Classes c, uint6
     m.stopEven[w] = (~odd & other) | (odd & c.inBad);
     m.stopOdd[w] = (odd & other) | (~odd & c.inBad);
     m.escape[w] = c.escape;
+    m.marks[w] = c.marks;
 }
 
 // Byte by byte: the reference, built on every machine.
@@ -154,6 +164,11 @@ void ClassifyBytes(const char* text, std::size_t len, const Maps& m) {
             if ((b == '\\' && !shortEscape && !escaped) || qvl_UtilTextIsRawControl(b) || b >= 0x80)
                 c.inBad |= bit;
             if (shortEscape) c.escape |= bit;
+            if (b == ';') c.marks.semi |= bit;
+            if (b == '{') c.marks.open |= bit;
+            if (b == '}') c.marks.close |= bit;
+            if (b == '.' || b == '+' || b == '-') c.marks.punct |= bit;
+            if (qvl_UtilTextIs(b, qvl_kUtilTextIdentHead)) c.marks.head |= bit;
             escaped = begins;
         }
         const uint64_t odd = PrefixXor(c.quote) ^ carry;
@@ -178,11 +193,19 @@ void ClassifySse2(const char* text, std::size_t len, const Maps& m) {
             const auto bits = [i](__m128i mask) {
                 return uint64_t(unsigned(_mm_movemask_epi8(mask))) << (16 * i);
             };
+            const __m128i word = qvl_UtilTextWordMask(v);
             c.space |= bits(sp);
-            c.word |= bits(qvl_UtilTextWordMask(v));
+            c.word |= bits(word);
             c.quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
             c.inBad |= bits(_mm_or_si128(_mm_andnot_si128(sp, _mm_cmplt_epi8(v, low)), esc));
             c.backslash |= bits(esc);
+            // As signed bytes, a bare word's below '0' are '.+-', those from
+            // ':' on the letters and '_'.
+            c.marks.semi |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(';')));
+            c.marks.open |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')));
+            c.marks.close |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('}')));
+            c.marks.punct |= bits(_mm_and_si128(word, _mm_cmplt_epi8(v, _mm_set1_epi8(0x30))));
+            c.marks.head |= bits(_mm_andnot_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x3A)), word));
         }
         escapeCarry = Escapes(c, text, w, len, escapeCarry);
         const uint64_t odd = PrefixXor(c.quote) ^ carry;
@@ -255,8 +278,18 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
             c.quote |= Bits256(_mm256_cmpeq_epi8(v, quoteByte), i);
             c.inBad |= Bits256(bad, i);
             c.backslash |= Bits256(esc, i);
+            // As signed bytes, a bare word's below '0' are '.+-', those from
+            // ':' on the letters and '_' (gathered as what is not one).
+            c.marks.semi |= Bits256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(';')), i);
+            c.marks.open |= Bits256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('{')), i);
+            c.marks.close |= Bits256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('}')), i);
+            c.marks.punct |=
+                Bits256(_mm256_andnot_si256(notWord, _mm256_cmpgt_epi8(_mm256_set1_epi8(0x30), v)), i);
+            c.marks.head |=
+                Bits256(_mm256_or_si256(notWord, _mm256_cmpgt_epi8(_mm256_set1_epi8(0x3A), v)), i);
         }
         c.word = ~c.word;
+        c.marks.head = ~c.marks.head;
         FinishWord(m, c, text, w, len, carry, escapeCarry);
     }
 }
@@ -299,6 +332,13 @@ QVL_WIDER void ClassifyAvx512(const char* text, std::size_t len, const Maps& m) 
         c.quote = _mm512_cmpeq_epi8_mask(v, quoteByte);
         c.backslash = _mm512_cmpeq_epi8_mask(v, escapeByte);
         c.inBad = (_mm512_cmplt_epi8_mask(v, low) & ~c.space) | c.backslash;
+        // As signed bytes, a bare word's below '0' are '.+-', those from ':'
+        // on the letters and '_'.
+        c.marks.semi = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(';'));
+        c.marks.open = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('{'));
+        c.marks.close = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('}'));
+        c.marks.punct = c.word & _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(0x30));
+        c.marks.head = c.word & ~_mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(0x3A));
         FinishWord(m, c, text, w, len, carry, escapeCarry);
     }
 }
@@ -352,16 +392,20 @@ qvl_CUtilSnkTextIndex::qvl_CUtilSnkTextIndex(std::size_t capacity, Way way)
       m_quoteOdd(NewMap(m_wordCap)),
       m_stopEven(NewMap(m_wordCap)),
       m_stopOdd(NewMap(m_wordCap)),
-      m_escape(NewMap(m_wordCap)) {}
+      m_escape(NewMap(m_wordCap)),
+      m_marks(static_cast<Marks*>(qvl_SysNewArrayFunc(m_wordCap * sizeof(Marks)))) {
+    std::memset(m_marks, 0, m_wordCap * sizeof(Marks));
+}
 
 qvl_CUtilSnkTextIndex::~qvl_CUtilSnkTextIndex() {
     for (uint64_t* map : {m_space, m_word, m_quoteOdd, m_stopEven, m_stopOdd, m_escape})
         qvl_SysDeleteArrayFunc(map);
+    qvl_SysDeleteArrayFunc(m_marks);
 }
 
 void qvl_CUtilSnkTextIndex::Map(const char* text, std::size_t len) {
     m_len = len;
-    const Maps maps{m_space, m_word, m_quoteOdd, m_stopEven, m_stopOdd, m_escape};
+    const Maps maps{m_space, m_word, m_quoteOdd, m_stopEven, m_stopOdd, m_escape, m_marks};
     switch (m_way) {
 #if defined(__x86_64__)
         case Way::Avx512: ClassifyAvx512(text, len, maps); break;
@@ -375,5 +419,6 @@ void qvl_CUtilSnkTextIndex::Map(const char* text, std::size_t len) {
     for (std::size_t w = (len + 63) / 64; w < (len + 63) / 64 + 2; ++w) {
         m_space[w] = m_word[w] = m_escape[w] = 0;
         m_stopEven[w] = m_stopOdd[w] = ~uint64_t(0);
+        m_marks[w] = Marks{};
     }
 }

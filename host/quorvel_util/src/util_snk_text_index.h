@@ -86,6 +86,16 @@ public:
     const uint64_t* WordWords() const { return m_word; }
     const uint64_t* StopWords(std::size_t pos) const { return StopsAt(pos); }
 
+    // The bytes a walk over whole words of fields looks at, classified in
+    // the same pass as the rest, while each word is in registers, so that the
+    // walk need not read the text again: the ';', '{' and '}' of word w, and
+    // of its bare words' bytes those a name may not hold ('.', '+', '-') and
+    // those it may begin with ([A-Za-z_]). Bytes past the text are none.
+    struct Marks {
+        uint64_t semi, open, close, punct, head;
+    };
+    const Marks* MarkWords() const { return m_marks; }
+
 private:
     // The stops for a start at pos: whether an odd number of quotes comes
     // before pos in the block, for then the map's strings are the spans
@@ -116,4 +126,5 @@ private:
     uint64_t* m_stopEven;
     uint64_t* m_stopOdd;
     uint64_t* m_escape;  // the backslashes that begin an escape of one byte
+    Marks* m_marks;
 };
