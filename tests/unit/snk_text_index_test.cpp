@@ -141,8 +141,13 @@ TEST(SnkTextIndex, AgreesWithAByteByByteReadingAtEveryPosition) {
             const std::size_t lengths[] = {0, 1, 63, 64, 65, 127, 128, 129};
             const std::size_t len = round < 8 ? lengths[round] : rng() % 400;
             std::string text = RandomText(rng, len);
-            // Room the map may load past the end, holding bytes it must ignore.
-            std::string buffer = text + std::string(64, '"');
+            // Room the map may load past the end, holding bytes it must ignore:
+            // quotes, or every kind of byte the walk's marks are of.
+            const std::string past =
+                round % 2 ? std::string(64, '"') : std::string(8, '"') + std::string(56, ';');
+            std::string buffer = text + past;
+            for (std::size_t i = text.size() + 8; i < buffer.size(); ++i)
+                buffer[i] = "a;{}+_-.Z"[i % 9];
             index.Map(buffer.data(), text.size());
             for (std::size_t pos = 0; pos <= text.size(); ++pos) {
                 SCOPED_TRACE(std::string(WayName(way)) + ", " + std::to_string(pos) + " in \"" +
