@@ -78,8 +78,8 @@ void CheckMaps(const char* text, std::size_t size) {
         for (std::size_t w = 0; w < (len + 63) / 64 + 2; ++w) {
             const qvl_CUtilSnkTextIndex::Marks& a = fast.MarkWords()[w];
             const qvl_CUtilSnkTextIndex::Marks& b = reference.MarkWords()[w];
-            if (a.semi != b.semi || a.open != b.open || a.close != b.close ||
-                a.punct != b.punct || a.head != b.head)
+            if (a.semi != b.semi || a.open != b.open || a.close != b.close || a.punct != b.punct ||
+                a.head != b.head)
                 std::abort();
         }
     }

@@ -81,7 +81,9 @@ bool IsSemi(unsigned char c) { return c == ';'; }
 bool IsOpen(unsigned char c) { return c == '{'; }
 bool IsClose(unsigned char c) { return c == '}'; }
 bool IsPunct(unsigned char c) { return c == '.' || c == '+' || c == '-'; }
-bool IsHead(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsHead(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
 
 using Marks = qvl_CUtilSnkTextIndex::Marks;
 

@@ -283,8 +283,8 @@ QVL_WIDE void ClassifyAvx2(const char* text, std::size_t len, const Maps& m) {
             c.marks.semi |= Bits256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(';')), i);
             c.marks.open |= Bits256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('{')), i);
             c.marks.close |= Bits256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('}')), i);
-            c.marks.punct |=
-                Bits256(_mm256_andnot_si256(notWord, _mm256_cmpgt_epi8(_mm256_set1_epi8(0x30), v)), i);
+            c.marks.punct |= Bits256(
+                _mm256_andnot_si256(notWord, _mm256_cmpgt_epi8(_mm256_set1_epi8(0x30), v)), i);
             c.marks.head |=
                 Bits256(_mm256_or_si256(notWord, _mm256_cmpgt_epi8(_mm256_set1_epi8(0x3A), v)), i);
         }
