@@ -85,6 +85,66 @@ bool ReadUnderRules(const std::string& path, const qvl_CEditorReadRules& rules, 
 
 }  // namespace
 
+void qvl_CEditorNameIndex::Clear() noexcept {
+    std::fill(m_slots.begin(), m_slots.end(), 0);
+    m_used = 0;
+}
+
+void qvl_CEditorNameIndex::Reserve(std::size_t count) {
+    std::size_t slots = m_slots.empty() ? 16 : m_slots.size();
+    while (slots / 2 < count) slots *= 2;
+    if (slots > m_slots.size()) Grow(slots);
+}
+
+// A slot's place comes from its tag alone, so that the entries can move to
+// a larger table without their names being hashed again.
+void qvl_CEditorNameIndex::Grow(std::size_t slots) {
+    std::vector<std::uint64_t> old(slots, 0);
+    old.swap(m_slots);
+    const std::size_t mask = slots - 1;
+    for (const std::uint64_t slot : old) {
+        if (slot == 0) continue;
+        std::size_t pos = std::size_t(slot >> 32) & mask;
+        while (m_slots[pos] != 0) pos = (pos + 1) & mask;
+        m_slots[pos] = slot;
+    }
+}
+
+void qvl_CEditorNameIndex::Prefetch(std::size_t hash) const noexcept {
+    if (m_slots.empty()) return;
+    __builtin_prefetch(&m_slots[std::size_t(TagOf(hash)) & (m_slots.size() - 1)]);
+}
+
+bool qvl_CEditorNameIndex::Insert(std::size_t hash, const std::string& name, std::size_t index,
+                                  const std::vector<qvl_CEditorObject>& objects) {
+    if ((m_used + 1) * 2 > m_slots.size()) Reserve(m_used + 1);
+    const std::uint64_t tag = TagOf(hash);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t pos = std::size_t(tag) & mask;; pos = (pos + 1) & mask) {
+        const std::uint64_t slot = m_slots[pos];
+        if (slot == 0) {
+            m_slots[pos] = tag << 32 | std::uint64_t(index + 1);
+            ++m_used;
+            return true;
+        }
+        if (slot >> 32 == tag && objects[std::size_t(slot & 0xffffffffu) - 1].name == name)
+            return false;
+    }
+}
+
+int qvl_CEditorNameIndex::Find(std::string_view name,
+                               const std::vector<qvl_CEditorObject>& objects) const {
+    if (m_used == 0) return -1;
+    const std::uint64_t tag = TagOf(HashOf(name));
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t pos = std::size_t(tag) & mask;; pos = (pos + 1) & mask) {
+        const std::uint64_t slot = m_slots[pos];
+        if (slot == 0) return -1;
+        const std::size_t index = std::size_t(slot & 0xffffffffu) - 1;
+        if (slot >> 32 == tag && objects[index].name == name) return int(index);
+    }
+}
+
 qvl_CUtilPtr<qvl_CUtilSnkChunk> qvl_EditorReadDataFile(qvl_CUtilMsgHandler* handler,
                                                        const std::string& path,
                                                        const std::string& source,
@@ -190,9 +250,11 @@ void qvl_CEditorProject::ReadObjectFiles(qvl_CUtilMsgHandler* handler) {
         if (entry.path().extension() == ".qvl") objectFiles.push_back(entry.path());
     std::sort(objectFiles.begin(), objectFiles.end());
     for (std::size_t i = 0; i < objectFiles.size(); ++i) {
+        m_filesAhead = objectFiles.size() - i - 1;
         ReadObjectFile(handler, objectFiles[i].string());
         if (m_progress) m_progress(i + 1, objectFiles.size());
     }
+    m_filesAhead = 0;
 }
 
 bool qvl_CEditorProject::Reload(qvl_CUtilMsgHandler* handler, std::string& error) {
@@ -317,7 +379,7 @@ bool qvl_CEditorProject::ReloadFile(std::size_t fileIndex, qvl_CUtilMsgHandler* 
     // objects in their file's place. Only that file's problems are new.
     qvl_CUtilMsgHandlerNull known;
     m_objects.clear();
-    m_objectIndex.clear();
+    m_objectIndex.Clear();
     for (std::size_t i = 0; i < m_files.size(); ++i)
         AddObjects(i == fileIndex ? handler : &known, i);
     return true;
@@ -392,9 +454,32 @@ void qvl_CEditorProject::AcceptDiskVersion(const DiskChange& change) {
         file.overwriteUnreadable = true;
 }
 
+void qvl_CEditorProject::ReserveObjects(std::size_t more) {
+    const std::size_t needed = m_objects.size() + more;
+    // Files of a project tend to be alike: room for the rest at once saves
+    // the records' copies as the vector grows. At least twice the room each
+    // time, so that odd estimates cannot make the growth slow.
+    if (needed > m_objects.capacity())
+        m_objects.reserve(std::max(needed + more * m_filesAhead, 2 * m_objects.capacity()));
+    m_objectIndex.Reserve(m_objects.capacity());
+}
+
 void qvl_CEditorProject::AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fileIndex) {
     qvl_CUtilSnkChunk* root = m_files[fileIndex].root.Get();
-    for (int32_t i = 0; i < root->FieldCount(); ++i) {
+    const int32_t count = root->FieldCount();
+    ReserveObjects(std::size_t(count));
+    // Every name's slot is fetched before the first insert: the inserts then
+    // find their slots in the caches instead of waiting for each in turn.
+    std::vector<std::size_t> hashes(std::size_t(count), 0);
+    for (int32_t i = 0; i < count; ++i) {
+        const qvl_CUtilSnkField* field = root->FieldAt(i);
+        if (field->m_strs.GetCount() < 1) continue;
+        const qvl_CUtilStr& name = field->m_strs.RefAt(0);
+        hashes[std::size_t(i)] =
+            qvl_CEditorNameIndex::HashOf({name.GetText(), std::size_t(name.GetLen())});
+        m_objectIndex.Prefetch(hashes[std::size_t(i)]);
+    }
+    for (int32_t i = 0; i < count; ++i) {
         qvl_CUtilSnkField* field = root->FieldAt(i);
         if (field->m_name != "object") {
             Report(handler, "editor/project.not_an_object",
@@ -419,7 +504,7 @@ void qvl_CEditorProject::AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fi
                    "An object has an empty name; it is left out.", field->m_info);
             continue;
         }
-        if (!m_objectIndex.emplace(object.name, m_objects.size()).second)
+        if (!m_objectIndex.Insert(hashes[std::size_t(i)], object.name, m_objects.size(), m_objects))
             Report(handler, "editor/project.duplicate_object",
                    "The object name \"[1]\" is used twice; references find the first.",
                    field->m_info, {object.name});
@@ -515,8 +600,7 @@ qvl_CEditorProject::SaveResult qvl_CEditorProject::Save(qvl_CUtilMsgHandler* han
 std::string qvl_CEditorProject::GetName() const { return fs::path(m_dir).filename().string(); }
 
 int qvl_CEditorProject::FindObject(const std::string& name) const {
-    const auto found = m_objectIndex.find(name);
-    return found == m_objectIndex.end() ? -1 : int(found->second);
+    return m_objectIndex.Find(name, m_objects);
 }
 
 const qvl_CEditorClass* qvl_CEditorProject::FindClass(const std::string& name) const {

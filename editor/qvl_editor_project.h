@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,38 @@ struct qvl_CEditorObject {
     qvl_CUtilPtr<qvl_CUtilSnkChunk> chunk;  // the data the components edit
     std::size_t file = 0;                   // index into the document's files
     qvl_CUtilStr info;                      // where its "object" field stands
+};
+
+// The objects' names to the index of the first object of each name. Open
+// addressing, one 64-bit slot an entry: the name's hash in the upper half,
+// the object's index plus one in the lower (0: empty). The names themselves
+// are compared through the objects, so no name is kept twice and no entry is
+// an allocation of its own: a load of a million objects would otherwise miss
+// the caches on a bucket and on every node of its chain for each insert.
+class qvl_CEditorNameIndex {
+public:
+    static std::size_t HashOf(std::string_view name) noexcept {
+        return std::hash<std::string_view>()(name);
+    }
+    void Clear() noexcept;
+    // Room for count names without growing, so that slots can be fetched ahead.
+    void Reserve(std::size_t count);
+    // Brings the slot where hash is looked for into the caches.
+    void Prefetch(std::size_t hash) const noexcept;
+    // Enters index (the object about to be added to objects) under name,
+    // whose hash is hash, unless an object of objects has that name already;
+    // false then, and the earlier one stays.
+    bool Insert(std::size_t hash, const std::string& name, std::size_t index,
+                const std::vector<qvl_CEditorObject>& objects);
+    // The first object of that name, or -1.
+    int Find(std::string_view name, const std::vector<qvl_CEditorObject>& objects) const;
+
+private:
+    static std::uint64_t TagOf(std::size_t hash) noexcept { return std::uint64_t(hash) >> 32; }
+    void Grow(std::size_t slots);
+
+    std::vector<std::uint64_t> m_slots;  // a power of two of them, at most half in use
+    std::size_t m_used = 0;
 };
 
 struct qvl_CEditorObjectFile {
@@ -161,6 +194,8 @@ private:
     void ReadObjectFile(qvl_CUtilMsgHandler* handler, const std::string& path);
     bool ReadObjectTree(qvl_CUtilMsgHandler* handler, qvl_CEditorObjectFile& file);
     void AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fileIndex);
+    // Room for more objects, and for as many again from each file still to come.
+    void ReserveObjects(std::size_t more);
     void RemoveLeftovers(qvl_CUtilMsgHandler* handler) const;
     bool DiskStillAsRead(const qvl_CEditorObjectFile& file, DiskChange& change) const;
 
@@ -173,7 +208,9 @@ private:
     // Names to indexes, so that a load of many objects takes time in
     // proportion to them: the first class and the first object of each name.
     std::unordered_map<std::string, std::size_t> m_classIndex;
-    std::unordered_map<std::string, std::size_t> m_objectIndex;
+    qvl_CEditorNameIndex m_objectIndex;
+    // Object files a load is still to read after the one being added.
+    std::size_t m_filesAhead = 0;
     Progress m_progress;
     bool m_keepLeftovers = false;
 };

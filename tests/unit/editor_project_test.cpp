@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -507,6 +508,69 @@ TEST_F(EditorProject, ReloadingOneFileKeepsTheEditsOfTheOthers) {
     fs::remove(tree.At("objects/a.qvl"));
     EXPECT_FALSE(project.ReloadFile(project.ObjectAt(0).file, &handler, error));
     EXPECT_EQ(project.ObjectCount(), 4u) << "a file that cannot be read keeps what was read";
+}
+
+// Two names whose hashes agree in the upper half, which the name index
+// keeps beside each object's index: found among numbered names.
+std::pair<std::string, std::string> NamesOfOneHashHalf() {
+    std::vector<std::pair<std::uint64_t, std::string>> halves;
+    for (int i = 0; i < 400000; ++i) {
+        std::string name = "c_" + std::to_string(i);
+        halves.emplace_back(std::uint64_t(qvl_CEditorNameIndex::HashOf(name)) >> 32, name);
+    }
+    std::sort(halves.begin(), halves.end());
+    for (std::size_t i = 1; i < halves.size(); ++i)
+        if (halves[i].first == halves[i - 1].first) return {halves[i - 1].second, halves[i].second};
+    return {};
+}
+
+// Many objects in files of very different sizes, so that the index grows
+// while it is filled, with names used again across files and two names the
+// index cannot tell apart by their hashes: every name finds its first object
+// and only the names used again are reported, after a load and after one
+// file is read again.
+TEST_F(EditorProject, EveryNameOfManyFindsItsFirstObject) {
+    const auto [twinA, twinB] = NamesOfOneHashHalf();
+    ASSERT_FALSE(twinA.empty()) << "no two names of one hash half among the numbered ones";
+    tree.Write("classes.qvl", kClasses);
+    const int sizes[] = {1, 0, 3000, 7, 1200};
+    int next = 0;
+    for (std::size_t f = 0; f < std::size(sizes); ++f) {
+        std::string text = f == 0 ? "object " + twinA + " lamp;\n" : "";
+        for (int i = 0; i < sizes[f]; ++i, ++next)
+            // Every seventh object takes the name of one read before it.
+            text += "object n_" + std::to_string(next % 7 == 6 ? next / 3 : next) + " door;\n";
+        if (f == 3) text += "object " + twinB + " lamp;\n";
+        tree.Write("objects/f" + std::to_string(f) + ".qvl", text);
+    }
+    ASSERT_TRUE(Load());
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::map<std::string, int> first;
+        int repeated = 0;
+        for (std::size_t i = 0; i < project.ObjectCount(); ++i)
+            repeated += !first.emplace(project.ObjectAt(i).name, int(i)).second;
+        EXPECT_EQ(handler.Count("editor/project.duplicate_object"), repeated);
+        EXPECT_EQ(handler.reports.size(), std::size_t(repeated));
+        for (const auto& [name, index] : first) EXPECT_EQ(project.FindObject(name), index) << name;
+        for (const char* absent : {"n_", "n_4212", "c_", "", "N_1"})
+            EXPECT_EQ(project.FindObject(absent), -1) << absent;
+        EXPECT_NE(project.FindObject(twinA), project.FindObject(twinB));
+    };
+    ASSERT_EQ(project.ObjectCount(), 4210u);
+    check("after the load");
+
+    // The big file again, with other names: the index is made anew.
+    std::string text;
+    for (int i = 0; i < 2500; ++i) text += "object m_" + std::to_string(i % 2000) + " door;\n";
+    tree.Write("objects/f2.qvl", text);
+    handler.Clear();
+    std::string error;
+    // Objects 0 and 1 are the first file's; object 2 is the big file's first.
+    ASSERT_TRUE(project.ReloadFile(project.ObjectAt(2).file, &handler, error)) << error;
+    ASSERT_EQ(project.ObjectCount(), 3710u);
+    EXPECT_EQ(project.FindObject("n_2000"), -1) << "the names of the file as it was are gone";
+    check("after reading one file again");
 }
 
 // A save killed half-way leaves ".NAME.saving.XXXXXX" beside NAME. Only such
