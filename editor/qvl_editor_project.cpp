@@ -250,11 +250,9 @@ void qvl_CEditorProject::ReadObjectFiles(qvl_CUtilMsgHandler* handler) {
         if (entry.path().extension() == ".qvl") objectFiles.push_back(entry.path());
     std::sort(objectFiles.begin(), objectFiles.end());
     for (std::size_t i = 0; i < objectFiles.size(); ++i) {
-        m_filesAhead = objectFiles.size() - i - 1;
         ReadObjectFile(handler, objectFiles[i].string());
         if (m_progress) m_progress(i + 1, objectFiles.size());
     }
-    m_filesAhead = 0;
 }
 
 bool qvl_CEditorProject::Reload(qvl_CUtilMsgHandler* handler, std::string& error) {
@@ -456,11 +454,10 @@ void qvl_CEditorProject::AcceptDiskVersion(const DiskChange& change) {
 
 void qvl_CEditorProject::ReserveObjects(std::size_t more) {
     const std::size_t needed = m_objects.size() + more;
-    // Files of a project tend to be alike: room for the rest at once saves
-    // the records' copies as the vector grows. At least twice the room each
-    // time, so that odd estimates cannot make the growth slow.
+    // At least twice the room each time, as the vector itself would grow: the
+    // index is then sized for the whole file before the first insert.
     if (needed > m_objects.capacity())
-        m_objects.reserve(std::max(needed + more * m_filesAhead, 2 * m_objects.capacity()));
+        m_objects.reserve(std::max(needed, 2 * m_objects.capacity()));
     m_objectIndex.Reserve(m_objects.capacity());
 }
 

@@ -194,7 +194,7 @@ private:
     void ReadObjectFile(qvl_CUtilMsgHandler* handler, const std::string& path);
     bool ReadObjectTree(qvl_CUtilMsgHandler* handler, qvl_CEditorObjectFile& file);
     void AddObjects(qvl_CUtilMsgHandler* handler, std::size_t fileIndex);
-    // Room for more objects, and for as many again from each file still to come.
+    // Room for more objects, so that the index need not grow while they are added.
     void ReserveObjects(std::size_t more);
     void RemoveLeftovers(qvl_CUtilMsgHandler* handler) const;
     bool DiskStillAsRead(const qvl_CEditorObjectFile& file, DiskChange& change) const;
@@ -209,8 +209,6 @@ private:
     // proportion to them: the first class and the first object of each name.
     std::unordered_map<std::string, std::size_t> m_classIndex;
     qvl_CEditorNameIndex m_objectIndex;
-    // Object files a load is still to read after the one being added.
-    std::size_t m_filesAhead = 0;
     Progress m_progress;
     bool m_keepLeftovers = false;
 };
