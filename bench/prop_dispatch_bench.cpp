@@ -23,6 +23,15 @@
 //   the caches emptied before each one, as a user meets them (a load is not
 //   warm from the same load just before): the share of the warm growth that
 //   is the caches'.
+// BM_DispatchLoadGrowthPaired, BM_DispatchStoreGrowthPaired: the warm load
+//   (the store after one cell change) of 20,000 and of 200,000 rows, each
+//   on a component of its own, in turn in every iteration and each first
+//   every other time; each turn first does one untimed load (store), so
+//   that its table is as warm as in BM_DispatchLoad (BM_DispatchStore),
+//   then times ten of 20,000 rows or one of 200,000. Counter "ratio": the
+//   200,000 rows' time over the 20,000 rows' per load, the growth of the
+//   separate benchmarks measured while the machine's other work slows both
+//   alike (the separate benchmarks run seconds apart).
 // BM_StoreWalk/N: no code of the module. What the store must read of the
 //   data tree at least to learn that it may keep every entry: each entry's
 //   and field's type, count, info and name, and each string's body against
@@ -117,6 +126,39 @@ struct Editor {
     int turn = 0;
 };
 
+// A component showing a table of rows rows, loaded once.
+struct Loaded {
+    explicit Loaded(int rows) : rows(rows), data(Table(rows)) {
+        editor.prop->DepSetChunk(data.Get());
+    }
+    int rows;
+    Editor editor;
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> data;
+};
+
+// The paired growth (see the top): times runs of work on small and on
+// large in turn, one untimed run of it first, ten timed runs on small
+// (one on large); "ratio" is large's time over small's per run.
+template <typename Work>
+void RunGrowthPaired(benchmark::State& state, Loaded& small, Loaded& large, Work work) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kSmallRuns = 10;
+    Clock::duration smallTime{}, largeTime{};
+    bool smallFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isSmall = (turn == 0) == smallFirst;
+            Loaded& table = isSmall ? small : large;
+            work(table);
+            const Clock::time_point start = Clock::now();
+            for (int run = 0; run < (isSmall ? kSmallRuns : 1); ++run) work(table);
+            (isSmall ? smallTime : largeTime) += Clock::now() - start;
+        }
+        smallFirst = !smallFirst;
+    }
+    state.counters["ratio"] = double(largeTime.count()) * kSmallRuns / double(smallTime.count());
+}
+
 // Empties the caches between timed runs: 64 MB written, twice the shared
 // cache, outside the timing.
 class CacheEmptier {
@@ -152,6 +194,19 @@ void BM_DispatchLoad(benchmark::State& state) {
     CheckLoads(state, editor, data, rows);
 }
 BENCHMARK(BM_DispatchLoad)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_DispatchLoadGrowthPaired(benchmark::State& state) {
+    Loaded small(20000), large(200000);
+    RunGrowthPaired(state, small, large,
+                    [](Loaded& table) { table.editor.prop->DepSetChunk(table.data.Get()); });
+    for (Loaded* table : {&small, &large}) {
+        if (table->editor.grid->GetNumberRows() != table->rows ||
+            !table->editor.owner.events.empty() ||
+            table->data->FindField("dispatch")->m_chunks.GetCount() != table->rows / 2)
+            state.SkipWithError("the loads did not show every row and store the table silently");
+    }
+}
+BENCHMARK(BM_DispatchLoadGrowthPaired)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // BM_DispatchLoad with the caches emptied before each load.
 void BM_DispatchLoadCold(benchmark::State& state) {
@@ -351,6 +406,19 @@ BENCHMARK(BM_DispatchStore)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+void BM_DispatchStoreGrowthPaired(benchmark::State& state) {
+    Loaded small(20000), large(200000);
+    RunGrowthPaired(state, small, large, [](Loaded& table) { table.editor.ToggleFirstTarget(); });
+    for (Loaded* table : {&small, &large}) {
+        // Each turn stores once more than it times: eleven or two.
+        const int stores = int(state.iterations()) * (table == &small ? 11 : 2);
+        if (table->editor.owner.Count("modified") != stores ||
+            table->data->FindField("dispatch")->m_chunks.GetCount() != table->rows / 2)
+            state.SkipWithError("each change did not store the table once");
+    }
+}
+BENCHMARK(BM_DispatchStoreGrowthPaired)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same store with the caches emptied before each one: a table of 2,000
 // rows otherwise stays in the caches from one repetition to the next and
