@@ -38,6 +38,12 @@
 //   the rows' (a flat list made beforehand). Not an anchor of the store's
 //   work: it shows how the reading alone grows with the table. Its counters
 //   say where the reads lie (see TreeLayout).
+// BM_LineReadFloor/N: no code of the module, no data tree. As many 64-byte
+//   lines as BM_StoreWalk's table covers (all the distinct lines of the
+//   objects the walk reads, counted from their addresses), lying one after
+//   another in one block, read warm, a word of each, in order: the least
+//   memory work any reading of that table can do, and how the machine's
+//   caches let it grow with the table.
 // BM_StoreWalkPacked/N: the same walk over a copy of the same tree whose
 //   objects were allocated one after another in the walk's order, in one
 //   arena (through the host's allocation hooks): how the reading would grow
@@ -535,6 +541,29 @@ void CountLayout(benchmark::State& state, const qvl_CUtilSnkField* table) {
     state.counters["span_MiB"] = double((*hi - *lo) * 64) / double(1 << 20);
 }
 
+// The distinct 64-byte lines of the objects CountLayout reads of table.
+std::size_t DistinctLines(const qvl_CUtilSnkField* table) {
+    std::vector<uintptr_t> lines;
+    const auto read = [&lines](const void* p, std::size_t size) {
+        const uintptr_t a = uintptr_t(p);
+        for (uintptr_t line = a / 64; line <= (a + size - 1) / 64; ++line) lines.push_back(line);
+    };
+    for (int32_t i = 0; i < table->m_chunks.GetCount(); ++i) {
+        const qvl_CUtilSnkChunk* e = table->ChunkAt(i);
+        read(e, sizeof(*e));
+        read(e->m_fields.m_data, sizeof(void*) * std::size_t(e->FieldCount()));
+        for (int32_t f = 0; f < e->FieldCount(); ++f) {
+            const qvl_CUtilSnkField* field = e->FieldAt(f);
+            read(field, sizeof(*field));
+            if (field->m_strs.GetCount() > 0)
+                read(field->m_strs.GetData(),
+                     sizeof(qvl_CUtilStr) * std::size_t(field->m_strs.GetCount()));
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return std::size_t(std::unique(lines.begin(), lines.end()) - lines.begin());
+}
+
 // Walks table over and over, checking that every one of its entries is the same.
 void RunWalk(benchmark::State& state, const qvl_CUtilSnkField* table, int rows) {
     const std::vector<const qvl_CUtilStrEntry*> cells = CellsOf(table);
@@ -562,6 +591,29 @@ void BM_StoreWalk(benchmark::State& state) {
     RunWalk(state, data->FindField("dispatch"), rows);
 }
 BENCHMARK(BM_StoreWalk)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_LineReadFloor(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    std::size_t lines = 0;
+    {
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = StoredTable(rows);
+        lines = DistinctLines(data->FindField("dispatch"));
+    }
+    // A word of each line is its number, so that the sum checks every read.
+    constexpr std::size_t kWords = 64 / sizeof(uint64_t);
+    std::vector<uint64_t> block(lines * kWords);
+    for (std::size_t i = 0; i < lines; ++i) block[i * kWords] = i;
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        sum = 0;
+        for (std::size_t i = 0; i < block.size(); i += kWords) sum += block[i];
+        benchmark::DoNotOptimize(sum);
+    }
+    if (sum != uint64_t(lines) * (lines - 1) / 2) state.SkipWithError("not every line was read");
+    state.counters["MiB"] = double(lines * 64) / double(1 << 20);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_LineReadFloor)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // An arena the host's allocation hooks take from one object after another
 // while it is installed; its objects are never freed one by one.
