@@ -23,12 +23,27 @@
 //   the caches emptied before each one, as a user meets them (a load is not
 //   warm from the same load just before): the share of the warm growth that
 //   is the caches'.
+// BM_DispatchLoadGrowthPaired, BM_DispatchStoreGrowthPaired: the warm load
+//   (the store after one cell change) of 20,000 and of 200,000 rows, each
+//   on a component of its own, in turn in every iteration and each first
+//   every other time; each turn first does one untimed load (store), so
+//   that its table is as warm as in BM_DispatchLoad (BM_DispatchStore),
+//   then times ten of 20,000 rows or one of 200,000. Counter "ratio": the
+//   200,000 rows' time over the 20,000 rows' per load, the growth of the
+//   separate benchmarks measured while the machine's other work slows both
+//   alike (the separate benchmarks run seconds apart).
 // BM_StoreWalk/N: no code of the module. What the store must read of the
 //   data tree at least to learn that it may keep every entry: each entry's
 //   and field's type, count, info and name, and each string's body against
 //   the rows' (a flat list made beforehand). Not an anchor of the store's
 //   work: it shows how the reading alone grows with the table. Its counters
 //   say where the reads lie (see TreeLayout).
+// BM_LineReadFloor/N: no code of the module, no data tree. As many 64-byte
+//   lines as BM_StoreWalk's table covers (all the distinct lines of the
+//   objects the walk reads, counted from their addresses), lying one after
+//   another in one block, read warm, a word of each, in order: the least
+//   memory work any reading of that table can do, and how the machine's
+//   caches let it grow with the table.
 // BM_StoreWalkPacked/N: the same walk over a copy of the same tree whose
 //   objects were allocated one after another in the walk's order, in one
 //   arena (through the host's allocation hooks): how the reading would grow
@@ -117,6 +132,39 @@ struct Editor {
     int turn = 0;
 };
 
+// A component showing a table of rows rows, loaded once.
+struct Loaded {
+    explicit Loaded(int rows) : rows(rows), data(Table(rows)) {
+        editor.prop->DepSetChunk(data.Get());
+    }
+    int rows;
+    Editor editor;
+    qvl_CUtilPtr<qvl_CUtilSnkChunk> data;
+};
+
+// The paired growth (see the top): times runs of work on small and on
+// large in turn, one untimed run of it first, ten timed runs on small
+// (one on large); "ratio" is large's time over small's per run.
+template <typename Work>
+void RunGrowthPaired(benchmark::State& state, Loaded& small, Loaded& large, Work work) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kSmallRuns = 10;
+    Clock::duration smallTime{}, largeTime{};
+    bool smallFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isSmall = (turn == 0) == smallFirst;
+            Loaded& table = isSmall ? small : large;
+            work(table);
+            const Clock::time_point start = Clock::now();
+            for (int run = 0; run < (isSmall ? kSmallRuns : 1); ++run) work(table);
+            (isSmall ? smallTime : largeTime) += Clock::now() - start;
+        }
+        smallFirst = !smallFirst;
+    }
+    state.counters["ratio"] = double(largeTime.count()) * kSmallRuns / double(smallTime.count());
+}
+
 // Empties the caches between timed runs: 64 MB written, twice the shared
 // cache, outside the timing.
 class CacheEmptier {
@@ -152,6 +200,19 @@ void BM_DispatchLoad(benchmark::State& state) {
     CheckLoads(state, editor, data, rows);
 }
 BENCHMARK(BM_DispatchLoad)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_DispatchLoadGrowthPaired(benchmark::State& state) {
+    Loaded small(20000), large(200000);
+    RunGrowthPaired(state, small, large,
+                    [](Loaded& table) { table.editor.prop->DepSetChunk(table.data.Get()); });
+    for (Loaded* table : {&small, &large}) {
+        if (table->editor.grid->GetNumberRows() != table->rows ||
+            !table->editor.owner.events.empty() ||
+            table->data->FindField("dispatch")->m_chunks.GetCount() != table->rows / 2)
+            state.SkipWithError("the loads did not show every row and store the table silently");
+    }
+}
+BENCHMARK(BM_DispatchLoadGrowthPaired)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // BM_DispatchLoad with the caches emptied before each load.
 void BM_DispatchLoadCold(benchmark::State& state) {
@@ -352,6 +413,19 @@ BENCHMARK(BM_DispatchStore)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
+void BM_DispatchStoreGrowthPaired(benchmark::State& state) {
+    Loaded small(20000), large(200000);
+    RunGrowthPaired(state, small, large, [](Loaded& table) { table.editor.ToggleFirstTarget(); });
+    for (Loaded* table : {&small, &large}) {
+        // Each turn stores once more than it times: eleven or two.
+        const int stores = int(state.iterations()) * (table == &small ? 11 : 2);
+        if (table->editor.owner.Count("modified") != stores ||
+            table->data->FindField("dispatch")->m_chunks.GetCount() != table->rows / 2)
+            state.SkipWithError("each change did not store the table once");
+    }
+}
+BENCHMARK(BM_DispatchStoreGrowthPaired)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same store with the caches emptied before each one: a table of 2,000
 // rows otherwise stays in the caches from one repetition to the next and
 // one of 20,000 does not, and that difference, not the work per row, is
@@ -467,6 +541,29 @@ void CountLayout(benchmark::State& state, const qvl_CUtilSnkField* table) {
     state.counters["span_MiB"] = double((*hi - *lo) * 64) / double(1 << 20);
 }
 
+// The distinct 64-byte lines of the objects CountLayout reads of table.
+std::size_t DistinctLines(const qvl_CUtilSnkField* table) {
+    std::vector<uintptr_t> lines;
+    const auto read = [&lines](const void* p, std::size_t size) {
+        const uintptr_t a = uintptr_t(p);
+        for (uintptr_t line = a / 64; line <= (a + size - 1) / 64; ++line) lines.push_back(line);
+    };
+    for (int32_t i = 0; i < table->m_chunks.GetCount(); ++i) {
+        const qvl_CUtilSnkChunk* e = table->ChunkAt(i);
+        read(e, sizeof(*e));
+        read(e->m_fields.m_data, sizeof(void*) * std::size_t(e->FieldCount()));
+        for (int32_t f = 0; f < e->FieldCount(); ++f) {
+            const qvl_CUtilSnkField* field = e->FieldAt(f);
+            read(field, sizeof(*field));
+            if (field->m_strs.GetCount() > 0)
+                read(field->m_strs.GetData(),
+                     sizeof(qvl_CUtilStr) * std::size_t(field->m_strs.GetCount()));
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return std::size_t(std::unique(lines.begin(), lines.end()) - lines.begin());
+}
+
 // Walks table over and over, checking that every one of its entries is the same.
 void RunWalk(benchmark::State& state, const qvl_CUtilSnkField* table, int rows) {
     const std::vector<const qvl_CUtilStrEntry*> cells = CellsOf(table);
@@ -494,6 +591,29 @@ void BM_StoreWalk(benchmark::State& state) {
     RunWalk(state, data->FindField("dispatch"), rows);
 }
 BENCHMARK(BM_StoreWalk)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_LineReadFloor(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    std::size_t lines = 0;
+    {
+        const qvl_CUtilPtr<qvl_CUtilSnkChunk> data = StoredTable(rows);
+        lines = DistinctLines(data->FindField("dispatch"));
+    }
+    // A word of each line is its number, so that the sum checks every read.
+    constexpr std::size_t kWords = 64 / sizeof(uint64_t);
+    std::vector<uint64_t> block(lines * kWords);
+    for (std::size_t i = 0; i < lines; ++i) block[i * kWords] = i;
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        sum = 0;
+        for (std::size_t i = 0; i < block.size(); i += kWords) sum += block[i];
+        benchmark::DoNotOptimize(sum);
+    }
+    if (sum != uint64_t(lines) * (lines - 1) / 2) state.SkipWithError("not every line was read");
+    state.counters["MiB"] = double(lines * 64) / double(1 << 20);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_LineReadFloor)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // An arena the host's allocation hooks take from one object after another
 // while it is installed; its objects are never freed one by one.
