@@ -499,6 +499,21 @@ int32_t SameEntries(const qvl_CUtilSnkField* table, const qvl_CUtilStrEntry* con
     return same;
 }
 
+// Hands read each object of entry e the walk reads: its record, its list of
+// fields, each field and the field's list of strings.
+template <typename Read>
+void ReadEntryObjects(const qvl_CUtilSnkChunk* e, Read& read) {
+    read(e, sizeof(*e));
+    read(e->m_fields.m_data, sizeof(void*) * std::size_t(e->FieldCount()));
+    for (int32_t f = 0; f < e->FieldCount(); ++f) {
+        const qvl_CUtilSnkField* field = e->FieldAt(f);
+        read(field, sizeof(*field));
+        if (field->m_strs.GetCount() > 0)
+            read(field->m_strs.GetData(),
+                 sizeof(qvl_CUtilStr) * std::size_t(field->m_strs.GetCount()));
+    }
+}
+
 // Where the walk's reads lie. For each entry in the table's order, the
 // objects SameEntries reads (the entry, its field list, each field, each
 // field's string slots), as the 64-byte lines they cover. "lines": the
@@ -517,15 +532,7 @@ void CountLayout(benchmark::State& state, const qvl_CUtilSnkField* table) {
     for (int32_t i = 0; i < table->m_chunks.GetCount(); ++i) {
         const qvl_CUtilSnkChunk* e = table->ChunkAt(i);
         const std::size_t first = reads.size();
-        read(e, sizeof(*e));
-        read(e->m_fields.m_data, sizeof(void*) * std::size_t(e->FieldCount()));
-        for (int32_t f = 0; f < e->FieldCount(); ++f) {
-            const qvl_CUtilSnkField* field = e->FieldAt(f);
-            read(field, sizeof(*field));
-            if (field->m_strs.GetCount() > 0)
-                read(field->m_strs.GetData(),
-                     sizeof(qvl_CUtilStr) * std::size_t(field->m_strs.GetCount()));
-        }
+        ReadEntryObjects(e, read);
         own.assign(reads.begin() + std::ptrdiff_t(first), reads.end());
         std::sort(own.begin(), own.end());
         lines += std::size_t(std::unique(own.begin(), own.end()) - own.begin());
@@ -550,15 +557,7 @@ std::size_t DistinctLines(const qvl_CUtilSnkField* table) {
     };
     for (int32_t i = 0; i < table->m_chunks.GetCount(); ++i) {
         const qvl_CUtilSnkChunk* e = table->ChunkAt(i);
-        read(e, sizeof(*e));
-        read(e->m_fields.m_data, sizeof(void*) * std::size_t(e->FieldCount()));
-        for (int32_t f = 0; f < e->FieldCount(); ++f) {
-            const qvl_CUtilSnkField* field = e->FieldAt(f);
-            read(field, sizeof(*field));
-            if (field->m_strs.GetCount() > 0)
-                read(field->m_strs.GetData(),
-                     sizeof(qvl_CUtilStr) * std::size_t(field->m_strs.GetCount()));
-        }
+        ReadEntryObjects(e, read);
     }
     std::sort(lines.begin(), lines.end());
     return std::size_t(std::unique(lines.begin(), lines.end()) - lines.begin());
